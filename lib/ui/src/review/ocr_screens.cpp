@@ -41,6 +41,7 @@ class Section {
       ui::kit::label(ui, tr(heading));
     }
     fill_.emplace(ImGuiCol_ChildBg, ui::kit::to_color(palette.hover));
+    rounding_.emplace(ImGuiStyleVar_ChildRounding, 6.0F);
     padding_.emplace(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
     child_.emplace(std::string(id).c_str(), ImVec2(width, height), true,
                    ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
@@ -50,12 +51,14 @@ class Section {
   ~Section() {
     child_.reset();
     padding_.reset();
+    rounding_.reset();
     fill_.reset();
     ImGui::Dummy(ImVec2(0, 8));
   }
 
  private:
   std::optional<ui::kit::StyleColorGuard> fill_;
+  std::optional<ui::kit::StyleVarGuard> rounding_;
   std::optional<ui::kit::StyleVarGuard> padding_;
   std::optional<ui::kit::ChildGuard> child_;
 };
