@@ -1028,6 +1028,28 @@ TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurns
   EXPECT_NE(rendered_page(file()), rendered_page(scratch_.path() / "original.pdf"));
 }
 
+// Escape lets go of the selected added picture; Delete, with it selected again, removes it.
+TEST_F(ContentEditWindow, EscapeLetsGoOfAnAddedPictureAndDeleteRemovesIt) {
+  start_and_add_picture(ui::shell::Image{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 90)},
+                        scratch_.path() / "picture.png");
+  if (HasFatalFailure()) return;
+  json state = until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  ASSERT_EQ(state["content_edit"]["added_items"].size(), 1u);
+  ok({"key", "key=Escape"});
+  state = until([](const json& s) { return s["content_edit"]["selected_item"].is_null(); });
+  EXPECT_EQ(state["content_edit"]["added_items"].size(), 1u) << "Escape deletes nothing";
+  ok({"command", "id=edit.text"});
+  const json r = state["content_edit"]["added_items"][0]["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  ok({"key", "key=Delete"});
+  state = until([](const json& s) { return s["content_edit"]["added_items"].empty(); });
+  EXPECT_TRUE(state["content_edit"]["selected_item"].is_null());
+  save_window();
+  EXPECT_TRUE(tool_on(file(), "content_list", json::object())["items"].empty());
+}
+
 TEST_F(ContentEditWindow, ReplaceImageFromThePagesMenuPutsInThePickedPictureAsTheEngineDoes) {
   const fs::path picture = scratch_.path() / "replacement.png";
   start_with_picture_answer(ui::shell::Image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)}, picture);
