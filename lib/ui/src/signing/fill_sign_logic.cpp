@@ -56,20 +56,22 @@ std::string_view fill_sign_tool_id(FillSignTool tool) noexcept {
 
 bool same_source(const SavedSignature& a, const SavedSignature& b) {
   if (a.index() != b.index()) return false;
-  if (const auto* drawn = std::get_if<ui::DrawnMark>(&a)) return drawn->strokes == std::get<ui::DrawnMark>(b).strokes;
-  if (const auto* typed = std::get_if<ui::TypedMark>(&a)) return typed->text == std::get<ui::TypedMark>(b).text;
-  const auto& x = std::get<ui::ImageMark>(a).image;
-  const auto& y = std::get<ui::ImageMark>(b).image;
+  if (const auto* drawn = std::get_if<ui::SignatureMarkKind::Drawn>(&a))
+    return drawn->strokes == std::get<ui::SignatureMarkKind::Drawn>(b).strokes;
+  if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&a))
+    return typed->text == std::get<ui::SignatureMarkKind::Typed>(b).text;
+  const auto& x = std::get<ui::SignatureMarkKind::Image>(a).image;
+  const auto& y = std::get<ui::SignatureMarkKind::Image>(b).image;
   return x.rgba.data() == y.rgba.data() && x.width == y.width && x.height == y.height;
 }
 
 std::optional<SavedSignature> build_saved_signature(const SignaturePad& pad) {
   if (pad.use_image) {
     if (!pad.image) return std::nullopt;
-    return SavedSignature(ui::ImageMark{*pad.image});
+    return SavedSignature(ui::SignatureMarkKind::Image{*pad.image});
   }
-  if (pad.draw) return SavedSignature(ui::DrawnMark{pad.strokes});
-  return SavedSignature(ui::TypedMark{std::string(base::trim_unicode_white_space(pad.typed))});
+  if (pad.draw) return SavedSignature(ui::SignatureMarkKind::Drawn{pad.strokes});
+  return SavedSignature(ui::SignatureMarkKind::Typed{std::string(base::trim_unicode_white_space(pad.typed))});
 }
 
 bool SignaturePad::can_apply() const {
@@ -105,12 +107,12 @@ SignaturePad signature_pad_from_saved(const SavedSignature& saved, bool initials
   SignaturePad pad;
   pad.initials = initials;
   pad.changing = true;
-  if (const auto* drawn = std::get_if<ui::DrawnMark>(&saved)) {
+  if (const auto* drawn = std::get_if<ui::SignatureMarkKind::Drawn>(&saved)) {
     pad.strokes = drawn->strokes;
     pad.draw = true;
-  } else if (const auto* typed = std::get_if<ui::TypedMark>(&saved)) {
+  } else if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&saved)) {
     pad.typed = typed->text;
-  } else if (const auto* image = std::get_if<ui::ImageMark>(&saved)) {
+  } else if (const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&saved)) {
     pad.image = image->image;
     pad.use_image = true;
   }
@@ -189,19 +191,19 @@ std::optional<EditOperation> place_signature_operation(std::uint64_t page, const
                                                        annot::Point at, const SavedSignature& source, bool initials,
                                                        std::string author) {
   if (!std::isfinite(at.x) || !std::isfinite(at.y)) return std::nullopt;
-  if (const auto* drawn = std::get_if<ui::DrawnMark>(&source)) {
+  if (const auto* drawn = std::get_if<ui::SignatureMarkKind::Drawn>(&source)) {
     auto strokes = place_drawn_strokes(drawn->strokes, at, info.rotation);
     if (!strokes) return std::nullopt;
     return default_comment_operation(page, annot::InkSignature{std::move(*strokes)}, {}, author);
   }
-  if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
+  if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&source)) {
     const auto height = typed_signature_height(typed->text, initials);
     if (!height) return std::nullopt;
     auto placed = engine::typed_signature_comment(typed->text, at, *height, info.rotation);
     if (!placed) return std::nullopt;
     return default_comment_operation(page, std::move(*placed), {}, author);
   }
-  const auto& image = std::get<ui::ImageMark>(source).image;
+  const auto& image = std::get<ui::SignatureMarkKind::Image>(source).image;
   return engine::signature_stamp_operation(engine_image(image), page, info, at.x, at.y, initials, std::move(author));
 }
 

@@ -169,7 +169,7 @@ void FillSignArea::draw_pad_typed(SignaturePad& pad, std::string_view what, cons
   const auto [min, max] = preview_pad(palette);
   // Twice the pad's size, so the script stays sharp on the pad.
   const TypedSize size{static_cast<std::uint32_t>(2 * kPadWidth), static_cast<std::uint32_t>(2 * kPadHeight)};
-  if (void* texture = signature_image_texture(state_.pad_preview, ui::TypedMark{pad.typed}, size)) {
+  if (void* texture = signature_image_texture(state_.pad_preview, ui::SignatureMarkKind::Typed{pad.typed}, size)) {
     ImGui::GetWindowDrawList()->AddImage(texture, {min.x + 4, min.y + 4}, {max.x - 4, max.y - 4});
   }
 }
@@ -245,7 +245,7 @@ void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette)
   const auto [min, max] = preview_pad(palette);
   if (!pad.image) return;
   const ui::SignatureImage& image = *pad.image;
-  void* texture = signature_image_texture(state_.pad_preview, ui::ImageMark{image});
+  void* texture = signature_image_texture(state_.pad_preview, ui::SignatureMarkKind::Image{image});
   if (texture == nullptr || image.width == 0 || image.height == 0) return;
   // Filled in one direction, small pictures enlarged.
   const float room_w = max.x - min.x - 16, room_h = max.y - min.y - 16;
