@@ -110,7 +110,7 @@ struct PageViewState {
                          -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   std::optional<ScrollRequest> scroll_request;
   std::optional<ScrollTarget> scroll_target;
-  std::optional<DestinationTarget> destination_request;
+  std::optional<DestinationTarget> destination_target;
   std::optional<TargetFlash> target_flash;
   bool scroll_initialised = false;
   std::uint64_t shown_page = 0;
