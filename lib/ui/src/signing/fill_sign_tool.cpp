@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "page_view/page_paint.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/engine/signature_images.hpp"
@@ -30,14 +31,14 @@ std::vector<std::uint32_t> rgba_words(const ui::SignatureImage& image) {
 
 std::string_view source_kind(const std::optional<SavedSignature>& source) {
   if (!source) return "none";
-  if (std::holds_alternative<ui::SignatureMarkKind::Drawn>(*source)) return "drawn";
-  if (std::holds_alternative<ui::SignatureMarkKind::Typed>(*source)) return "typed";
+  if (std::holds_alternative<ui::DrawnMark>(*source)) return "drawn";
+  if (std::holds_alternative<ui::TypedMark>(*source)) return "typed";
   return "image";
 }
 
 const ui::SignatureImage* saved_picture(const std::optional<SavedSignature>& source) {
   if (!source) return nullptr;
-  const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&*source);
+  const auto* image = std::get_if<ui::ImageMark>(&*source);
   return image == nullptr ? nullptr : &image->image;
 }
 
@@ -97,11 +98,11 @@ void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SavedS
                                             TypedSize typed_size) {
   if (!slot.made_from || !same_source(*slot.made_from, source) || !slot.texture) {
     slot.texture.reset();
-    if (const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&source)) {
+    if (const auto* image = std::get_if<ui::ImageMark>(&source)) {
       if (image->image.width > 0 && image->image.height > 0) {
         slot.texture.emplace(rgba_words(image->image), image->image.width, image->image.height);
       }
-    } else if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&source)) {
+    } else if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
       slot.texture.emplace(render_typed_signature(typed->text, typed_size.width, typed_size.height), typed_size.width,
                            typed_size.height);
     }
@@ -170,8 +171,15 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
     std::array<ImVec2, 4> on_screen;
     for (std::size_t i = 0; i < 4; ++i) on_screen[i] = frame.to_view(*page, (*corners)[i].x, (*corners)[i].y);
     if (void* texture = signature_image_texture(state_.cursor_image, *saved)) {
-      frame.list.AddImageQuad(texture, on_screen[0], on_screen[1], on_screen[2], on_screen[3], {0, 0}, {1, 0}, {1, 1},
-                              {0, 1});
+      // The corners are the picture's box turned with the page, so their bounds are the PDF
+      // rectangle the picture is drawn in, turned as the page is.
+      std::array<double, 4> rect{(*corners)[0].x, (*corners)[0].y, (*corners)[0].x, (*corners)[0].y};
+      for (const annot::Point& c : *corners) {
+        rect = {std::min(rect[0], c.x), std::min(rect[1], c.y), std::max(rect[2], c.x), std::max(rect[3], c.y)};
+      }
+      const render::PageInfo& info = frame.info(page->first);
+      paint_texture_in_pdf_rect(frame.list, page->second, texture, render::page_geometry(info), rect, info.rotation,
+                                IM_COL32_WHITE);
     }
     ViewRect bounds{on_screen[0].x, on_screen[0].y, on_screen[0].x, on_screen[0].y};
     for (const ImVec2& p : on_screen) {
