@@ -31,14 +31,14 @@ std::vector<std::uint32_t> rgba_words(const ui::SignatureImage& image) {
 
 std::string_view source_kind(const std::optional<SavedSignature>& source) {
   if (!source) return "none";
-  if (std::holds_alternative<ui::DrawnMark>(*source)) return "drawn";
-  if (std::holds_alternative<ui::TypedMark>(*source)) return "typed";
+  if (std::holds_alternative<ui::SignatureMarkKind::Drawn>(*source)) return "drawn";
+  if (std::holds_alternative<ui::SignatureMarkKind::Typed>(*source)) return "typed";
   return "image";
 }
 
 const ui::SignatureImage* saved_picture(const std::optional<SavedSignature>& source) {
   if (!source) return nullptr;
-  const auto* image = std::get_if<ui::ImageMark>(&*source);
+  const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&*source);
   return image == nullptr ? nullptr : &image->image;
 }
 
@@ -98,11 +98,11 @@ void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SavedS
                                             TypedSize typed_size) {
   if (!slot.made_from || !same_source(*slot.made_from, source) || !slot.texture) {
     slot.texture.reset();
-    if (const auto* image = std::get_if<ui::ImageMark>(&source)) {
+    if (const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&source)) {
       if (image->image.width > 0 && image->image.height > 0) {
         slot.texture.emplace(rgba_words(image->image), image->image.width, image->image.height);
       }
-    } else if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
+    } else if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&source)) {
       slot.texture.emplace(render_typed_signature(typed->text, typed_size.width, typed_size.height), typed_size.width,
                            typed_size.height);
     }
