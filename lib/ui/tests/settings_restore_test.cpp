@@ -260,21 +260,23 @@ TEST_F(SettingsRestoreTest, AuthorIsTrimmedAndCut) {
 }
 
 TEST_F(SettingsRestoreTest, SignatureKeysWriteOneSlotAndTheLaterWins) {
-  EXPECT_TRUE(std::get<DrawnMark>(*restored(Json{{"signature", Json::array()}}).signature).strokes.empty());
+  EXPECT_TRUE(
+      std::get<SignatureMarkKind::Drawn>(*restored(Json{{"signature", Json::array()}}).signature).strokes.empty());
   auto s = restored(Json{{"signature", {{{1, 2}, {3.5, 4}}}}});
-  EXPECT_EQ(std::get<DrawnMark>(*s.signature).strokes, (std::vector<SignatureStroke>{{{1, 2}, {3.5F, 4}}}));
+  EXPECT_EQ(std::get<SignatureMarkKind::Drawn>(*s.signature).strokes,
+            (std::vector<SignatureStroke>{{{1, 2}, {3.5F, 4}}}));
   EXPECT_FALSE(restored(Json{{"signature", {{{1e39, 0}}}}}).signature.has_value());
   EXPECT_FALSE(restored(Json{{"signature", {{{1, 2, 3}}}}}).signature.has_value());
   EXPECT_FALSE(restored(Json{{"signature", {{{1}}}}}).signature.has_value());
   s = restored(Json{{"signature", {{{1, 2}}}}, {"signature_text", " J. Doe "}});
-  EXPECT_EQ(std::get<TypedMark>(*s.signature).text, " J. Doe ");
+  EXPECT_EQ(std::get<SignatureMarkKind::Typed>(*s.signature).text, " J. Doe ");
   EXPECT_FALSE(restored(Json{{"signature_text", "  "}}).signature.has_value());
   // "\x89PNG" in Base64.
   s = restored(Json{{"signature_text", "J"}, {"signature_image", {{"Image", "iVBORw=="}}}});
-  ASSERT_TRUE(std::holds_alternative<ImageMark>(*s.signature));
-  EXPECT_EQ(std::get<ImageMark>(*s.signature).image.png.size(), 4U);
+  ASSERT_TRUE(std::holds_alternative<SignatureMarkKind::Image>(*s.signature));
+  EXPECT_EQ(std::get<SignatureMarkKind::Image>(*s.signature).image.png.size(), 4U);
   EXPECT_FALSE(restored(Json{{"signature_image", {{"Typed", "J"}}}}).signature.has_value());
-  EXPECT_EQ(std::get<TypedMark>(*restored(Json{{"initials", {{"Typed", "J"}}}}).initials).text, "J");
+  EXPECT_EQ(std::get<SignatureMarkKind::Typed>(*restored(Json{{"initials", {{"Typed", "J"}}}}).initials).text, "J");
   EXPECT_FALSE(restored(Json{{"initials", "Typed"}}).initials.has_value());
   EXPECT_FALSE(restored(Json{{"initials", {{"Image", "R0lGODlh"}}}}).initials.has_value());  // a GIF
   EXPECT_FALSE(restored(Json{{"initials", {{"Image", "iVBORw="}}}}).initials.has_value());   // not canonical

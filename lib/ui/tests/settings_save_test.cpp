@@ -35,8 +35,8 @@ TEST(SettingsSave, ValuesInTheirWrittenForms) {
   GuiSettings s;
   s.reopen_last_session = true;
   s.default_zoom = {DefaultZoom::Kind::Custom, 0.333F};
-  s.signature = TypedMark{"J. Doe"};
-  s.initials = DrawnMark{{{{0.1F, 2}, {3, 4}}}};
+  s.signature = SignatureMarkKind::Typed{"J. Doe"};
+  s.initials = SignatureMarkKind::Drawn{{{{0.1F, 2}, {3, 4}}}};
   s.digital_ids = {{"windows:ABCD", "Store", "", "", ""},
                    {"keychain:x", "K", "", "", ""},
                    {"/ids/me.p12", "Me", "CA", "m@x", "2030"}};
@@ -98,8 +98,8 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   s.date_format = "d mmmm yyyy";
   s.date_language = "ja";
   s.author = "Ада";
-  s.signature = DrawnMark{{{{1, 2}, {3, 4}}, {}}};
-  s.initials = TypedMark{"AL"};
+  s.signature = SignatureMarkKind::Drawn{{{{1, 2}, {3, 4}}, {}}};
+  s.initials = SignatureMarkKind::Typed{"AL"};
   s.digital_ids = {{"/ids/me.p12", "Me", "CA", "m@x", "2030"}};
   s.certificate_store = "/home/u/Digital IDs";
   s.custom_stamps = {{"C", "N", "f.png", 1, base::SharedBytes(std::vector<std::uint8_t>{1, 2, 3, 4})}};

@@ -77,7 +77,7 @@ bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::s
 
 void DocumentTab::go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages) {
   go_to_page(destination.page_index);
-  view.destination_request.reset();
+  view.destination_target.reset();
   if (current_page >= pages.size()) return;
   const render::PageInfo& page = pages[current_page];
   const auto turn = static_cast<std::uint16_t>((page.rotation + view.view_rotation) % 360);
@@ -91,7 +91,7 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
     const auto axis = [](std::optional<float> f, float offset) {
       return f ? std::optional(DestinationAxis{*f, offset}) : std::nullopt;
     };
-    view.destination_request = DestinationTarget{axis(at.x, 70), axis(at.y, 0), current_page};
+    view.destination_target = DestinationTarget{axis(at.x, 70), axis(at.y, 0), current_page};
   };
   std::visit(
       [&](const auto& v) {
@@ -121,8 +121,8 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
           if (w >= 1 && h >= 1 && vw >= 1 && vh >= 1) {
             custom_zoom(std::min(vw / (w * kPointsPerPdfPoint), vh / (h * kPointsPerPdfPoint)));
           }
-          view.destination_request = DestinationTarget{DestinationAxis{(*a.x + *b.x) / 2, vw / 2},
-                                                       DestinationAxis{(*a.y + *b.y) / 2, vh / 2}, current_page};
+          view.destination_target = DestinationTarget{DestinationAxis{(*a.x + *b.x) / 2, vw / 2},
+                                                      DestinationAxis{(*a.y + *b.y) / 2, vh / 2}, current_page};
         }
       },
       destination.view);

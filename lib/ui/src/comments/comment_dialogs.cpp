@@ -188,11 +188,9 @@ void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::
     (void)ui::kit::label(kit_ui, tr("Summarize Options"));
   }
   ImGui::Dummy(ImVec2(0, 8));
-  ImGui::AlignTextToFramePadding();
   (void)ui::kit::label(kit_ui, tr("Choose a layout:"));
-  ImGui::SameLine();
   // The only layout there is, so it always stands chosen.
-  (void)ui::kit::selectable_label(kit_ui, true, tr("Comments only"));
+  (void)ui::kit::radio_option(kit_ui, tr("Comments only"), true, palette);
   ImGui::Dummy(ImVec2(0, 6));
   summary_sort_row(kit_ui, state_.summary_sort);
   ImGui::Dummy(ImVec2(0, 12));

@@ -24,6 +24,9 @@ namespace {
 
 using Op = engine::EditOperation;
 
+constexpr float kSelectionBarWidth = 4;
+constexpr ImU32 kSelectionBarColour = IM_COL32(1, 101, 221, 255);
+
 // The card frame is painted behind what the card draws, once the card's size is known.
 class BehindChannel {
  public:
@@ -146,6 +149,7 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
   const ui::kit::IdGuard scope(card_id(key).c_str());
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID height_key = ImGui::GetID("card-height");
+  const ImGuiID selected_at_key = ImGui::GetID("selected-at");
 
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
@@ -207,6 +211,9 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
     const ImVec2 max(origin.x + width, bottom);
     if (selected) {
       list->AddRectFilled(origin, max, ui::kit::color(ui::kit::scaled(frame.palette.hover, 0.7F)), 6);
+      // The selection bar keeps one blue in both themes, so the chosen card reads at a glance.
+      list->AddRectFilled(origin, ImVec2(origin.x + kSelectionBarWidth, bottom), kSelectionBarColour, 6,
+                          ImDrawFlags_RoundCornersLeft);
     }
     list->AddLine(ImVec2(origin.x + 10, bottom + 2), ImVec2(max.x - 10, bottom + 2),
                   ui::kit::color(frame.palette.separator), 1);
@@ -220,7 +227,8 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
     ImGui::SetCursorScreenPos(keep);
     const bool reply = std::exchange(cx.state.scroll_to_selected, false);
     if (std::exchange(cx.state.reveal_selected, false) || reply) {
-      ImGui::SetScrollFromPosY(origin.y - ImGui::GetWindowPos().y, 0.5F);
+      const float middle = origin.y + storage->GetFloat(height_key, 0) / 2;
+      ImGui::SetScrollFromPosY(middle - ImGui::GetWindowPos().y, 0.5F);
     }
   }
   ImGui::Dummy(ImVec2(0, 5));
@@ -233,10 +241,20 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
       selection = std::pair{key.page, key.index};
       cx.state.reply_text.clear();
       cx.area.show_on_page = key;
+      storage->SetFloat(selected_at_key, static_cast<float>(ImGui::GetTime()));
     }
     if (click->double_clicked && cx.area.can_edit) {
       cx.state.comment_edit = CommentEdit{key.page, key.index, c.contents.value_or("")};
     }
+  }
+  // The first click of a double click selects the card, which then senses clicks on its header
+  // only: a second click anywhere on the card it has just selected still completes the double
+  // click that edits it.
+  if (selected && cx.area.can_edit && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) &&
+      ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+      ImGui::IsMouseHoveringRect(origin, ImVec2(origin.x + width, origin.y + storage->GetFloat(height_key, 0))) &&
+      ImGui::GetTime() - storage->GetFloat(selected_at_key, -1000) <= ImGui::GetIO().MouseDoubleClickTime) {
+    cx.state.comment_edit = CommentEdit{key.page, key.index, c.contents.value_or("")};
   }
 
   // The card's menu, at its "More" button.
@@ -254,7 +272,7 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
 
 }  // namespace
 
-void draw_comments_panel(PanelFrame& frame) {
+std::optional<engine::EditOperation> comments_panel(PanelFrame& frame) {
   CommentsArea& area = *frame.comments;
   CommentsPanelState& state = area.tabs[frame.tab.document_id];
   const auto& comments = frame.session.inspection.annotations;
@@ -278,7 +296,7 @@ void draw_comments_panel(PanelFrame& frame) {
       draw_card(cx, *c);
     }
   }
-  if (result) frame.area.pending_edit = std::move(result);
+  return result;
 }
 
 }  // namespace quirelet::gui

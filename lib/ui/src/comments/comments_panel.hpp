@@ -13,7 +13,8 @@ namespace quirelet::gui {
 
 // The buttons the title row shows before its close button, ending `right` points in.
 void comments_panel_header(PanelFrame& frame, float right);
-void draw_comments_panel(PanelFrame& frame);
+// The panel's body for this frame; gives the one edit a card, a menu or "Add a comment" asked for.
+[[nodiscard]] std::optional<engine::EditOperation> comments_panel(PanelFrame& frame);
 
 // One card, drawn from what the panel hands it; it writes its results into the input's slots.
 struct CommentCardInput {

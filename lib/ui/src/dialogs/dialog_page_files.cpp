@@ -206,14 +206,13 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   if (tab == nullptr) return;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
-  // The choice is there while any page is selected, the first page alone included: that gives
-  // one part and leaves "Split" off, rather than hiding the choice the user made.
-  const std::vector<std::uint64_t> chosen = app_.selected_pages();
-  const std::vector<std::uint64_t> selected = selection_split_points(chosen);
+  // A file cannot start before the first page, so the first page alone gives no cut point and
+  // the choice is off until another page is selected.
+  const std::vector<std::uint64_t> selected = selection_split_points(app_.selected_pages());
   const std::vector<TopBookmark> bookmarks =
       engine::DocumentSession::top_level_bookmarks(app_.engine(), tab->document_id);
   SplitForm& form = forms_.split;
-  if (chosen.empty() && form.split_mode == SplitMode::SelectedPages) form.split_mode = SplitMode::PageCount;
+  if (selected.empty() && form.split_mode == SplitMode::SelectedPages) form.split_mode = SplitMode::PageCount;
   const auto radio = [&](std::string_view text, SplitMode mode, bool enabled) {
     ui::kit::WidgetOptions options;
     options.enabled = enabled;
@@ -245,7 +244,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   });
   radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),
         SplitMode::Bookmarks, !bookmarks.empty());
-  radio(tr("Before each selected page (select pages in Organize)"), SplitMode::SelectedPages, !chosen.empty());
+  radio(tr("Before each selected page (select pages in Organize)"), SplitMode::SelectedPages, !selected.empty());
   ImGui::Dummy(ImVec2(0, 8));
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
   {
@@ -387,7 +386,10 @@ void PageFilesArea::replace_pages_from_dialog() {
   auto state = std::exchange(forms_.replacement_source, std::nullopt);
   if (!state) return;
   const auto now = revision_of_document(app_.engine(), state->document);
-  if (!active_document() || *active_document() != state->document || !now || now != state->revision) {
+  // Still the document the file was chosen for: its revision unchanged, or, for a document the
+  // engine no longer holds, no revision recorded either (the edit then reports the engine's own
+  // reason).
+  if (!active_document() || *active_document() != state->document || now != state->revision) {
     app_.set_status(std::string(tr("The document changed while you were choosing a file, so nothing was changed.")));
     return;
   }

@@ -51,15 +51,15 @@ engine::EditOperation link_dialog_operation(const LinkDialogState& state) {
       engine::EditOperation::SetLinkProperties{std::move(target), std::nullopt, style, state.page, state.link_index}};
 }
 
-std::size_t link_line_style(const LinkDialogState& state) noexcept {
-  if (state.dashed) return 1;
-  if (state.underline) return 2;
-  return 0;
+LineStyle link_line_style(const LinkDialogState& state) noexcept {
+  if (state.dashed) return LineStyle::Dashed;
+  if (state.underline) return LineStyle::Underline;
+  return LineStyle::Solid;
 }
 
-void choose_link_line_style(LinkDialogState& state, std::size_t choice) noexcept {
-  state.dashed = choice == 1;
-  state.underline = choice == 2;
+void choose_link_line_style(LinkDialogState& state, LineStyle style) noexcept {
+  state.dashed = style == LineStyle::Dashed;
+  state.underline = style == LineStyle::Underline;
 }
 
 }  // namespace quirelet::gui

@@ -40,8 +40,13 @@ struct LinkDialogState {
 // mode.
 [[nodiscard]] engine::EditOperation link_dialog_operation(const LinkDialogState& state);
 
-// 0 Solid, 1 Dashed, 2 Underline.
-[[nodiscard]] std::size_t link_line_style(const LinkDialogState& state) noexcept;
-void choose_link_line_style(LinkDialogState& state, std::size_t choice) noexcept;
+// The "Line Style:" choice; the record keeps it as two flags because the link's border writes them.
+enum class LineStyle : std::uint8_t { Solid = 0, Dashed = 1, Underline = 2 };
+
+// The entries of the "Line Style:" popup, in the order of LineStyle (each translated when shown).
+inline constexpr std::array<const char*, 3> line_style_choices = {"Solid", "Dashed", "Underline"};
+
+[[nodiscard]] LineStyle link_line_style(const LinkDialogState& state) noexcept;
+void choose_link_line_style(LinkDialogState& state, LineStyle style) noexcept;
 
 }  // namespace quirelet::gui

@@ -23,7 +23,6 @@ using ui::tr;
 constexpr const char* kLinkTypes[] = {"Visible Rectangle", "Invisible Rectangle"};
 constexpr const char* kHighlights[] = {"None", "Invert", "Outline", "Inset"};
 constexpr const char* kThickness[] = {"Thin", "Medium", "Thick"};
-constexpr const char* kLineStyles[] = {"Solid", "Dashed", "Underline"};
 
 }  // namespace
 
@@ -89,10 +88,10 @@ void DocumentDialogsArea::link_properties_dialog(DialogOutcome& outcome, const u
       state.width = static_cast<double>(*chosen + 1);
     }
     grid.row(context, "Line Style:");
-    const std::size_t style = link_line_style(state);
+    const auto style = static_cast<std::size_t>(link_line_style(state));
     if (const auto chosen =
-            field_dialog::pick(context, "Line Style:", tr(kLineStyles[style]), kLineStyles, style, 220)) {
-      choose_link_line_style(state, *chosen);
+            field_dialog::pick(context, "Line Style:", tr(line_style_choices[style]), line_style_choices, style, 220)) {
+      choose_link_line_style(state, static_cast<LineStyle>(*chosen));
     }
     grid.row(context, "Color:");
     if (const auto picked = field_dialog::colour_swatches(context, "Color:", state.colour)) state.colour = *picked;

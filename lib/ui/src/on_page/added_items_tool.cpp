@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "on_page/added_items_logic.hpp"
 #include "on_page/content_edit_area.hpp"
 #include "on_page/content_edit_logic.hpp"
+#include "page_view/page_tool.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -202,6 +204,21 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_
     box.format.rect = new_text_box_rect(at[0], page.second.display.height - at[1], box.format.size);
     open_text_box(std::move(box));
   };
+  // Delete or Backspace removes the selected item and Escape lets go of it. While its text box is
+  // open the keys are the box's: the box would write the item again when it closes.
+  if (state.selected_item && !state.text_box) {
+    const SelectionKey key = selection_key_of_frame(app_.modal_dialog_open());
+    if (key == SelectionKey::Deselect) state.selected_item.reset();
+    if (key == SelectionKey::Delete) {
+      const auto [page, index] = *std::exchange(state.selected_item, std::nullopt);
+      const auto items = page_added_items(all, page);
+      if (index < items.size()) {
+        (void)app_.apply_edit(
+            engine::EditOperation::DeleteAddedItem{engine::AddedItemRef{page, items[index]->stream_id.number}});
+      }
+      return true;
+    }
+  }
   if (io.MouseClicked[0] && frame.hovered) {
     state.item_gesture.reset();
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);

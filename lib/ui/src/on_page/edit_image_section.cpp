@@ -2,6 +2,7 @@
 // is selected: quarter turns, flips, a new picture from a file, and the crop of each side.
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <variant>
@@ -63,13 +64,21 @@ bool crop_edges_row(ui::kit::Ui& ui, std::array<double, 4>& percents, bool& comm
   constexpr std::array<const char*, 4> kEdges = {"L", "B", "R", "T"};
   // The fields' accessible names; the letters beside them stand for these.
   constexpr std::array<const char*, 4> kEdgeNames = {"Crop left", "Crop bottom", "Crop right", "Crop top"};
+  constexpr float kLetterGap = 4;
+  constexpr float kEdgeGap = 8;
+  // The four fields share what the panel leaves beside the letters and gaps, so that the row
+  // ends inside the panel whatever its width and the interface scale.
+  float letters = 0;
+  for (const char* edge : kEdges) letters += ImGui::CalcTextSize(edge).x;
+  const float spare = ImGui::GetContentRegionAvail().x - letters - 4 * kLetterGap - 3 * kEdgeGap;
+  const float field_width = std::max(spare / 4, 24.0F);
   for (std::size_t i = 0; i < kEdges.size(); ++i) {
-    if (i > 0) ImGui::SameLine(0, 8);
+    if (i > 0) ImGui::SameLine(0, kEdgeGap);
     // The letter on its field's text line.
     if (i == 0) ImGui::AlignTextToFramePadding();
     ui::kit::label(ui, kEdges[i]);
-    ImGui::SameLine(0, 4);
-    ImGui::SetNextItemWidth(52);
+    ImGui::SameLine(0, kLetterGap);
+    ImGui::SetNextItemWidth(field_width);
     const ui::kit::Response r =
         ui::kit::decimal_field(ui, kEdgeNames[i], percents[i], 0, 45, "%.0f%%", ui::kit::DragSpeed{0.5F});
     const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);

@@ -52,7 +52,7 @@ void resolution_row(ui::kit::Ui& ui, double& resolution) {
   }
 }
 
-void export_format_rows(ui::kit::Ui& ui, ExportImageFormat& format) {
+void export_format_rows(ui::kit::Ui& ui, PageImageFormat& format) {
   grid_label(ui, "Format");
   static constexpr ExportImageKind kKinds[] = {ExportImageKind::Png, ExportImageKind::Jpeg, ExportImageKind::Tiff};
   std::vector<std::string> items;

@@ -48,7 +48,7 @@ struct ExportJob {
   render::RenderOpenOptions render_options;
   std::optional<std::string> password;
   double resolution = 150;
-  ExportImageFormat format;
+  PageImageFormat format;
   std::uint32_t min_image_size = 0;
   std::shared_ptr<ExportProgress> progress;
   // The interface language when the job was made, for its notices; the languages live as long

@@ -37,7 +37,7 @@ std::string_view image_format_extension(ExportImageKind kind) noexcept {
   return "png";
 }
 
-ExportImageFormat choose_image_format(ExportImageFormat current, ExportImageKind kind) noexcept {
+PageImageFormat choose_image_format(PageImageFormat current, ExportImageKind kind) noexcept {
   if (kind == ExportImageKind::Jpeg && current.kind == ExportImageKind::Jpeg) return current;
   return {kind, kDefaultJpegQuality};
 }

@@ -15,11 +15,12 @@ namespace quirelet::gui {
 
 enum class ExportImageKind : std::uint8_t { Png = 0, Jpeg = 1, Tiff = 2 };
 
-// The file format of page images; the quality counts only for JPEG.
-struct ExportImageFormat {
+// The file format of page images; the quality counts only for JPEG. Named as the export module
+// that all its users share names it (the export dialog alone calls it ExportImageFormat).
+struct PageImageFormat {
   ExportImageKind kind = ExportImageKind::Png;
   std::uint8_t quality = 85;  // 10 … 100
-  friend bool operator==(const ExportImageFormat&, const ExportImageFormat&) = default;
+  friend bool operator==(const PageImageFormat&, const PageImageFormat&) = default;
 };
 
 inline constexpr std::uint8_t kDefaultJpegQuality = 85;
@@ -31,7 +32,7 @@ inline constexpr std::array<std::uint32_t, 6> kExportMinimumSizes = {0, 16, 32, 
 // The export dialog's settings, kept for the whole run and shared by its three kinds.
 struct ExportSettings {
   double export_resolution = 150;  // pixels per inch
-  ExportImageFormat export_image_format;
+  PageImageFormat export_image_format;
   std::uint32_t export_min_image_size = 0;  // pixels; 0 = no limit
   PageRangeChoice export_pages;
 };
@@ -42,7 +43,7 @@ struct ExportSettings {
 [[nodiscard]] std::string_view image_format_extension(ExportImageKind kind) noexcept;
 // The format after choosing `kind` in the Format box: JPEG keeps its quality only while JPEG
 // stays chosen, otherwise it starts at 85.
-[[nodiscard]] ExportImageFormat choose_image_format(ExportImageFormat current, ExportImageKind kind) noexcept;
+[[nodiscard]] PageImageFormat choose_image_format(PageImageFormat current, ExportImageKind kind) noexcept;
 
 // "Export to Image", "Export to Text", "Export All Images".
 [[nodiscard]] std::string_view export_dialog_title(ExportKind kind) noexcept;

@@ -15,6 +15,8 @@
 namespace quirelet::gui {
 
 // The page actions an organizer control hands to the application, run after the frame's drawing.
+// The grid's insert-before and paste-after buttons ask through InsertFromFileAt and Paste too: one
+// request slot serves the grid, its bar and the thumbnails.
 enum class PageAction : std::uint8_t { InsertFromFile, InsertFromFileAt, Save, Extract, Split, CopyOrCut, Paste };
 struct PageActionRequest {
   PageAction kind = PageAction::Save;

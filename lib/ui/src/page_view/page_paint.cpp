@@ -20,6 +20,37 @@ void paint_page_texture(ImDrawList& list, const PagePlacement& placement, void* 
                     place(placement, fx0, fy1), {0, 0}, {1, 0}, {1, 1}, {0, 1});
 }
 
+void paint_texture_in_pdf_rect(ImDrawList& list, const PagePlacement& placement, void* texture,
+                               const render::PageGeometry& page, std::array<double, 4> rect, int content_rotation,
+                               ImU32 tint) {
+  const auto [x0, y0, x1, y1] = rect;
+  const bool upright = content_rotation % 180 == 0;
+  const double across = upright ? x1 - x0 : y1 - y0;
+  const double down = upright ? y1 - y0 : x1 - x0;
+  const auto& box = page.page_box;
+  const double box_width = std::max(box[2] - box[0], 0.001F);
+  const double box_height = std::max(box[3] - box[1], 0.001F);
+  // A page laid out at no size would put the quad at infinity.
+  const float layout_width = std::max(placement.display.width, 0.001F);
+  const float layout_height = std::max(placement.display.height, 0.001F);
+  const auto corner = [&](double u, double v) {
+    const double d = (1 - v) * down;
+    const double e = u * across;
+    std::array<double, 2> at{x0 + e, y0 + d};
+    switch (content_rotation % 360) {
+      case 90: at = {x1 - d, y0 + e}; break;
+      case 180: at = {x1 - e, y1 - d}; break;
+      case 270: at = {x0 + d, y1 - e}; break;
+      default: break;
+    }
+    const auto f = rotate_fraction(page.rotation, static_cast<float>((at[0] - box[0]) / box_width),
+                                   static_cast<float>((box[3] - at[1]) / box_height));
+    return place(placement, f[0] * page.display_size[0] / layout_width, f[1] * page.display_size[1] / layout_height);
+  };
+  list.AddImageQuad(texture, corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1), {0, 0}, {1, 0}, {1, 1}, {0, 1},
+                    tint);
+}
+
 PagePlacement native_placement(const PagePlacement& placement, const PageTexture& texture, float pixels_per_point) {
   float w = static_cast<float>(texture.width()) / pixels_per_point;
   float h = static_cast<float>(texture.height()) / pixels_per_point;

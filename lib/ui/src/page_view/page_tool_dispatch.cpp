@@ -52,9 +52,12 @@ std::string PageViewArea::page_tool_name() const {
 }
 
 bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
-  // Escape puts any tool down, once the link tool has let go of its selected link.
+  // Escape puts any tool down, once the link tool has let go of its selected link. The measuring
+  // tool keeps its tool: there Escape drops the points placed so far, and the next measurement
+  // starts with the next click.
   const bool keeps_selection = active_tool_.family == ToolFamily::Link && areas_.place.holds_selection();
-  if (active_tool_.family != ToolFamily::Select && frame.hovered && !keeps_selection &&
+  const bool keeps_tool = active_tool_.family == ToolFamily::Select || active_tool_.family == ToolFamily::Measure;
+  if (!keeps_tool && frame.hovered && !keeps_selection &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_active_tool({}, {});
   }

@@ -273,7 +273,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     }
   }
   ScrollOffsets offsets = resolve_scroll(
-      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_request},
+      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_target},
       view.viewport_size[0], view.viewport_size[1]);
   // The keys' scrolling moves on from wherever this frame stands.
   if (const float delta = std::exchange(tab.keyboard_scroll, 0.0F); delta != 0) {
@@ -283,7 +283,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   view.scroll_initialised = true;
   if (!offsets.keep_request) view.scroll_request.reset();
   view.scroll_target.reset();
-  view.destination_request.reset();
+  view.destination_target.reset();
 
   FrameInput in;
   in.ppp = context.pixels_per_point();

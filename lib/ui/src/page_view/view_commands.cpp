@@ -238,14 +238,32 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const ViewRect viewport{view.viewport_rect.x0, view.viewport_rect.y0, view.viewport_rect.x0 + view.viewport_size[0],
                           view.viewport_rect.y0 + view.viewport_size[1]};
   json hits = json::array();
-  for (const SearchHit& hit : view.search_hits) {
+  const auto hit_json = [&hits](std::uint64_t page, std::uint64_t start, std::uint64_t end,
+                                const render::SharedPageText* text) {
     json rects = json::array();
-    if (const auto text = view.page_texts.find(hit.page); text != view.page_texts.end() && text->second) {
-      for (const render::TextRect& r : render::selection_rects(*text->second, hit.start, hit.end)) {
+    if (text != nullptr && *text) {
+      for (const render::TextRect& r : render::selection_rects(**text, start, end))
         rects.push_back({r[0], r[1], r[2], r[3]});
-      }
     }
-    hits.push_back({{"page", hit.page + 1}, {"start", hit.start}, {"end", hit.end}, {"rects", std::move(rects)}});
+    hits.push_back({{"page", page + 1}, {"start", start}, {"end", end}, {"rects", std::move(rects)}});
+  };
+  // The find bar keeps its own matches over the panels' page texts; while it is open they are the
+  // hits the user sees, so they are the ones reported.
+  json current_hit = nullptr;
+  const auto panel = areas_.panels.documents.find(tab.document_id);
+  if (panel != areas_.panels.documents.end() && panel->second.find) {
+    const FindState& find = *panel->second.find;
+    for (const FindMatch& match : find.matches) {
+      const auto text = panel->second.texts.texts.find(match.page);
+      hit_json(match.page, match.first, match.end, text != panel->second.texts.texts.end() ? &text->second : nullptr);
+    }
+    if (find.current && *find.current < find.matches.size()) current_hit = *find.current;
+  } else {
+    for (const SearchHit& hit : view.search_hits) {
+      const auto text = view.page_texts.find(hit.page);
+      hit_json(hit.page, hit.start, hit.end, text != view.page_texts.end() ? &text->second : nullptr);
+    }
+    if (view.current_hit) current_hit = *view.current_hit;
   }
   const auto selected = tab.selected_text();
   json layers = json::array();
@@ -288,7 +306,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
                                                          {"index", view.selected_comment->second + 1}})
                                                  : json(nullptr)},
       {"find_hits", std::move(hits)},
-      {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
+      {"current_hit", std::move(current_hit)},
       {"target_flash", flash ? json({{"page", flash->page + 1}, {"rect", flash->rect}, {"started", flash->start != 0}})
                              : json(nullptr)},
       {"tool", page_tool_name()},

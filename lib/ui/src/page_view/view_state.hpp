@@ -112,7 +112,7 @@ struct PageViewState {
   // A point of a page to bring to a place of the viewport: a zoom change keeps the point it was
   // anchored at, fitting the visible content brings the content's corner near the top left.
   std::optional<ScrollTarget> scroll_target;
-  std::optional<DestinationTarget> destination_request;
+  std::optional<DestinationTarget> destination_target;
   // The rectangle flashed on a page after going to a search hit, bookmark, field or comment.
   std::optional<TargetFlash> highlight;
   bool scroll_initialised = false;

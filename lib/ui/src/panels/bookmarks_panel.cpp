@@ -159,7 +159,7 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
     }
     if (row.clicked && item.destination) {
       frame.area.selected_bookmark = path;
-      frame.area.show_page = PageRequest{item.destination->page_index, *item.destination};
+      frame.area.goto_page_request = PageRequest{item.destination->page_index, *item.destination};
       // Only a destination that frames an area has one to outline.
       if (const auto* fit = std::get_if<render::DestFitR>(&item.destination->view)) {
         frame.tab.view.highlight = TargetFlash{item.destination->page_index,

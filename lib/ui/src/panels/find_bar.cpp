@@ -116,7 +116,8 @@ void find_bar(PanelFrame& frame) {
   const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
   const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0F);
-  const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Foreground);
+  // Above the panels and the pages, under the menus, popups and dialogs.
+  const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Middle);
   // Framed 6 points above and below and, with the 4-point struts at both ends of the row, 10 at
   // the sides.
   const ui::kit::FrameScope bar(frame.ui, {.fill = colour(frame.palette.window),

@@ -58,15 +58,15 @@ void handle_escape(PanelFrame& frame) {
 void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, float left, float thumb_width) {
   PanelDocument& doc = frame.doc;
   frame.tab.view.auto_scrolling = false;
-  if (!doc.dragged) return;
+  if (!doc.dragged_pages) return;
   const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
   if (!released && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-    doc.dragged.reset();
+    doc.dragged_pages.reset();
     return;
   }
   const ImVec2 pointer = ImGui::GetIO().MousePos;
   if (!ImGui::IsMousePosValid(&pointer)) {
-    if (released) doc.dragged.reset();
+    if (released) doc.dragged_pages.reset();
     return;
   }
   std::vector<float> centres(layout.heights.size());
@@ -80,7 +80,7 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   const float image_left = left + kTilePad;
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->AddLine(ImVec2(image_left, line_y), ImVec2(image_left + thumb_width, line_y), colour(frame.palette.accent), 3);
-  const std::string label = ui::plural(ui::current_language(), doc.dragged->size(), "{n} page", "{n} pages");
+  const std::string label = ui::plural(ui::current_language(), doc.dragged_pages->size(), "{n} page", "{n} pages");
   {
     const ui::kit::FontScope face(frame.ui, ui::kMediumFamily, 12);
     ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
@@ -99,12 +99,12 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
     if (frame.tab.view.auto_scrolling) frame.ui.context().request_repaint();
     return;
   }
-  const auto drop = plan_page_drop(*std::exchange(doc.dragged, std::nullopt), insertion, frame.tab.current_page);
+  const auto drop = plan_page_drop(*std::exchange(doc.dragged_pages, std::nullopt), insertion, frame.tab.current_page);
   if (!drop) return;
   frame.pages.selected_pages = PageSet(drop->selection.begin(), drop->selection.end());
   frame.pages.selection_anchor = drop->selection.front();
   frame.area.pending_edit = engine::EditOperation::MovePages{drop->pages, drop->destination};
-  frame.area.show_page = PageRequest{drop->current_page, {}};
+  frame.area.goto_page_request = PageRequest{drop->current_page, {}};
 }
 
 // Brings the current page's row into the list when the view moved to another page; a row
@@ -137,7 +137,7 @@ bool target_page(PanelFrame& frame, std::uint64_t page) {
   if (!targeted && page < frame.session.inspection.pages.size()) {
     selection.selected_pages = PageSet{page};
     selection.selection_anchor = page;
-    frame.area.show_page = PageRequest{page, {}};
+    frame.area.goto_page_request = PageRequest{page, {}};
   }
   return targeted;
 }
@@ -207,7 +207,7 @@ void click_tile(PanelFrame& frame, std::uint64_t page) {
   if (!io.KeyShift && !command) {
     frame.pages.selected_pages.clear();
     frame.pages.selection_anchor = page;
-    if (page < count) frame.area.show_page = PageRequest{page, {}};
+    if (page < count) frame.area.goto_page_request = PageRequest{page, {}};
     return;
   }
   select_page_with_modifiers(frame.pages, page, count, frame.tab.current_page, {io.KeyShift, command}, true);
@@ -217,7 +217,7 @@ void click_tile(PanelFrame& frame, std::uint64_t page) {
 // pages acted on.
 void start_drag(PanelFrame& frame, std::uint64_t page) {
   const bool targeted = target_page(frame, page);
-  frame.doc.dragged = pages_to_act_on(frame.pages.selected_pages, targeted ? frame.tab.current_page : page);
+  frame.doc.dragged_pages = pages_to_act_on(frame.pages.selected_pages, targeted ? frame.tab.current_page : page);
 }
 
 // One tile where the cursor stands: its picture and label, and what a click, a drag or the
@@ -232,8 +232,8 @@ void draw_page_thumbnail(PanelFrame& frame, std::uint64_t page, ImVec2 size) {
   const PageTexture* picture =
       cached != doc.thumbnails.end() && cached->second.texture ? &*cached->second.texture : nullptr;
   paint_tile(frame, cell, label, picture, {frame.tab.current_page == page, selected});
-  if (cell.clicked && !doc.dragged) click_tile(frame, page);
-  if (cell.dragged && !doc.dragged && frame.page_edits_allowed) start_drag(frame, page);
+  if (cell.clicked && !doc.dragged_pages) click_tile(frame, page);
+  if (cell.dragged && !doc.dragged_pages && frame.page_edits_allowed) start_drag(frame, page);
   if (cell.secondary_clicked) open_page_menu(frame, page);
 }
 

@@ -53,7 +53,7 @@ struct PanelDocument {
   std::optional<FindState> find;
   std::vector<PaintedMatch> painted_matches;
   // The thumbnails being dragged (the selection itself is the document's, PanelFrame::pages).
-  std::optional<std::vector<std::uint64_t>> dragged;
+  std::optional<std::vector<std::uint64_t>> dragged_pages;
   // The current page the thumbnail list last scrolled to; the list follows the view only when the
   // page changes, so the user may scroll it freely in between.
   std::optional<std::uint64_t> followed_page;
@@ -91,7 +91,7 @@ struct PanelsArea {
   // A thumbnail menu's page action, carried out as the organizer carries out its own, on the
   // panel's selection (or the current page when none is selected).
   std::optional<PageActionRequest> page_action_request;
-  std::optional<PageRequest> show_page;
+  std::optional<PageRequest> goto_page_request;
   std::optional<std::pair<std::size_t, bool>> layer_change;
   std::optional<AttachmentAction> attachment_action;
   // The Signatures panel's request of the frame, carried out after the panels are drawn.

@@ -136,7 +136,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   compare.panel_state().action.reset();
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
-  panels_.show_page.reset();
+  panels_.goto_page_request.reset();
   panels_.layer_change.reset();
   panels_.attachment_action.reset();
   panels_.signature_action.reset();
@@ -162,20 +162,20 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
     doc.find.reset();
     if (panels_.side_panel == SidePanel::Search) panels_.side_panel.reset();
   }
-  // A step on a query not yet searched shows that query's first match instead of skipping it.
-  const bool restarted = refresh_find(frame);
-  if (!restarted && panels_.find_step && doc.find && step_find(*doc.find, *panels_.find_step))
-    scroll_to_current_match(frame);
+  // A step made in the frame the query changed runs on the restarted search, as the same step a
+  // frame later would.
+  (void)refresh_find(frame);
+  if (panels_.find_step && doc.find && step_find(*doc.find, *panels_.find_step)) scroll_to_current_match(frame);
   if (panels_.layer_change) {
     (void)engine.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
   }
   // Opening an attachment adds a tab, so it waits until this tab is no longer used.
   const std::optional<AttachmentAction> attachment = std::exchange(panels_.attachment_action, std::nullopt);
   std::optional<SignaturePanelAction> signature = std::exchange(panels_.signature_action, std::nullopt);
-  if (panels_.show_page && panels_.show_page->destination) {
-    tab.go_to_destination(*panels_.show_page->destination, session->inspection.pages);
-  } else if (panels_.show_page) {
-    tab.go_to_page(panels_.show_page->page);
+  if (panels_.goto_page_request && panels_.goto_page_request->destination) {
+    tab.go_to_destination(*panels_.goto_page_request->destination, session->inspection.pages);
+  } else if (panels_.goto_page_request) {
+    tab.go_to_page(panels_.goto_page_request->page);
   }
   comments.take_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) app_.apply_edit(*edit);

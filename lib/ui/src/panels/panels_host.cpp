@@ -137,7 +137,8 @@ void side_panel_header(PanelFrame& frame, SidePanel panel) {
 }
 
 void draw_comments(PanelFrame& frame) {
-  if (frame.comments != nullptr) draw_comments_panel(frame);
+  if (frame.comments == nullptr) return;
+  if (auto edit = comments_panel(frame)) frame.area.pending_edit = std::move(edit);
 }
 
 void draw_layers(PanelFrame& frame) {

@@ -54,7 +54,7 @@ void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& sess
   doc.asked_texts.clear();
   doc.scheduled.clear();
   doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
-  doc.dragged.reset();
+  doc.dragged_pages.reset();
   // The matches belong to the old text; the search runs again over the new one.
   if (doc.find) doc.find->searched_query.clear();
 }

@@ -60,7 +60,7 @@ json results_json(const AccessibilityCheckResult& check) {
 bool A11yArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "a11y.check") {
-    if (state_.options.show_options_on_start) {
+    if (state_.options.show_on_start) {
       app_.open_dialog(ModalDialog::of(ModalDialog::Kind::AccessibilityOptions));
     } else {
       run_accessibility_check();
@@ -88,7 +88,7 @@ void A11yArea::run_accessibility_check() {
   state_.check = AccessibilityCheckResult{session->id, std::move(results), options.rules};
   panels_.side_panel = SidePanel::AccessibilityChecker;
   app_.set_status(check_notice(failed));
-  if (state_.options.report_after_check) save_accessibility_report();
+  if (state_.options.create_report) save_accessibility_report();
 }
 
 void A11yArea::start_check_from_options() {
@@ -102,9 +102,9 @@ void A11yArea::save_accessibility_report() {
   const std::uint64_t document = tab->document_id;
   if (!state_.check || state_.check->document_id != document) {
     // The check asked for here must not offer the report a second time.
-    const bool report_after = std::exchange(state_.options.report_after_check, false);
+    const bool report_after = std::exchange(state_.options.create_report, false);
     run_accessibility_check();
-    state_.options.report_after_check = report_after;
+    state_.options.create_report = report_after;
     if (!state_.check || state_.check->document_id != document) return;
   }
   const engine::DocumentSession* session = app_.engine().find(document);
@@ -198,14 +198,11 @@ void A11yArea::save_alt_text() {
 }
 
 json A11yArea::report() const {
-  const AccessibilityCheckerSettings& o = state_.options;
-  json options{{"rules", rule_list(o.rules)},
-               {"first_page", o.first_page},
-               {"last_page", o.last_page},
-               {"category", a11y::category_title(o.category)},
-               {"all_pages", o.all_pages},
-               {"create_report", o.report_after_check},
-               {"show_on_start", o.show_options_on_start}};
+  const CheckerOptions& o = state_.options;
+  json options{{"rules", rule_list(o.rules)},     {"first_page", o.first_page},
+               {"last_page", o.last_page},        {"category", a11y::category_title(o.category)},
+               {"all_pages", o.all_pages},        {"create_report", o.create_report},
+               {"show_on_start", o.show_on_start}};
   json check = nullptr;
   if (state_.check) check = {{"doc", state_.check->document_id}, {"results", results_json(*state_.check)}};
   json panel{{"collapsed", json(state_.panel.collapsed_categories)},

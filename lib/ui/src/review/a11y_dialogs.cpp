@@ -67,8 +67,7 @@ void section(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view headi
   ImGui::Dummy(ImVec2(0, 8));
 }
 
-void check_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, AccessibilityCheckerSettings& options,
-                          std::uint64_t pages) {
+void check_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options, std::uint64_t pages) {
   // Radio buttons as wide as their labels, so both choices and the fields share one row.
   if (ui::kit::inline_radio_option(ui, tr("All pages in document"), options.all_pages, palette).clicked) {
     options.all_pages = true;
@@ -89,7 +88,7 @@ void check_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, Accessibi
   (void)ui::kit::number_field(ui, "a11y-last-page", options.last_page, 1, pages, fields);
 }
 
-void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, AccessibilityCheckerSettings& options) {
+void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options) {
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Category:"));
   ImGui::SameLine();
@@ -135,15 +134,15 @@ void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& pa
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t pages = std::max<std::uint64_t>(session != nullptr ? session->inspection.pages.size() : 1, 1);
-  AccessibilityCheckerSettings& options = state_.options;
+  CheckerOptions& options = state_.options;
   clamp_page_range(options, pages);
   section(ui, palette, tr("Report Options"), width,
-          [&] { (void)ui::kit::check_box(ui, tr("Create accessibility report"), options.report_after_check); });
+          [&] { (void)ui::kit::check_box(ui, tr("Create accessibility report"), options.create_report); });
   section(ui, palette, tr("Page Range"), width, [&] { check_page_range_row(ui, palette, options, pages); });
   const std::string heading = ui::fill_placeholders(tr("Checking Options ({on} of 32 in all categories)"),
                                                     {{"on", std::to_string(options.rules.size())}});
   section(ui, palette, heading, width, [&] { checking_options(ui, palette, options); });
-  (void)ui::kit::check_box(ui, tr("Show this dialog when the Checker starts"), options.show_options_on_start);
+  (void)ui::kit::check_box(ui, tr("Show this dialog when the Checker starts"), options.show_on_start);
   ImGui::Dummy(ImVec2(0, 10));
   const ConfirmAnswer answer = accessibility_checker_buttons(ui, width, palette);
   outcome.check_accessibility = answer.confirmed;

@@ -14,7 +14,7 @@ using a11y::RuleCategory;
 using a11y::RuleResult;
 using a11y::RuleStatus;
 
-void clamp_page_range(AccessibilityCheckerSettings& options, std::uint64_t page_count) {
+void clamp_page_range(CheckerOptions& options, std::uint64_t page_count) {
   const std::uint64_t count = std::max<std::uint64_t>(page_count, 1);
   options.last_page = options.last_page == 0 ? 1 : std::min(options.last_page, count);
   options.first_page = options.first_page == 0 ? 1 : std::min(options.first_page, options.last_page);
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> category_rules(RuleCategory category) {
   return rules;
 }
 
-void set_category_rules(AccessibilityCheckerSettings& options, RuleCategory category, bool on) {
+void set_category_rules(CheckerOptions& options, RuleCategory category, bool on) {
   for (const std::uint8_t rule : category_rules(category)) {
     if (on) {
       options.rules.insert(rule);
@@ -38,7 +38,7 @@ void set_category_rules(AccessibilityCheckerSettings& options, RuleCategory cate
   }
 }
 
-a11y::AccessibilityCheckOptions checker_run_options(const AccessibilityCheckerSettings& options) {
+a11y::AccessibilityCheckOptions checker_run_options(const CheckerOptions& options) {
   a11y::AccessibilityCheckOptions run;
   run.rules = options.rules;
   if (!options.all_pages) {
@@ -143,9 +143,11 @@ std::vector<engine::EditOperation> alt_text_edits(const AltTextState& state) {
       edits.push_back({engine::EditOperation::MarkFigureDecorative{element}});
       continue;
     }
-    const std::string_view draft = base::trim_unicode_white_space(state.drafts[i]);
-    if (draft == base::trim_unicode_white_space(figure.alt_text.value_or(""))) continue;
-    edits.push_back({engine::EditOperation::SetAlternateText{std::string(draft), element}});
+    // Only a change beyond the white space at either end counts, but what is written is the
+    // text as typed.
+    const std::string& draft = state.drafts[i];
+    if (base::trim_unicode_white_space(draft) == base::trim_unicode_white_space(figure.alt_text.value_or(""))) continue;
+    edits.push_back({engine::EditOperation::SetAlternateText{draft, element}});
   }
   return edits;
 }

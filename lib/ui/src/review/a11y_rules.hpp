@@ -21,26 +21,26 @@
 namespace quirelet::gui {
 
 // The choices of the checker options dialog, kept for the run and not saved.
-struct AccessibilityCheckerSettings {
+struct CheckerOptions {
   std::set<std::uint8_t> rules = a11y::default_rule_selection();
   std::uint64_t first_page = 1;  // 1-based
   std::uint64_t last_page = 1;
   a11y::RuleCategory category = a11y::RuleCategory::Document;
   bool all_pages = true;
-  bool report_after_check = false;
-  bool show_options_on_start = true;
+  bool create_report = false;
+  bool show_on_start = true;
 };
 
 // Pulls the range into 1 … `page_count` (a count of 0 counts as 1), the first page never past
 // the last.
-void clamp_page_range(AccessibilityCheckerSettings& options, std::uint64_t page_count);
+void clamp_page_range(CheckerOptions& options, std::uint64_t page_count);
 // The rule numbers of `category`, in rule order.
 [[nodiscard]] std::vector<std::uint8_t> category_rules(a11y::RuleCategory category);
 // Inserts (`on`) or removes every rule of `category`; other categories keep theirs.
-void set_category_rules(AccessibilityCheckerSettings& options, a11y::RuleCategory category, bool on);
+void set_category_rules(CheckerOptions& options, a11y::RuleCategory category, bool on);
 // The rules and pages a run checks: every page, or `first_page` … max(first, last) as 0-based
 // indices, so a last page below the first checks the first alone.
-[[nodiscard]] a11y::AccessibilityCheckOptions checker_run_options(const AccessibilityCheckerSettings& options);
+[[nodiscard]] a11y::AccessibilityCheckOptions checker_run_options(const CheckerOptions& options);
 
 // The last check of a document: one for the whole window.
 struct AccessibilityCheckResult {

@@ -11,7 +11,7 @@
 namespace quirelet::gui {
 
 struct A11yState {
-  AccessibilityCheckerSettings options;
+  CheckerOptions options;
   std::optional<AccessibilityCheckResult> check;
   AccessibilityPanelState panel;
   // Emptied only by a check started from the options dialog.

@@ -30,14 +30,18 @@ using ui::tr;
 
 constexpr std::string_view kAlreadyHasText = "the page already contains text";
 
-// A semibold heading over a framed group with a 10-point margin.
+// A semibold heading over a framed group with a 10-point margin, filled as the accessibility
+// checker's groups are, so the review dialogs' sections look alike.
 class Section {
  public:
-  Section(ui::kit::Ui& ui, std::string_view id, std::string_view heading, float width, float height) {
+  Section(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view heading, float width,
+          float height) {
     {
       const FontScope semibold(ui, ui::kSemiboldFamily, 13);
       ui::kit::label(ui, tr(heading));
     }
+    fill_.emplace(ImGuiCol_ChildBg, ui::kit::to_color(palette.hover));
+    rounding_.emplace(ImGuiStyleVar_ChildRounding, 6.0F);
     padding_.emplace(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
     child_.emplace(std::string(id).c_str(), ImVec2(width, height), true,
                    ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
@@ -47,10 +51,14 @@ class Section {
   ~Section() {
     child_.reset();
     padding_.reset();
+    rounding_.reset();
+    fill_.reset();
     ImGui::Dummy(ImVec2(0, 8));
   }
 
  private:
+  std::optional<ui::kit::StyleColorGuard> fill_;
+  std::optional<ui::kit::StyleVarGuard> rounding_;
   std::optional<ui::kit::StyleVarGuard> padding_;
   std::optional<ui::kit::ChildGuard> child_;
 };
@@ -143,11 +151,11 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
       session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
   clamp_ocr_range(options, page_count);
   {
-    const Section pages(app_.ui(), "ocr-pages", "Pages", width, 112);
+    const Section pages(app_.ui(), palette, "ocr-pages", "Pages", width, 112);
     page_choice_rows(app_.ui(), options, page_count, palette);
   }
   {
-    const Section settings(app_.ui(), "ocr-settings-group", "Settings", width, 100);
+    const Section settings(app_.ui(), palette, "ocr-settings-group", "Settings", width, 100);
     ocr_settings_ui(app_.ui(), options.language, options.resolution);
   }
   if (!state_.models_found) {
@@ -160,6 +168,8 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
     ImGui::Dummy(ImVec2(0, 6));
   }
   ImGui::Dummy(ImVec2(0, 6));
+  // The review dialogs' own action row (primary, then "Cancel", left to right) holds over the
+  // dialog's description of a right-to-left row: the row is defined with the review dialogs.
   const ConfirmAnswer answer = dialog_action_row(app_.ui(), tr("Recognize text"), state_.models_found, width, palette);
   if (answer.confirmed) {
     outcome.recognize = true;

@@ -205,7 +205,8 @@ void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette&
   RedactionProperties copy = forms_.redaction_tool;
   redaction_properties_editor(ui, palette, copy, width);
   ImGui::Dummy(ImVec2(0, 12));
-  // Every change counts at once, so there is nothing to cancel: OK only ends the dialog.
+  // Every change counts at once, so there is nothing to cancel: OK only ends the dialog. A
+  // "Cancel" beside it that kept every change would tell the user the opposite of what it does.
   forms_.redaction_tool = copy;
   audit_ok_row(ui, outcome.close, width, palette);
 }

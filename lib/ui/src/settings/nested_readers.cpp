@@ -258,11 +258,11 @@ std::optional<SignatureMark> read_signature_mark(const Json& value, const Settin
   if (kind == "Drawn") {
     auto strokes = read_stroke_list(data);
     if (!strokes) return std::nullopt;
-    return DrawnMark{std::move(*strokes)};
+    return SignatureMarkKind::Drawn{std::move(*strokes)};
   }
   if (kind == "Typed") {
     if (!data.is_string()) return std::nullopt;
-    return TypedMark{data.get<std::string>()};
+    return SignatureMarkKind::Typed{data.get<std::string>()};
   }
   if (kind == "Image") {
     if (!data.is_string()) return std::nullopt;
@@ -277,7 +277,7 @@ std::optional<SignatureMark> read_signature_mark(const Json& value, const Settin
       problems.push_back(std::move(image.error()));
       return std::nullopt;
     }
-    return ImageMark{std::move(*image)};
+    return SignatureMarkKind::Image{std::move(*image)};
   }
   return std::nullopt;
 }

@@ -107,10 +107,10 @@ void restore_fill_sign(const Json& record, GuiSettings& settings, const Settings
   // Three keys write the one saved signature; a later one that reads wins.
   if (const Json* value = member(record, "signature")) {
     auto strokes = read_stroke_list(*value);
-    if (strokes && finite_strokes(*strokes)) settings.signature = DrawnMark{std::move(*strokes)};
+    if (strokes && finite_strokes(*strokes)) settings.signature = SignatureMarkKind::Drawn{std::move(*strokes)};
   }
   if (const std::string* text = text_member(record, "signature_text")) {
-    if (!base::trim_unicode_white_space(*text).empty()) settings.signature = TypedMark{*text};
+    if (!base::trim_unicode_white_space(*text).empty()) settings.signature = SignatureMarkKind::Typed{*text};
   }
   // A picture that no longer decodes is skipped with the decoder's message, named by its key.
   const auto read_mark = [&](std::string_view key, const Json& value) {
@@ -121,7 +121,7 @@ void restore_fill_sign(const Json& record, GuiSettings& settings, const Settings
   };
   if (const Json* value = member(record, "signature_image")) {
     auto mark = read_mark("signature_image", *value);
-    if (mark && std::holds_alternative<ImageMark>(*mark)) settings.signature = std::move(*mark);
+    if (mark && std::holds_alternative<SignatureMarkKind::Image>(*mark)) settings.signature = std::move(*mark);
   }
   if (const Json* value = member(record, "initials")) {
     if (auto mark = read_mark("initials", *value)) settings.initials = std::move(*mark);

@@ -29,9 +29,9 @@ Json signature_mark_value(const SignatureMark& mark) {
   return std::visit(
       [](const auto& data) -> Json {
         using Kind = std::decay_t<decltype(data)>;
-        if constexpr (std::is_same_v<Kind, DrawnMark>) {
+        if constexpr (std::is_same_v<Kind, SignatureMarkKind::Drawn>) {
           return Json{{"Drawn", strokes_value(data.strokes)}};
-        } else if constexpr (std::is_same_v<Kind, TypedMark>) {
+        } else if constexpr (std::is_same_v<Kind, SignatureMarkKind::Typed>) {
           return Json{{"Typed", data.text}};
         } else {
           return Json{{"Image", base::base64_encode(data.image.png.span())}};
@@ -107,9 +107,12 @@ std::string SettingsWriter::text() const {
   record["signature_text"] = nullptr;
   record["signature_image"] = nullptr;
   if (s.signature) {
-    if (const auto* drawn = std::get_if<DrawnMark>(&*s.signature)) record["signature"] = strokes_value(drawn->strokes);
-    if (const auto* typed = std::get_if<TypedMark>(&*s.signature)) record["signature_text"] = typed->text;
-    if (std::holds_alternative<ImageMark>(*s.signature)) record["signature_image"] = signature_mark_value(*s.signature);
+    if (const auto* drawn = std::get_if<SignatureMarkKind::Drawn>(&*s.signature))
+      record["signature"] = strokes_value(drawn->strokes);
+    if (const auto* typed = std::get_if<SignatureMarkKind::Typed>(&*s.signature))
+      record["signature_text"] = typed->text;
+    if (std::holds_alternative<SignatureMarkKind::Image>(*s.signature))
+      record["signature_image"] = signature_mark_value(*s.signature);
   }
   record["initials"] = s.initials ? signature_mark_value(*s.initials) : Json(nullptr);
   Json ids = Json::array();

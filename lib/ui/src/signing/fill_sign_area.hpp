@@ -43,12 +43,12 @@ class FillSignArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
-  void draw_pad_typed(SignatureEditor& pad, std::string_view what, const ui::Palette& palette);
-  void draw_pad_drawing(SignatureEditor& pad, std::string_view what, const ui::Palette& palette);
-  void draw_pad_image(SignatureEditor& pad, const ui::Palette& palette);
+  void draw_pad_typed(SignaturePad& pad, std::string_view what, const ui::Palette& palette);
+  void draw_pad_drawing(SignaturePad& pad, std::string_view what, const ui::Palette& palette);
+  void draw_pad_image(SignaturePad& pad, const ui::Palette& palette);
   // Asks for the picture of the open pad (of initials or not); the answer lands on that pad.
   void choose_signature_image(bool initials);
-  void import_pad_image(SignatureEditor& pad, const std::string& path);
+  void import_pad_image(SignaturePad& pad, const std::string& path);
   void save_pad();
   void saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette);
   [[nodiscard]] bool allowed() const;
@@ -57,7 +57,7 @@ class FillSignArea {
                                                                               annot::Point at) const;
   // The texture of a saved value (a picture, or a typed text drawn at `typed_size`), made again
   // only when the value changed.
-  void* signature_image_texture(SignaturePreview& slot, const SignatureSource& source, TypedSize typed_size = {});
+  void* signature_image_texture(SignaturePreview& slot, const SavedSignature& source, TypedSize typed_size = {});
 
   AreaContext& app_;
   FillSignState state_;

@@ -54,66 +54,69 @@ std::string_view fill_sign_tool_id(FillSignTool tool) noexcept {
   return kToolIds[static_cast<std::size_t>(tool) % kToolIds.size()];
 }
 
-bool same_source(const SignatureSource& a, const SignatureSource& b) {
+bool same_source(const SavedSignature& a, const SavedSignature& b) {
   if (a.index() != b.index()) return false;
-  if (const auto* drawn = std::get_if<ui::DrawnMark>(&a)) return drawn->strokes == std::get<ui::DrawnMark>(b).strokes;
-  if (const auto* typed = std::get_if<ui::TypedMark>(&a)) return typed->text == std::get<ui::TypedMark>(b).text;
-  const auto& x = std::get<ui::ImageMark>(a).image;
-  const auto& y = std::get<ui::ImageMark>(b).image;
+  if (const auto* drawn = std::get_if<ui::SignatureMarkKind::Drawn>(&a))
+    return drawn->strokes == std::get<ui::SignatureMarkKind::Drawn>(b).strokes;
+  if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&a))
+    return typed->text == std::get<ui::SignatureMarkKind::Typed>(b).text;
+  const auto& x = std::get<ui::SignatureMarkKind::Image>(a).image;
+  const auto& y = std::get<ui::SignatureMarkKind::Image>(b).image;
   return x.rgba.data() == y.rgba.data() && x.width == y.width && x.height == y.height;
 }
 
-std::optional<SignatureSource> SavedSignature::source() const {
-  if (has_image) {
-    if (!image) return std::nullopt;
-    return SignatureSource(ui::ImageMark{*image});
+std::optional<SavedSignature> build_saved_signature(const SignaturePad& pad) {
+  if (pad.use_image) {
+    if (!pad.image) return std::nullopt;
+    return SavedSignature(ui::SignatureMarkKind::Image{*pad.image});
   }
-  if (drawn) return SignatureSource(ui::DrawnMark{strokes});
-  return SignatureSource(ui::TypedMark{std::string(base::trim_unicode_white_space(text))});
+  if (pad.draw) return SavedSignature(ui::SignatureMarkKind::Drawn{pad.strokes});
+  return SavedSignature(ui::SignatureMarkKind::Typed{std::string(base::trim_unicode_white_space(pad.typed))});
 }
 
-bool SavedSignature::can_apply() const {
-  if (has_image) return image.has_value();
-  if (drawn) return std::ranges::any_of(strokes, [](const ui::SignatureStroke& s) { return s.size() >= 2; });
+bool SignaturePad::can_apply() const {
+  if (use_image) return image.has_value();
+  if (draw) return std::ranges::any_of(strokes, [](const ui::SignatureStroke& s) { return s.size() >= 2; });
   // Characters of the whole text, white space included, not bytes: every byte but a UTF-8
   // continuation byte starts one.
   const auto characters =
-      std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-  return characters <= 256 && !base::trim_unicode_white_space(text).empty();
+      std::ranges::count_if(typed, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  return characters <= 256 && !base::trim_unicode_white_space(typed).empty();
 }
 
-SavedSignature typed_signature(bool initials, std::string_view name) {
-  SavedSignature record;
-  record.initials = initials;
+SignaturePad typed_signature(std::string_view author, bool initials) {
+  SignaturePad pad;
+  pad.initials = initials;
   if (!initials) {
-    record.text = std::string(base::trim_unicode_white_space(name));
-    return record;
+    pad.typed = std::string(base::trim_unicode_white_space(author));
+    return pad;
   }
-  const std::span<const std::uint8_t> bytes = base::byte_view(name);
+  const std::span<const std::uint8_t> bytes = base::byte_view(author);
   std::size_t pos = 0;
   bool in_word = false;
   while (pos < bytes.size()) {
     const char32_t c = base::next_code_point(bytes, pos);
     const bool space = base::is_unicode_white_space(c);
-    if (!space && !in_word) base::append_utf8(record.text, c);
+    if (!space && !in_word) base::append_utf8(pad.typed, c);
     in_word = !space;
   }
-  return record;
+  return pad;
 }
 
-SavedSignature signature_record(const SignatureSource& source, bool initials) {
-  SavedSignature record;
-  record.initials = initials;
-  if (const auto* drawn = std::get_if<ui::DrawnMark>(&source)) {
-    record.strokes = drawn->strokes;
-    record.drawn = true;
-  } else if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
-    record.text = typed->text;
-  } else if (const auto* image = std::get_if<ui::ImageMark>(&source)) {
-    record.image = image->image;
-    record.has_image = true;
+SignaturePad signature_pad_from_saved(const SavedSignature& saved, bool initials) {
+  SignaturePad pad;
+  pad.initials = initials;
+  pad.changing = true;
+  if (const auto* drawn = std::get_if<ui::SignatureMarkKind::Drawn>(&saved)) {
+    pad.strokes = drawn->strokes;
+    pad.draw = true;
+  } else if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&saved)) {
+    pad.typed = typed->text;
+  } else if (const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&saved)) {
+    pad.image = image->image;
+    pad.use_image = true;
   }
-  return record;
+  return pad;
 }
 
 // Typed text takes the box a typed text-box comment of its size takes.
@@ -185,22 +188,22 @@ std::optional<double> typed_signature_height(std::string_view text, bool initial
 }
 
 std::optional<EditOperation> place_signature_operation(std::uint64_t page, const render::PageInfo& info,
-                                                       annot::Point at, const SignatureSource& source, bool initials,
+                                                       annot::Point at, const SavedSignature& source, bool initials,
                                                        std::string author) {
   if (!std::isfinite(at.x) || !std::isfinite(at.y)) return std::nullopt;
-  if (const auto* drawn = std::get_if<ui::DrawnMark>(&source)) {
+  if (const auto* drawn = std::get_if<ui::SignatureMarkKind::Drawn>(&source)) {
     auto strokes = place_drawn_strokes(drawn->strokes, at, info.rotation);
     if (!strokes) return std::nullopt;
     return default_comment_operation(page, annot::InkSignature{std::move(*strokes)}, {}, author);
   }
-  if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
+  if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&source)) {
     const auto height = typed_signature_height(typed->text, initials);
     if (!height) return std::nullopt;
     auto placed = engine::typed_signature_comment(typed->text, at, *height, info.rotation);
     if (!placed) return std::nullopt;
     return default_comment_operation(page, std::move(*placed), {}, author);
   }
-  const auto& image = std::get<ui::ImageMark>(source).image;
+  const auto& image = std::get<ui::SignatureMarkKind::Image>(source).image;
   return engine::signature_stamp_operation(engine_image(image), page, info, at.x, at.y, initials, std::move(author));
 }
 

@@ -29,35 +29,42 @@ enum class FillSignTool : std::uint8_t {
 [[nodiscard]] std::optional<FillSignTool> fill_sign_tool_from_id(std::string_view id) noexcept;
 [[nodiscard]] std::string_view fill_sign_tool_id(FillSignTool tool) noexcept;
 
-// What a Fill & Sign click places with the signature or initials tool: the saved value.
-using SignatureSource = ui::SignatureMark;
+// The saved signature or initials, what a Fill & Sign click places with their tool: drawn
+// strokes, a typed text or a picture (the settings record keeps it).
+using SavedSignature = ui::SignatureMark;
 
 // True when both hold the same saved value (pictures by the identity of their pixels).
-[[nodiscard]] bool same_source(const SignatureSource& a, const SignatureSource& b);
+[[nodiscard]] bool same_source(const SavedSignature& a, const SavedSignature& b);
 
-// The record the signature pad edits.
-struct SavedSignature {
-  std::vector<ui::SignatureStroke> strokes;  // pad units, y up; one unit is 150 points
-  std::string text;
+// The signature pad: what the Signature dialog edits, rebuilt each time it opens. The mode is
+// Image when `use_image` is set, else Draw when `draw` is set, else Type.
+struct SignaturePad {
+  std::vector<ui::SignatureStroke> strokes;  // pad units, y up; one unit is the pad's width
+  std::string typed;
   std::optional<ui::SignatureImage> image;
-  bool drawn = false;
-  bool has_image = false;
+  bool draw = false;
+  bool use_image = false;
   bool initials = false;
-  bool reserved = false;
+  // A saved one exists and is being changed.
+  bool changing = false;
+  // The pointer is drawing the last stroke.
+  bool drawing = false;
+  // Chosen by the image picker, read on the next frame.
+  std::optional<std::string> picked_path;
 
-  // The value a confirmed pad stores; none when the image mode holds no image.
-  [[nodiscard]] std::optional<SignatureSource> source() const;
   // Whether the pad holds something to apply: an image in the image mode; a stroke of two or
   // more points in the drawing mode; typed text of at most 256 characters, white space included,
   // that is not white space alone.
   [[nodiscard]] bool can_apply() const;
 };
 
-// A typed signature made from a name: the trimmed name, or for initials the first character of
+// The value a confirmed pad stores; none when the image mode holds no image.
+[[nodiscard]] std::optional<SavedSignature> build_saved_signature(const SignaturePad& pad);
+// A pad in Type mode made from a name: the trimmed name, or for initials the first character of
 // every word split at White_Space.
-[[nodiscard]] SavedSignature typed_signature(bool initials, std::string_view name);
-// The pad's record filled from a saved value (for changing it).
-[[nodiscard]] SavedSignature signature_record(const SignatureSource& source, bool initials);
+[[nodiscard]] SignaturePad typed_signature(std::string_view author, bool initials);
+// A pad filled from a saved value, for changing it.
+[[nodiscard]] SignaturePad signature_pad_from_saved(const SavedSignature& saved, bool initials);
 
 // The box of a typed Fill & Sign text at 10 points whose top-left corner is `anchor`: as wide as
 // its widest line plus 8 (40 to 300), wrapped at that width minus 4, 12 per line plus 6 high.
@@ -80,7 +87,7 @@ struct SavedSignature {
 [[nodiscard]] std::optional<engine::EditOperation> place_signature_operation(std::uint64_t page,
                                                                              const render::PageInfo& info,
                                                                              annot::Point at,
-                                                                             const SignatureSource& source,
+                                                                             const SavedSignature& source,
                                                                              bool initials, std::string author);
 
 // Where a saved picture of `width` x `height` pixels goes for a click at `at`: its top-left,

@@ -95,9 +95,9 @@ void FillSignArea::saved_signature_row(bool initials, std::optional<std::string>
   const ImVec2 inner_min(min.x + 8, min.y + 8);
   const ImVec2 inner_max(max.x - 8, max.y - 8);
   SignaturePreview& slot = initials ? state_.initials_preview : state_.signature_preview;
-  if (const auto* drawn = std::get_if<ui::DrawnMark>(&*saved)) {
+  if (const auto* drawn = std::get_if<ui::SignatureMarkKind::Drawn>(&*saved)) {
     paint_drawn_preview(list, drawn->strokes, inner_min, inner_max);
-  } else if (const auto* image = std::get_if<ui::ImageMark>(&*saved)) {
+  } else if (const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&*saved)) {
     paint_fitted(list, signature_image_texture(slot, *saved), static_cast<float>(image->image.width),
                  static_cast<float>(image->image.height), inner_min, inner_max);
   } else {

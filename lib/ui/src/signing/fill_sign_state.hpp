@@ -25,33 +25,16 @@ struct FillTextEntry {
   std::uint64_t serial = 0;
 };
 
-// The signature pad: its record and how it is being made.
-struct SignatureEditor {
-  SavedSignature record;
-  std::uint8_t input_mode = 0;  // typed 0, drawn 1
-  bool image_flag = false;
-  // A saved one exists and is being changed.
-  bool changing = false;
-  // The pointer is drawing the last stroke of the record.
-  bool drawing = false;
-  // Chosen by the image picker, read on the next frame.
-  std::optional<std::string> picked_path;
-
-  // Starts from what is saved (strokes, typed text or picture), else from the author's name typed.
-  [[nodiscard]] static SignatureEditor for_saved(const std::optional<SignatureSource>& saved, bool initials,
-                                                 std::string_view author);
-};
-
 // One preview texture and the saved value it shows.
 struct SignaturePreview {
-  std::optional<SignatureSource> made_from;
+  std::optional<SavedSignature> made_from;
   std::optional<PageTexture> texture;
 };
 
 struct FillSignState {
   std::optional<FillTextEntry> text_entry;
   std::uint64_t text_serial = 0;
-  std::optional<SignatureEditor> pad;
+  std::optional<SignaturePad> pad;
   // The page the last signature or initials went on, per document id.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> last_signed_page;
   SignaturePreview signature_preview;

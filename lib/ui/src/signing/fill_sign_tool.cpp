@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "page_view/page_paint.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/engine/signature_images.hpp"
@@ -28,16 +29,16 @@ std::vector<std::uint32_t> rgba_words(const ui::SignatureImage& image) {
   return words;
 }
 
-std::string_view source_kind(const std::optional<SignatureSource>& source) {
+std::string_view source_kind(const std::optional<SavedSignature>& source) {
   if (!source) return "none";
-  if (std::holds_alternative<ui::DrawnMark>(*source)) return "drawn";
-  if (std::holds_alternative<ui::TypedMark>(*source)) return "typed";
+  if (std::holds_alternative<ui::SignatureMarkKind::Drawn>(*source)) return "drawn";
+  if (std::holds_alternative<ui::SignatureMarkKind::Typed>(*source)) return "typed";
   return "image";
 }
 
-const ui::SignatureImage* saved_picture(const std::optional<SignatureSource>& source) {
+const ui::SignatureImage* saved_picture(const std::optional<SavedSignature>& source) {
   if (!source) return nullptr;
-  const auto* image = std::get_if<ui::ImageMark>(&*source);
+  const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&*source);
   return image == nullptr ? nullptr : &image->image;
 }
 
@@ -93,15 +94,15 @@ FillTextButtons fill_sign_text_buttons(ui::kit::Ui& ui, const ui::Palette& palet
 
 }  // namespace
 
-void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SignatureSource& source,
+void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SavedSignature& source,
                                             TypedSize typed_size) {
   if (!slot.made_from || !same_source(*slot.made_from, source) || !slot.texture) {
     slot.texture.reset();
-    if (const auto* image = std::get_if<ui::ImageMark>(&source)) {
+    if (const auto* image = std::get_if<ui::SignatureMarkKind::Image>(&source)) {
       if (image->image.width > 0 && image->image.height > 0) {
         slot.texture.emplace(rgba_words(image->image), image->image.width, image->image.height);
       }
-    } else if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
+    } else if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&source)) {
       slot.texture.emplace(render_typed_signature(typed->text, typed_size.width, typed_size.height), typed_size.width,
                            typed_size.height);
     }
@@ -110,19 +111,11 @@ void* FillSignArea::signature_image_texture(SignaturePreview& slot, const Signat
   return slot.texture ? slot.texture->handle() : nullptr;
 }
 
-SignatureEditor SignatureEditor::for_saved(const std::optional<SignatureSource>& saved, bool initials,
-                                           std::string_view author) {
-  SignatureEditor editor;
-  editor.record = saved ? signature_record(*saved, initials) : typed_signature(initials, author);
-  editor.input_mode = editor.record.drawn ? 1 : 0;
-  editor.image_flag = editor.record.has_image;
-  editor.changing = saved.has_value();
-  return editor;
-}
-
 void FillSignArea::open_pad(bool initials, bool change) {
-  const std::optional<SignatureSource>& saved = initials ? app_.settings().initials : app_.settings().signature;
-  state_.pad = SignatureEditor::for_saved(change ? saved : std::nullopt, initials, app_.settings().author);
+  const std::optional<SavedSignature>& saved = initials ? app_.settings().initials : app_.settings().signature;
+  // Starts from what is saved (strokes, typed text or picture), else from the author's name typed.
+  state_.pad =
+      change && saved ? signature_pad_from_saved(*saved, initials) : typed_signature(app_.settings().author, initials);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Signature));
 }
 
@@ -178,8 +171,15 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
     std::array<ImVec2, 4> on_screen;
     for (std::size_t i = 0; i < 4; ++i) on_screen[i] = frame.to_view(*page, (*corners)[i].x, (*corners)[i].y);
     if (void* texture = signature_image_texture(state_.cursor_image, *saved)) {
-      frame.list.AddImageQuad(texture, on_screen[0], on_screen[1], on_screen[2], on_screen[3], {0, 0}, {1, 0}, {1, 1},
-                              {0, 1});
+      // The corners are the picture's box turned with the page, so their bounds are the PDF
+      // rectangle the picture is drawn in, turned as the page is.
+      std::array<double, 4> rect{(*corners)[0].x, (*corners)[0].y, (*corners)[0].x, (*corners)[0].y};
+      for (const annot::Point& c : *corners) {
+        rect = {std::min(rect[0], c.x), std::min(rect[1], c.y), std::max(rect[2], c.x), std::max(rect[3], c.y)};
+      }
+      const render::PageInfo& info = frame.info(page->first);
+      paint_texture_in_pdf_rect(frame.list, page->second, texture, render::page_geometry(info), rect, info.rotation,
+                                IM_COL32_WHITE);
     }
     ViewRect bounds{on_screen[0].x, on_screen[0].y, on_screen[0].x, on_screen[0].y};
     for (const ImVec2& p : on_screen) {
@@ -301,17 +301,17 @@ nlohmann::json FillSignArea::report() const {
   json pad = nullptr;
   if (const auto& p = state_.pad) {
     std::size_t points = 0;
-    for (const auto& stroke : p->record.strokes) points += stroke.size();
-    pad = {{"initials", p->record.initials},
-           {"mode", p->image_flag ? "image" : (p->input_mode == 1 ? "draw" : "type")},
-           {"text", p->record.text},
-           {"strokes", p->record.strokes.size()},
+    for (const auto& stroke : p->strokes) points += stroke.size();
+    pad = {{"initials", p->initials},
+           {"mode", p->use_image ? "image" : (p->draw ? "draw" : "type")},
+           {"text", p->typed},
+           {"strokes", p->strokes.size()},
            {"points", points},
            {"changing", p->changing},
-           {"last_point", p->record.strokes.empty() || p->record.strokes.back().empty()
+           {"last_point", p->strokes.empty() || p->strokes.back().empty()
                               ? json(nullptr)
-                              : json({p->record.strokes.back().back()[0], p->record.strokes.back().back()[1]})},
-           {"image", p->record.image ? json({p->record.image->width, p->record.image->height}) : json(nullptr)}};
+                              : json({p->strokes.back().back()[0], p->strokes.back().back()[1]})},
+           {"image", p->image ? json({p->image->width, p->image->height}) : json(nullptr)}};
   }
   json preview = nullptr;
   if (const auto& r = state_.preview_rect) preview = {r->x0, r->y0, r->x1, r->y1};

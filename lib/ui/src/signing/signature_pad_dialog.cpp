@@ -34,17 +34,21 @@ std::expected<ui::SignatureImage, engine::SignatureImageError> read_signature_pi
   return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
 }
 
-// Why a picture was refused. Only the notice around it is translated: the reason carries the
-// system's or the decoder's own words, which no catalogue holds, so it stays in one language.
+// Why a picture was refused, in the user's language; only the system's or the decoder's own
+// words after a read or decode failure stay as they came.
 struct ImportErrorText {
   std::string operator()(const engine::SignatureImageError::Read& read) const {
-    return "Couldn't read the signature image: " + read.error;
+    return std::string(ui::tr("Couldn't read the signature image: ")) + read.error;
   }
   std::string operator()(const engine::SignatureImageError::Decode& decode) const {
-    return "Couldn't decode the signature image: " + decode.error;
+    return std::string(ui::tr("Couldn't decode the signature image: ")) + decode.error;
   }
-  std::string operator()(const auto&) const { return error.describe(); }
-  const engine::SignatureImageError& error;
+  std::string operator()(const engine::SignatureImageError::NotPngOrJpeg&) const {
+    return std::string(ui::tr("Choose a PNG or JPEG image."));
+  }
+  std::string operator()(const engine::SignatureImageError::TooLarge&) const {
+    return std::string(ui::tr("Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 pixels per side)."));
+  }
 };
 
 // The pad's picture: its whole width in points is one pad unit, y upwards from the bottom.
@@ -95,20 +99,20 @@ int signature_dialog_buttons(ui::kit::Ui& ui, bool usable, float width, const ui
 }  // namespace
 
 // The row that chooses how the signature is made; the current mode's button is the primary one.
-void signature_pad_mode_buttons(ui::kit::Ui& ui, SignatureEditor& pad, const ui::Palette& palette) {
-  const bool image = pad.image_flag;
+void signature_pad_mode_buttons(ui::kit::Ui& ui, SignaturePad& pad, const ui::Palette& palette) {
+  const bool image = pad.use_image;
   if (chosen(ui::kit::text_pill_button(ui, ui::tr_ctx(ui::current_language(), "signature pad", "Type"),
-                                       !image && pad.input_mode == 0, palette))) {
-    pad.input_mode = 0;
-    pad.image_flag = false;
+                                       !image && !pad.draw, palette))) {
+    pad.draw = false;
+    pad.use_image = false;
   }
   ImGui::SameLine();
-  if (chosen(ui::kit::text_pill_button(ui, ui::tr("Draw"), !image && pad.input_mode == 1, palette))) {
-    pad.input_mode = 1;
-    pad.image_flag = false;
+  if (chosen(ui::kit::text_pill_button(ui, ui::tr("Draw"), !image && pad.draw, palette))) {
+    pad.draw = true;
+    pad.use_image = false;
   }
   ImGui::SameLine();
-  if (chosen(ui::kit::text_pill_button(ui, ui::tr("Image"), image, palette))) pad.image_flag = true;
+  if (chosen(ui::kit::text_pill_button(ui, ui::tr("Image"), image, palette))) pad.use_image = true;
 }
 
 void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -116,21 +120,19 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
     outcome.close = true;
     return;
   }
-  SignatureEditor& pad = *state_.pad;
+  SignaturePad& pad = *state_.pad;
   ui::kit::Ui& ui = app_.ui();
-  const std::string what(ui::tr(pad.record.initials ? "initials" : "signature"));
+  const std::string what(ui::tr(pad.initials ? "initials" : "signature"));
   {
     const FontScope heading(ui, ui::kSemiboldFamily, 18);
     ui::kit::label(ui,
                    ui::fill_placeholders(ui::tr(pad.changing ? "Change {what}" : "Create {what}"), {{"what", what}}));
   }
   signature_pad_mode_buttons(ui, pad, palette);
-  pad.record.has_image = pad.image_flag;
-  pad.record.drawn = !pad.image_flag && pad.input_mode == 1;
   ImGui::Dummy({0, 6});
-  if (pad.image_flag) {
+  if (pad.use_image) {
     draw_pad_image(pad, palette);
-  } else if (pad.input_mode == 0) {
+  } else if (!pad.draw) {
     draw_pad_typed(pad, what, palette);
   } else {
     draw_pad_drawing(pad, what, palette);
@@ -138,14 +140,14 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
   ImGui::Dummy({0, 10});
   const float row_start = ImGui::GetCursorScreenPos().x;
   if (ui::kit::text_pill_button(ui, ui::tr("Clear"), false, palette).clicked) {
-    pad.record.strokes.clear();
-    pad.record.text.clear();
-    pad.record.image.reset();
+    pad.strokes.clear();
+    pad.typed.clear();
+    pad.image.reset();
     pad.drawing = false;
   }
   ImGui::SameLine();
   const float left = ImGui::GetCursorScreenPos().x;
-  const bool usable = pad.record.can_apply();
+  const bool usable = pad.can_apply();
   const int clicked = signature_dialog_buttons(ui, usable, width - (left - row_start), palette);
   if (clicked == 0 && usable) {
     save_pad();
@@ -157,22 +159,22 @@ void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& pa
   if (outcome.close) state_.pad.reset();
 }
 
-void FillSignArea::draw_pad_typed(SignatureEditor& pad, std::string_view what, const ui::Palette& palette) {
+void FillSignArea::draw_pad_typed(SignaturePad& pad, std::string_view what, const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   muted_text(ui, ui::fill_placeholders(ui::tr("Type your {what}."), {{"what", std::string(what)}}), palette);
   ui::kit::TextFieldOptions options;
-  options.hint = std::string(ui::tr(pad.record.initials ? "Initials" : "Your name"));
+  options.hint = std::string(ui::tr(pad.initials ? "Initials" : "Your name"));
   options.width = kPadWidth;
-  (void)ui::kit::text_field(ui, ui::tr(pad.record.initials ? "Initials" : "Name"), pad.record.text, options);
+  (void)ui::kit::text_field(ui, ui::tr(pad.initials ? "Initials" : "Name"), pad.typed, options);
   const auto [min, max] = preview_pad(palette);
   // Twice the pad's size, so the script stays sharp on the pad.
   const TypedSize size{static_cast<std::uint32_t>(2 * kPadWidth), static_cast<std::uint32_t>(2 * kPadHeight)};
-  if (void* texture = signature_image_texture(state_.pad_preview, ui::TypedMark{pad.record.text}, size)) {
+  if (void* texture = signature_image_texture(state_.pad_preview, ui::SignatureMarkKind::Typed{pad.typed}, size)) {
     ImGui::GetWindowDrawList()->AddImage(texture, {min.x + 4, min.y + 4}, {max.x - 4, max.y - 4});
   }
 }
 
-void FillSignArea::draw_pad_drawing(SignatureEditor& pad, std::string_view what, const ui::Palette& palette) {
+void FillSignArea::draw_pad_drawing(SignaturePad& pad, std::string_view what, const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   muted_text(ui, ui::fill_placeholders(ui::tr("Draw your {what} below."), {{"what", std::string(what)}}), palette);
   const ui::kit::Response area = ui::kit::custom_widget(ui, {.id = "signature_pad",
@@ -181,14 +183,14 @@ void FillSignArea::draw_pad_drawing(SignatureEditor& pad, std::string_view what,
                                                              .label = ui::tr("Signature pad")});
   const ImGuiIO& io = ImGui::GetIO();
   if (!pad.drawing && (area.drag_started || (area.hovered && io.MouseClicked[0]))) {
-    pad.record.strokes.push_back(ui::SignatureStroke{pad_point(area.rect, io.MouseClickedPos[0])});
+    pad.strokes.push_back(ui::SignatureStroke{pad_point(area.rect, io.MouseClickedPos[0])});
     pad.drawing = true;
   }
   if (pad.drawing && !io.MouseDown[0]) pad.drawing = false;
-  if (pad.drawing && !pad.record.strokes.empty() && ImGui::IsMousePosValid()) {
+  if (pad.drawing && !pad.strokes.empty() && ImGui::IsMousePosValid()) {
     // Outside the pad the pen runs along its edge.
     const ui::SignaturePoint p = pad_point(area.rect, io.MousePos);
-    ui::SignatureStroke& stroke = pad.record.strokes.back();
+    ui::SignatureStroke& stroke = pad.strokes.back();
     if (stroke.empty() || std::abs(p[0] - stroke.back()[0]) + std::abs(p[1] - stroke.back()[1]) > kMinStep) {
       stroke.push_back(p);
     }
@@ -196,7 +198,7 @@ void FillSignArea::draw_pad_drawing(SignatureEditor& pad, std::string_view what,
   const auto [min, max] = paint_pad({static_cast<float>(area.rect.x0), static_cast<float>(area.rect.y0)}, palette);
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->AddLine({min.x + 24, max.y - 34}, {max.x - 24, max.y - 34}, ui::kit::color(palette.separator), 1);
-  for (const ui::SignatureStroke& stroke : pad.record.strokes) {
+  for (const ui::SignatureStroke& stroke : pad.strokes) {
     std::vector<ImVec2> points;
     points.reserve(stroke.size());
     for (const auto& p : stroke) points.push_back(screen_point(area.rect, p));
@@ -205,15 +207,15 @@ void FillSignArea::draw_pad_drawing(SignatureEditor& pad, std::string_view what,
   }
 }
 
-void FillSignArea::import_pad_image(SignatureEditor& pad, const std::string& path) {
+void FillSignArea::import_pad_image(SignaturePad& pad, const std::string& path) {
   auto image = read_signature_picture(path);
   if (image) {
-    pad.record.image = std::move(*image);
+    pad.image = std::move(*image);
     app_.set_status({});
     return;
   }
   app_.set_status(ui::fill_placeholders(ui::tr("Couldn't import the signature image: {e}"),
-                                        {{"e", std::visit(ImportErrorText{image.error()}, image.error().kind)}}));
+                                        {{"e", std::visit(ImportErrorText{}, image.error().kind)}}));
 }
 
 void FillSignArea::choose_signature_image(bool initials) {
@@ -224,7 +226,7 @@ void FillSignArea::choose_signature_image(bool initials) {
   // An answer for a pad that has since closed, or been opened again, is dropped.
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
                            [this, generation, initials](App&, std::vector<std::string> paths) {
-                             if (paths.empty() || !state_.pad || state_.pad->record.initials != initials ||
+                             if (paths.empty() || !state_.pad || state_.pad->initials != initials ||
                                  app_.dialog_generation() != generation ||
                                  !app_.dialog_is_open(ModalDialog::Kind::Signature)) {
                                return;
@@ -233,17 +235,17 @@ void FillSignArea::choose_signature_image(bool initials) {
                            });
 }
 
-void FillSignArea::draw_pad_image(SignatureEditor& pad, const ui::Palette& palette) {
+void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   if (auto path = std::exchange(pad.picked_path, std::nullopt)) import_pad_image(pad, *path);
   muted_text(ui, ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."), palette);
   if (ui::kit::pill_button(ui, "folder", ui::tr("Browse\u2026"), false, palette).clicked) {
-    choose_signature_image(pad.record.initials);
+    choose_signature_image(pad.initials);
   }
   const auto [min, max] = preview_pad(palette);
-  if (!pad.record.image) return;
-  const ui::SignatureImage& image = *pad.record.image;
-  void* texture = signature_image_texture(state_.pad_preview, ui::ImageMark{image});
+  if (!pad.image) return;
+  const ui::SignatureImage& image = *pad.image;
+  void* texture = signature_image_texture(state_.pad_preview, ui::SignatureMarkKind::Image{image});
   if (texture == nullptr || image.width == 0 || image.height == 0) return;
   // Filled in one direction, small pictures enlarged.
   const float room_w = max.x - min.x - 16, room_h = max.y - min.y - 16;
@@ -255,8 +257,8 @@ void FillSignArea::draw_pad_image(SignatureEditor& pad, const ui::Palette& palet
 
 void FillSignArea::save_pad() {
   if (!state_.pad) return;
-  const bool initials = state_.pad->record.initials;
-  auto source = state_.pad->record.source();
+  const bool initials = state_.pad->initials;
+  auto source = build_saved_signature(*state_.pad);
   if (!source) return;
   app_.save_signature_mark(initials, std::move(*source));
   const FillSignTool tool = initials ? FillSignTool::Initials : FillSignTool::Signature;

@@ -1,8 +1,9 @@
 // The window's own keys in the real window, pressed and held as a person does through
 // Vellumor-cli ui: the space bar lends the hand while it is held, Escape lets go of a drag on the
 // pages (and only of the drag), Ctrl+A selects the page's text or every page of the organizer,
-// Escape lets go of selected text before it closes the find bar, and a shortcut pressed while
-// typing into a form field on the page waits for the typed value.
+// Escape lets go of selected text before it closes the find bar, a query typed into the find bar
+// gives the tab's find hits, and a shortcut pressed while typing into a form field on the page
+// waits for the typed value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "page_view_window.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -182,6 +184,46 @@ TEST_F(WindowKeysWindow, EscapeLetsGoOfTheSelectedTextBeforeItClosesTheFindBar) 
   EXPECT_TRUE(find_bar().is_object()) << "the first Escape only lets go of the selection";
   key("Escape");
   EXPECT_TRUE(find_bar().is_null());
+}
+
+// A query typed into the find bar through the keyboard: the tab's answer names the hits the bar
+// shows, each on its page with its place, and Return moves the current one on.
+TEST_F(WindowKeysWindow, TheHitsOfAQueryTypedIntoTheFindBarAreTheTabsFindHits) {
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  key("F", "tap", R"(["ctrl"])");
+  ASSERT_TRUE(person->type("page").has_value());
+  const auto until_hits = [this](const auto& done) {
+    json state;
+    for (int i = 0; i < 200; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      state = ok({"state"});
+      if (done(state)) break;
+    }
+    return state;
+  };
+  json state = until_hits([](const json& s) {
+    return s["panels"]["find"].is_object() && s["panels"]["find"]["matches"].size() == 3 &&
+           s["active"]["find_hits"].size() == 3;
+  });
+  ASSERT_TRUE(state["panels"]["find"].is_object());
+  EXPECT_EQ(state["panels"]["find"]["query"], "page");
+  const json& hits = state["active"]["find_hits"];
+  ASSERT_EQ(hits.size(), 3u) << state["panels"]["find"].dump();
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(hits[i]["page"], i + 1);
+    // "Keys page N text": the word starts at the sixth character.
+    EXPECT_EQ(hits[i]["start"], 5);
+    EXPECT_EQ(hits[i]["end"], 9);
+    ASSERT_EQ(hits[i]["rects"].size(), 1u);
+    EXPECT_GT(hits[i]["rects"][0][2].get<double>(), hits[i]["rects"][0][0].get<double>());
+  }
+  EXPECT_EQ(state["active"]["current_hit"], 0);
+  ASSERT_TRUE(person->tap("Return").has_value());
+  state = until_hits([](const json& s) { return s["active"]["current_hit"] == 1; });
+  EXPECT_EQ(state["active"]["current_hit"], 1);
+  EXPECT_EQ(state["panels"]["find"]["current"], 2);
 }
 
 TEST_F(WindowKeysWindow, AShortcutPressedWhileTypingOnThePageWaitsForTheTypedValue) {

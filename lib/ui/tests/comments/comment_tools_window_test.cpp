@@ -664,6 +664,10 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
   not_a_double_click();
   click({190, 50});
   ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  // The key deletes the selected comment whatever tool has been taken up since.
+  ok({"click", "label=Hand (H)"});
+  ASSERT_EQ(view()["tool"], "hand");
+  ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   ok({"key", "key=Backspace"});
   EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   EXPECT_EQ(find_type(saved_comments(), "Square"), nullptr);

@@ -15,6 +15,7 @@
 #include "glyph_ink.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -464,14 +465,23 @@ TEST_F(CommentsPanelWindow, SummaryOpensInATabAndIsSavedAsAFile) {
   click("More options");
   click("Create PDF comment summary…");
   EXPECT_EQ(ok({"state"})["dialog"], "SummarizeComments");
-  // The one layout stands chosen, on the line of its question.
+  // The one layout is a radio button under its question, always chosen: its ring is filled.
   const json layouts = ok({"inspect", "query=Comments only"})["widgets"];
   ASSERT_EQ(layouts.size(), 1u);
   EXPECT_EQ(layouts[0].value("selected", false), true);
   const auto question = widget_rect("Choose a layout:");
   ASSERT_TRUE(question.has_value());
-  EXPECT_LT((*question)[1].get<double>(), layouts[0]["rect"][3].get<double>());
-  EXPECT_GT((*question)[3].get<double>(), layouts[0]["rect"][1].get<double>());
+  const json option = layouts[0]["rect"];
+  EXPECT_LE((*question)[3].get<double>(), option[1].get<double>() + 1);
+  EXPECT_NEAR((*question)[0].get<double>(), option[0].get<double>(), 2);
+  {
+    const ui::testing::Picture shot = take_screenshot("layout-radio.png");
+    const auto ring = shot.at(static_cast<int>(option[0].get<double>()) + 4,
+                              static_cast<int>((option[1].get<double>() + option[3].get<double>()) / 2));
+    const ui::Rgba accent = ui::light_palette().accent;
+    EXPECT_LE(std::abs(int(ring[0]) - accent.r) + std::abs(int(ring[1]) - accent.g) + std::abs(int(ring[2]) - accent.b),
+              24);
+  }
   click("Sort comments by:");
   click("Author");
   EXPECT_EQ(ok({"state"})["comments"]["summary_sort"], "Author");
@@ -551,6 +561,40 @@ TEST_F(CommentsPanelWindow, PropertiesSwatchesStandInTwoRowsOfFiveAndGiveTheirNa
   EXPECT_EQ(ok({"state"})["comments"]["properties"]["colour"], json::array({0.36, 0.75, 0.98}));
 }
 
+// For a comment whose look cannot be drawn again (a cloudy rectangle) the swatches are off: they
+// say so to assistive technology, show faded and a click on one keeps the colour.
+TEST_F(CommentsPanelWindow, PropertiesSwatchesAreOffAndFadedWhereTheLookCannotBeRedrawn) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Square /NM (c1) /T (Bob) /Contents (Cloud) /C [0 0 1] /BE << /S /C /I 1 >> "
+      "/Rect [100 400 300 600] >>");
+  std::ofstream(path("cloud.pdf"), std::ios::binary) << pdf.build("/Root 1 0 R");
+  open(path("cloud.pdf"));
+  click_id(widget_id("Rectangle by Bob"));
+  click("More");
+  click("Properties…");
+  ASSERT_EQ(ok({"state"})["dialog"], "CommentProps");
+  ASSERT_FALSE(ok({"inspect", "query=This comment's appearance can't be changed yet."})["widgets"].empty());
+  const json red = rect_of_role("Red", "Button");
+  ASSERT_TRUE(red.is_array());
+  const json shown = ok({"inspect", "query=Red"})["widgets"];
+  for (const json& w : shown) {
+    if (w.value("label", "") == "Red") {
+      EXPECT_EQ(w.value("enabled", true), false);
+    }
+  }
+  const ui::testing::Picture shot = take_screenshot("faded-swatches.png");
+  const auto middle = shot.at(static_cast<int>((red[0].get<double>() + red[2].get<double>()) / 2),
+                              static_cast<int>((red[1].get<double>() + red[3].get<double>()) / 2));
+  // Red (227, 33, 33) drawn at full strength; faded it leans toward the dialog's light fill.
+  EXPECT_GT(int(middle[1]), 90) << "the swatch is drawn at full strength";
+  press("Red");
+  EXPECT_EQ(ok({"state"})["comments"]["properties"]["colour"], json::array({0, 0, 1}));
+}
+
 // A comment tool's bar offers the same swatches as the properties dialog, in the same grid.
 TEST_F(CommentsPanelWindow, ToolBarSwatchesAreThePropertiesSwatches) {
   open(path("doc.pdf"));
@@ -614,15 +658,19 @@ TEST_F(CommentsPanelWindow, CardClicksShowTheCommentAndADoubleClickEditsIt) {
   ASSERT_TRUE(card.has_value());
   press(highlight);
   EXPECT_EQ(panel()["selected"], json({{"page", 2}, {"index", 0}}));
-  // The selected card is tinted as a whole, with no coloured bar down its left edge.
+  // The selected card is tinted, with a 4-point bar of one blue down its left edge.
   {
     const ui::testing::Picture shot = take_screenshot("selected-card.png");
     const int y = static_cast<int>(((*card)[1].get<double>() + (*card)[3].get<double>()) / 2);
+    const int left = static_cast<int>((*card)[0].get<double>());
     for (int dx = 1; dx <= 3; ++dx) {
-      const auto p = shot.at(static_cast<int>((*card)[0].get<double>()) + dx, y);
-      EXPECT_LT(int(p[2]) - int(p[0]), 20) << "a blue bar at the card's left edge, " << dx;
-      EXPECT_LT(int(p[0]), 251) << "the selected card is not tinted";
+      const auto p = shot.at(left + dx, y);
+      EXPECT_LE(std::abs(int(p[0]) - 1) + std::abs(int(p[1]) - 101) + std::abs(int(p[2]) - 221), 12)
+          << "no blue bar at the card's left edge, " << dx;
     }
+    const auto inside = shot.at(left + 8, y);
+    EXPECT_LT(int(inside[2]) - int(inside[0]), 20) << "the bar is wider than 4 points";
+    EXPECT_LT(int(inside[0]), 251) << "the selected card is not tinted";
   }
   EXPECT_EQ(page(), 2);
   ok({"key", "key=Home"});
@@ -651,6 +699,20 @@ TEST_F(CommentsPanelWindow, CardClicksShowTheCommentAndADoubleClickEditsIt) {
   // Assistive technology reads the cards' names in the window's language.
   ok({"set", "key=language", "value=de"});
   EXPECT_FALSE(widget_id("Rechteck von Bob: Box here").empty());
+}
+
+// A double click on the body of a card not yet selected edits it too: its first click selects the
+// card (which then senses clicks on its header only) and the second, below the header, completes it.
+TEST_F(CommentsPanelWindow, ADoubleClickOnAnUnselectedCardsBodyEditsIt) {
+  open(path("doc.pdf"));
+  const auto card = widget_rect("Highlight by Alice: Check this");
+  ASSERT_TRUE(card.has_value());
+  const std::string x = std::to_string((*card)[0].get<double>() + 60);
+  const std::string y = std::to_string((*card)[3].get<double>() - 10);
+  ok({"click", "x=" + x, "y=" + y, "count=2"});
+  const json p = panel_when([](const json& p) { return !p["editing"].is_null(); }, "the card never went into editing");
+  EXPECT_EQ(p["selected"], json({{"page", 2}, {"index", 0}}));
+  EXPECT_EQ(p["editing"], json({{"page", 2}, {"index", 0}}));
 }
 
 TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {

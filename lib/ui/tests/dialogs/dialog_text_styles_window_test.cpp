@@ -101,6 +101,23 @@ TEST_F(DialogTextStyles, EachShortcutsKeysComeFirstInTheMonospaceFaceAndWhatThey
   EXPECT_NEAR(width(rect("Ctrl+Z")) / 6, width(rect("V")), 0.5);
 }
 
+// In German the fixed rows' keys are German too, the hand tool's held space bar among them.
+TEST_F(DialogTextStyles, TheShortcutsFixedKeysAreInTheWindowsLanguage) {
+  start_window({{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+  if (IsSkipped()) return;
+  press("Tastenkombinationen");
+  state_when([](const json& s) { return s["dialog"] == "Shortcuts"; }, "the dialog never opened");
+  std::optional<json> keys;
+  for (int i = 0; i < 40 && !keys; ++i)
+    keys = widget_rect("H / Leertaste (gedr\u00fcckt halten)", "Tastenkombinationen");
+  ASSERT_TRUE(keys.has_value()) << "the hand tool's keys are not in German";
+  EXPECT_FALSE(widget_rect("H / Space (hold)").has_value());
+  const auto beside = widget_rect("Hand (H)", "Tastenkombinationen");
+  ASSERT_TRUE(beside.has_value());
+  EXPECT_NEAR(((*keys)[1].get<double>() + (*keys)[3].get<double>()) / 2,
+              ((*beside)[1].get<double>() + (*beside)[3].get<double>()) / 2, 3);
+}
+
 // The notes that ask for a save after a removal are small text under a body-sized sentence.
 TEST_F(DialogTextStyles, TheSaveAfterwardsNotesAreSmallText) {
   start_window();

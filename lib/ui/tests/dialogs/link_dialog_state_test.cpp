@@ -63,13 +63,13 @@ TEST(LinkDialogRecord, ConfirmingMakesOneEdit) {
 
 TEST(LinkDialogRecord, DashedAndUnderlineExcludeEachOther) {
   LinkDialogState state;
-  choose_link_line_style(state, 2);
-  choose_link_line_style(state, 1);
+  choose_link_line_style(state, LineStyle::Underline);
+  choose_link_line_style(state, LineStyle::Dashed);
   EXPECT_TRUE(state.dashed);
   EXPECT_FALSE(state.underline);
-  EXPECT_EQ(link_line_style(state), 1u);
-  choose_link_line_style(state, 0);
-  EXPECT_EQ(link_line_style(state), 0u);
+  EXPECT_EQ(link_line_style(state), LineStyle::Dashed);
+  choose_link_line_style(state, LineStyle::Solid);
+  EXPECT_EQ(link_line_style(state), LineStyle::Solid);
 }
 
 }  // namespace

@@ -269,8 +269,8 @@ TEST_F(PageFileDialogs, TheSplitSizeLimitDragsATenthOfAMegabytePerPoint) {
 }
 
 // Splitting before the selected pages: pages 1, 4 and 7 chosen in the organizer plan three files;
-// the first page alone is a selection too, so the choice stays on, but it gives no place to cut:
-// one file, and "Split" off.
+// the first page alone gives no place to cut, so the choice is off and the dialog falls back to a
+// number of pages per file.
 TEST_F(PageFileDialogs, SplittingBeforeTheSelectedPagesIgnoresTheFirstPage) {
   open(write("Report.pdf", lettered_pdf("P", 10)));
   command("page.organize");
@@ -303,10 +303,13 @@ TEST_F(PageFileDialogs, SplittingBeforeTheSelectedPagesIgnoresTheFirstPage) {
   pick(1, "[]");
   ASSERT_EQ(ok({"state"})["active"]["selected_pages"], json({1}));
   command("page.split");
-  EXPECT_EQ(option(before).value("enabled", false), true);
-  EXPECT_EQ(option(before).value("selected", false), true);
-  EXPECT_EQ(ok({"inspect", "query=Creates 1 file from 10 pages."})["widgets"].size(), 1u);
-  EXPECT_EQ(ok({"inspect", "query=Split"})["widgets"].back()["enabled"], false);
+  EXPECT_EQ(option(before).value("enabled", true), false);
+  EXPECT_EQ(option(before).value("selected", true), false);
+  EXPECT_EQ(option("Number of pages").value("selected", false), true);
+  // One page per file, the setting left from the start.
+  EXPECT_EQ(ok({"inspect", "query=Creates 10 files from 10 pages."})["widgets"].size(), 1u);
+  press(before);
+  EXPECT_EQ(option(before).value("selected", true), false);
   click("Cancel");
 }
 

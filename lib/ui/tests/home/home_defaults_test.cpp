@@ -51,7 +51,7 @@ TEST(SignatureImageSetting, ASavedPictureReadsBackOrSaysWhyItDoesNot) {
   ui::GuiSettings settings;
   EXPECT_TRUE(ui::SettingsReader{services}.restore(settings, good).problems.empty());
   ASSERT_TRUE(settings.signature.has_value());
-  const auto& image = std::get<ui::ImageMark>(*settings.signature).image;
+  const auto& image = std::get<ui::SignatureMarkKind::Image>(*settings.signature).image;
   EXPECT_EQ(image.width, 2U);
   EXPECT_EQ(image.height, 1U);
 

@@ -1001,6 +1001,20 @@ TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurns
   json state = until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
   EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));
   EXPECT_EQ(state["chrome"]["tools_panel_tool"], "edit");
+  // The crop row ends inside the tools panel, its last field whole.
+  json panel;
+  json crop_top;
+  for (int tries = 0; tries < 40 && (panel.is_null() || crop_top.is_null()); ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json listed = ok({"inspect"});
+    for (const json& w : listed["widgets"]) {
+      if (w.value("label", "") == "tools_panel") panel = w["rect"];
+      if (w.value("label", "") == "Crop top") crop_top = w["rect"];
+    }
+  }
+  ASSERT_FALSE(panel.is_null() || crop_top.is_null());
+  EXPECT_LE(crop_top[2].get<double>(), panel[2].get<double>()) << crop_top.dump() << " in " << panel.dump();
+  EXPECT_GE(crop_top[2].get<double>() - crop_top[0].get<double>(), 30.0) << "too narrow for \"45%\"";
   save_window();
   const json added = tool_on(file(), "content_list", json::object())["items"][0];
   ok({"click", "label=Rotate counterclockwise"});
@@ -1024,6 +1038,28 @@ TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurns
       "engine-edited.pdf");
   EXPECT_EQ(rendered_page(file()), rendered_page(engine_file));
   EXPECT_NE(rendered_page(file()), rendered_page(scratch_.path() / "original.pdf"));
+}
+
+// Escape lets go of the selected added picture; Delete, with it selected again, removes it.
+TEST_F(ContentEditWindow, EscapeLetsGoOfAnAddedPictureAndDeleteRemovesIt) {
+  start_and_add_picture(ui::shell::Image{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 90)},
+                        scratch_.path() / "picture.png");
+  if (HasFatalFailure()) return;
+  json state = until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  ASSERT_EQ(state["content_edit"]["added_items"].size(), 1u);
+  ok({"key", "key=Escape"});
+  state = until([](const json& s) { return s["content_edit"]["selected_item"].is_null(); });
+  EXPECT_EQ(state["content_edit"]["added_items"].size(), 1u) << "Escape deletes nothing";
+  ok({"command", "id=edit.text"});
+  const json r = state["content_edit"]["added_items"][0]["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  ok({"key", "key=Delete"});
+  state = until([](const json& s) { return s["content_edit"]["added_items"].empty(); });
+  EXPECT_TRUE(state["content_edit"]["selected_item"].is_null());
+  save_window();
+  EXPECT_TRUE(tool_on(file(), "content_list", json::object())["items"].empty());
 }
 
 TEST_F(ContentEditWindow, ReplaceImageFromThePagesMenuPutsInThePickedPictureAsTheEngineDoes) {

@@ -151,6 +151,7 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   click(31, 41);
   ok({"key", "key=Escape"});
   EXPECT_TRUE(measuring()["points"].empty()) << "Escape cancels";
+  EXPECT_EQ(view()["tool"], "measure.distance") << "the measuring tool stays in hand for the next one";
   // With Shift held the next vertex keeps its distance from the first (30, 40) and turns to the
   // nearest 45 degrees: across, diagonally, down.
   struct Turn {
@@ -301,9 +302,12 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
     const json chosen = whole["measure"]["selected"];
     ASSERT_TRUE(chosen.is_object()) << label;
     EXPECT_EQ(chosen["page"], 1) << label;
-    // Choosing shows the measurement and hands the page back to the plain tool; it selects no comment.
+    // Choosing shows the measurement, selects its comment (the window counts comments from 1, the
+    // list from 0) and hands the page back to the plain tool.
     EXPECT_EQ(whole["quick_tool"], "select") << label;
-    EXPECT_TRUE(whole["comments"]["panel"]["selected"].is_null()) << label;
+    EXPECT_EQ(whole["active"]["selected_comment"],
+              json({{"page", chosen["page"]}, {"index", chosen["index"].get<int>() + 1}}))
+        << label;
     if (label == second) {
       if (!chosen_second.is_null()) {
         EXPECT_EQ(chosen, chosen_second) << "a second click keeps the choice";

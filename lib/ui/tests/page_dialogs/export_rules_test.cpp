@@ -29,16 +29,16 @@ TEST(ExportDialogRules, StemDropsEveryTrailingPdfSpelledOneOfTwoWays) {
 }
 
 TEST(ExportDialogRules, JpegQualitySurvivesOnlyWhileJpegStaysChosen) {
-  ExportImageFormat format;
+  PageImageFormat format;
   EXPECT_EQ(format.kind, ExportImageKind::Png);
   format = choose_image_format(format, ExportImageKind::Jpeg);
-  EXPECT_EQ(format, (ExportImageFormat{ExportImageKind::Jpeg, 85}));
+  EXPECT_EQ(format, (PageImageFormat{ExportImageKind::Jpeg, 85}));
   format.quality = 40;
   format = choose_image_format(format, ExportImageKind::Jpeg);
   EXPECT_EQ(format.quality, 40);
   format = choose_image_format(format, ExportImageKind::Png);
   format = choose_image_format(format, ExportImageKind::Jpeg);
-  EXPECT_EQ(format, (ExportImageFormat{ExportImageKind::Jpeg, 85}));
+  EXPECT_EQ(format, (PageImageFormat{ExportImageKind::Jpeg, 85}));
 }
 
 TEST(ExportDialogRules, NamesAndNoticesOfTheWrittenFiles) {

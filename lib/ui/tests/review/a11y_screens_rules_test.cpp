@@ -14,14 +14,14 @@ using a11y::RuleResult;
 using a11y::RuleStatus;
 using Op = engine::EditOperation;
 
-std::size_t rules_in(const AccessibilityCheckerSettings& options, RuleCategory category) {
+std::size_t rules_in(const CheckerOptions& options, RuleCategory category) {
   std::size_t on = 0;
   for (const std::uint8_t rule : category_rules(category)) on += options.rules.contains(rule) ? 1 : 0;
   return on;
 }
 
 TEST(A11yScreensRules, CategoryButtonsTouchOnlyTheirCategory) {
-  AccessibilityCheckerSettings options;
+  CheckerOptions options;
   EXPECT_EQ(options.rules.size(), 31u);
   EXPECT_FALSE(options.rules.contains(7));
   const std::size_t sizes[] = {8, 9, 2, 5, 5, 2, 1};
@@ -59,7 +59,7 @@ TEST(A11yScreensRules, PageRangeIsClampedAndBecomesTheRunsPages) {
       {2, 2, 10, 2, 2},
   };
   for (const Clamp& c : clamps) {
-    AccessibilityCheckerSettings options;
+    CheckerOptions options;
     options.first_page = c.first;
     options.last_page = c.last;
     clamp_page_range(options, c.count);
@@ -79,7 +79,7 @@ TEST(A11yScreensRules, PageRangeIsClampedAndBecomesTheRunsPages) {
       {false, 1, 1, std::vector<std::size_t>{0}},
   };
   for (const Run& r : runs) {
-    AccessibilityCheckerSettings options;
+    CheckerOptions options;
     options.all_pages = r.all;
     options.first_page = r.first;
     options.last_page = r.last;
@@ -88,7 +88,7 @@ TEST(A11yScreensRules, PageRangeIsClampedAndBecomesTheRunsPages) {
     EXPECT_EQ(run.pages, r.pages) << r.first << " " << r.last;
     EXPECT_EQ(run.rules, (std::set<std::uint8_t>{1, 19}));
   }
-  AccessibilityCheckerSettings empty;
+  CheckerOptions empty;
   empty.rules.clear();
   EXPECT_TRUE(checker_run_options(empty).rules.empty());
 }
@@ -203,7 +203,7 @@ TEST(A11yScreensRules, SavedDraftsBecomeOneEditPerChangedFigure) {
   const auto* sales = std::get_if<Op::SetAlternateText>(&edits[0].kind);
   ASSERT_NE(sales, nullptr);
   EXPECT_EQ(sales->element, 11u);
-  EXPECT_EQ(sales->text, "Sales by region");
+  EXPECT_EQ(sales->text, "  Sales by region ");  // as typed
   const auto* removed = std::get_if<Op::SetAlternateText>(&edits[1].kind);
   ASSERT_NE(removed, nullptr);
   EXPECT_EQ(removed->element, 12u);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "quirelet/ocr/recognizer.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 #include "review_window.hpp"
 
 namespace quirelet::gui {
@@ -71,6 +72,33 @@ TEST_F(ReviewDialogRows, ThePrimaryButtonComesBeforeCancelAndTheOutputEntryExpla
   click("Output");
   EXPECT_EQ(hover_text_of("Searchable Image (Exact)"),
             "Adds invisible text over each word; the page image is not changed");
+}
+
+// The Recognize Text dialog's "Pages" and "Settings" groups are filled as the accessibility
+// checker's are, with the palette's hover fill, beside their choices.
+TEST_F(ReviewDialogRows, TheRecognitionSectionsAreFilledAsTheCheckersGroups) {
+  open(write("one.pdf", fixtures::text_pdf({{"One"}})));
+  command("ocr.recognize");
+  dialog_is("RecognizeText");
+  const ui::Rgba fill = ui::light_palette().hover;
+  const auto filled_beside = [&](const std::string& label) {
+    const json r = rect_of_role(label, "Button");
+    EXPECT_TRUE(r.is_array()) << label;
+    if (!r.is_array()) return false;
+    const ui::testing::Picture shot = take_screenshot("ocr-sections.png");
+    const auto p = shot.at(static_cast<int>(r[2].get<double>()) + 30,
+                           static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
+    return std::abs(int(p[0]) - fill.r) + std::abs(int(p[1]) - fill.g) + std::abs(int(p[2]) - fill.b) <= 6;
+  };
+  bool filled = false;
+  // The dialog takes its size over its first frames.
+  for (int i = 0; i < 40 && !filled; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    filled = filled_beside("All pages");
+  }
+  EXPECT_TRUE(filled) << "the Pages group is not filled";
+  EXPECT_TRUE(filled_beside("Current page"));
+  click("Cancel");
 }
 
 TEST_F(OcrScreens, RecognisesTheScannedPagesAsTheToolDoes) {

@@ -53,33 +53,35 @@ TEST(FillSignLogic, TypedSignaturesAndInitialsComeFromTheName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SavedSignature record = typed_signature(c.initials, c.name);
-    EXPECT_EQ(record.text, c.text);
-    EXPECT_EQ(record.initials, c.initials);
-    EXPECT_FALSE(record.drawn || record.has_image || record.reserved);
-    EXPECT_TRUE(record.strokes.empty());
+    const SignaturePad pad = typed_signature(c.name, c.initials);
+    EXPECT_EQ(pad.typed, c.text);
+    EXPECT_EQ(pad.initials, c.initials);
+    EXPECT_FALSE(pad.draw || pad.use_image || pad.changing);
+    EXPECT_TRUE(pad.strokes.empty());
   }
 }
 
-TEST(FillSignLogic, ThePadRecordGivesTheValueItsModeShows) {
-  SavedSignature record = typed_signature(false, "x");
-  record.text = "  Ann  ";
-  record.strokes = {{{0, 0}, {1, 1}}};
-  auto typed = record.source();
+TEST(FillSignLogic, ThePadGivesTheValueItsModeShows) {
+  SignaturePad pad = typed_signature("x", false);
+  pad.typed = "  Ann  ";
+  pad.strokes = {{{0, 0}, {1, 1}}};
+  auto typed = build_saved_signature(pad);
   ASSERT_TRUE(typed);
-  EXPECT_EQ(std::get<ui::TypedMark>(*typed).text, "Ann");
-  record.drawn = true;
-  ASSERT_TRUE(record.source());
-  EXPECT_EQ(std::get<ui::DrawnMark>(*record.source()).strokes, record.strokes);
-  // The image mode without a picture has nothing to save, whatever else the record holds.
-  record.has_image = true;
-  EXPECT_FALSE(record.source());
-  record.image = ui::SignatureImage{{}, {}, 3, 2};
-  ASSERT_TRUE(record.source());
-  EXPECT_TRUE(std::holds_alternative<ui::ImageMark>(*record.source()));
-  // A saved value opens the pad in its own mode.
-  const SavedSignature back = signature_record(*record.source(), true);
-  EXPECT_TRUE(back.has_image && back.initials && !back.drawn);
+  EXPECT_EQ(std::get<ui::SignatureMarkKind::Typed>(*typed).text, "Ann");
+  pad.draw = true;
+  ASSERT_TRUE(build_saved_signature(pad));
+  EXPECT_EQ(std::get<ui::SignatureMarkKind::Drawn>(*build_saved_signature(pad)).strokes, pad.strokes);
+  // The image mode without a picture has nothing to save, whatever else the pad holds.
+  pad.use_image = true;
+  EXPECT_FALSE(build_saved_signature(pad));
+  pad.image = ui::SignatureImage{{}, {}, 3, 2};
+  ASSERT_TRUE(build_saved_signature(pad));
+  EXPECT_TRUE(std::holds_alternative<ui::SignatureMarkKind::Image>(*build_saved_signature(pad)));
+  // A saved value opens the pad in its own mode, as a change of what is saved.
+  const SignaturePad back = signature_pad_from_saved(*build_saved_signature(pad), true);
+  EXPECT_TRUE(back.use_image && back.initials && !back.draw && back.changing);
+  const SignaturePad drawn = signature_pad_from_saved(ui::SignatureMarkKind::Drawn{pad.strokes}, false);
+  EXPECT_TRUE(drawn.draw && !drawn.use_image && drawn.strokes == pad.strokes);
 }
 
 TEST(FillSignLogic, MarksAreCentredOnTheClick) {
@@ -159,11 +161,12 @@ TEST(FillSignLogic, SignaturesPlaceTheSavedKind) {
   page.page_box = {0, 0, 612, 792};
   page.width = 612;
   page.height = 792;
-  const auto drawn = place_signature_operation(0, page, {100, 100}, ui::DrawnMark{{{{0, 0}, {1, 0.3F}}}}, false, "A");
+  const auto drawn =
+      place_signature_operation(0, page, {100, 100}, ui::SignatureMarkKind::Drawn{{{{0, 0}, {1, 0.3F}}}}, false, "A");
   ASSERT_TRUE(drawn);
   EXPECT_TRUE(std::holds_alternative<annot::InkSignature>(comment_of(*drawn).kind));
   EXPECT_EQ(comment_of(*drawn).width, 1.5);
-  EXPECT_FALSE(place_signature_operation(0, page, {100, 100}, ui::DrawnMark{}, false, "A"));
+  EXPECT_FALSE(place_signature_operation(0, page, {100, 100}, ui::SignatureMarkKind::Drawn{}, false, "A"));
   // A typed signature is as high as fits 150 points wide, at most 32 (24 for initials), its
   // left edge at the click and its height centred on it.
   for (const bool initials : {false, true}) {
@@ -172,7 +175,8 @@ TEST(FillSignLogic, SignaturesPlaceTheSavedKind) {
     ASSERT_TRUE(height);
     EXPECT_GT(*height, 0);
     EXPECT_LE(*height, initials ? 24 : 32);
-    const auto typed = place_signature_operation(0, page, {100, 100}, ui::TypedMark{"Ann Example"}, initials, "A");
+    const auto typed =
+        place_signature_operation(0, page, {100, 100}, ui::SignatureMarkKind::Typed{"Ann Example"}, initials, "A");
     ASSERT_TRUE(typed);
     const auto& placed = std::get<annot::PlacedSignature>(comment_of(*typed).kind);
     EXPECT_NEAR(std::min(placed.corner1.x, placed.corner2.x), 100, 1e-6);
@@ -191,8 +195,8 @@ TEST(FillSignLogic, SignaturesPlaceTheSavedKind) {
   EXPECT_EQ(typed_signature_height(".", false), 32);
   EXPECT_EQ(typed_signature_height(".", true), 24);
   EXPECT_FALSE(typed_signature_height("   ", false));
-  EXPECT_FALSE(place_signature_operation(0, page, {1, 1}, ui::TypedMark{"  "}, false, "A"));
-  EXPECT_FALSE(place_signature_operation(0, page, {NAN, 1}, ui::TypedMark{"Ann"}, false, "A"));
+  EXPECT_FALSE(place_signature_operation(0, page, {1, 1}, ui::SignatureMarkKind::Typed{"  "}, false, "A"));
+  EXPECT_FALSE(place_signature_operation(0, page, {NAN, 1}, ui::SignatureMarkKind::Typed{"Ann"}, false, "A"));
 }
 
 TEST(FillSignLogic, PictureSignaturesFitTheirLimits) {

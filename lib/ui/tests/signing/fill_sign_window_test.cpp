@@ -387,6 +387,19 @@ TEST_F(FillSignWindow, TheTextFieldsButtonsPlaceOrDiscardWhatWasTyped) {
   EXPECT_EQ(find_comment(comments, "FreeText", 1), nullptr) << comments.dump();
 }
 
+// Some pixel within 3 points of (x, y) is the picture's red.
+bool red_near(const ui::testing::Picture& shot, std::array<double, 2> at) {
+  for (int dy = -3; dy <= 3; ++dy) {
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int x = static_cast<int>(std::lround(at[0])) + dx, y = static_cast<int>(std::lround(at[1])) + dy;
+      if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+      const auto c = shot.at(x, y);
+      if (c[0] > 170 && c[1] < 70 && c[2] < 70) return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   write_picture();
   start_fill_sign(90);
@@ -411,7 +424,17 @@ TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
     EXPECT_NEAR(preview[2].get<double>() - preview[0].get<double>(), 96 * 4.0 / 3, 1.5);
     EXPECT_NEAR(preview[3].get<double>() - preview[1].get<double>(), 32 * 4.0 / 3, 1.5);
   }
-  ok({"screenshot", "--out", "/tmp/fill_sign_image_preview.png"});
+  // The picture itself is drawn in that box, turned with the page: its red left half on the
+  // left, its clear right half showing the page.
+  bool red_left = false, red_right = true;
+  for (int i = 0; i < 40 && (!red_left || red_right); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto shot = screenshot("fill_sign_image_preview.png");
+    red_left = red_near(shot, {x + 90 + 32, y + 45});
+    red_right = red_near(shot, {x + 90 + 96, y + 45});
+  }
+  EXPECT_TRUE(red_left) << "the picture's red half under the pointer";
+  EXPECT_FALSE(red_right) << "its clear half shows the page";
   ok({"click", "x=" + std::to_string(x + 90), "y=" + std::to_string(y + 45)});
   ok({"command", "id=file.save"});
   const json comments = saved_comments();
@@ -449,19 +472,6 @@ TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   ok({"click", "label=Remove saved signature"});
   EXPECT_EQ(fill_sign()["signature"], "none");
   EXPECT_FALSE(ok({"inspect", "query=Add signature"})["widgets"].empty());
-}
-
-// Some pixel within 3 points of (x, y) is the picture's red.
-bool red_near(const ui::testing::Picture& shot, std::array<double, 2> at) {
-  for (int dy = -3; dy <= 3; ++dy) {
-    for (int dx = -3; dx <= 3; ++dx) {
-      const int x = static_cast<int>(std::lround(at[0])) + dx, y = static_cast<int>(std::lround(at[1])) + dy;
-      if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
-      const auto c = shot.at(x, y);
-      if (c[0] > 170 && c[1] < 70 && c[2] < 70) return true;
-    }
-  }
-  return false;
 }
 
 // Whether the selection's blue (its outline or a handle's ring) shows within 4 pixels of `at`.
@@ -701,8 +711,8 @@ TEST_F(FillSignWindow, ThePadKeepsEachModesWorkAndRefusesAFileThatIsNotAPicture)
   EXPECT_EQ(fill_sign()["signature"], "typed");
 }
 
-// In German only the import notice is translated: the reason inside it is the decoder's own words.
-TEST_F(FillSignWindow, InAnotherLanguageTheRefusedPicturesReasonKeepsTheDecodersWords) {
+// In German the refused picture's reason is German too, inside the translated import notice.
+TEST_F(FillSignWindow, InAnotherLanguageTheRefusedPicturesReasonIsTranslated) {
   const fs::path text_file = scratch_.path() / "notes.png";
   std::ofstream(text_file) << "not a picture\n";
   std::ofstream(answers()) << text_file.string() << "\n";
@@ -717,7 +727,8 @@ TEST_F(FillSignWindow, InAnotherLanguageTheRefusedPicturesReasonKeepsTheDecoders
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   press(find("Button", "Durchsuchen\u2026"));
-  const std::string refused = "Das Signaturbild konnte nicht importiert werden: Choose a PNG or JPEG image.";
+  const std::string refused =
+      "Das Signaturbild konnte nicht importiert werden: W\u00e4hlen Sie ein PNG- oder JPEG-Bild.";
   const auto notice = [&] { return ok({"state"})["notice"]; };
   for (int i = 0; i < 100 && notice() != refused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(notice(), refused);

@@ -87,16 +87,20 @@ struct SignatureImage {
   std::uint32_t height = 0;
 };
 
-struct DrawnMark {
-  std::vector<SignatureStroke> strokes;
+// The saved signature's three forms, grouped so their short names stay apart from the window's
+// other pictures and texts.
+struct SignatureMarkKind {
+  struct Drawn {
+    std::vector<SignatureStroke> strokes;
+  };
+  struct Typed {
+    std::string text;
+  };
+  struct Image {
+    SignatureImage image;
+  };
 };
-struct TypedMark {
-  std::string text;
-};
-struct ImageMark {
-  SignatureImage image;
-};
-using SignatureMark = std::variant<DrawnMark, TypedMark, ImageMark>;
+using SignatureMark = std::variant<SignatureMarkKind::Drawn, SignatureMarkKind::Typed, SignatureMarkKind::Image>;
 
 // The action wizard's steps are the engine's own, stored by their identifiers.
 using SavedStepKind = engine::ActionStepKind;
