@@ -178,10 +178,10 @@ constexpr const char* kMonths[] = {"January", "February", "March",     "April", 
                                    "July",    "August",   "September", "October", "November", "December"};
 constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-// One date part: the named method called on the date; NaN is "invalid date". An object without
-// the method fails with the engine's own error of the call, which names what was missing.
-std::int64_t call_date_method(duk_context* ctx, duk_idx_t date, const char* method) {
+// One date part: the named method called on the date; NaN is "invalid date".
+std::int64_t call_date_getter(duk_context* ctx, duk_idx_t date, const char* method) {
   duk_get_prop_string(ctx, date, method);
+  if (!duk_is_callable(ctx, -1)) throw_type_error(ctx, "util.printd needs a Date");
   duk_dup(ctx, date);
   duk_call_method(ctx, 0);
   const double number = duk_to_number(ctx, -1);
@@ -214,13 +214,13 @@ duk_ret_t printd(duk_context* ctx) {
     format_text = js_value_to_text(ctx, 0);
   }
   if (duk_get_top(ctx) < 2 || !duk_is_object(ctx, 1)) throw_type_error(ctx, "util.printd needs a Date");
-  const std::int64_t year = call_date_method(ctx, 1, "getFullYear");
-  const std::int64_t month = call_date_method(ctx, 1, "getMonth");
-  const std::int64_t day = call_date_method(ctx, 1, "getDate");
-  const std::int64_t weekday = call_date_method(ctx, 1, "getDay");
-  const std::int64_t hours = call_date_method(ctx, 1, "getHours");
-  const std::int64_t minutes = call_date_method(ctx, 1, "getMinutes");
-  const std::int64_t seconds = call_date_method(ctx, 1, "getSeconds");
+  const std::int64_t year = call_date_getter(ctx, 1, "getFullYear");
+  const std::int64_t month = call_date_getter(ctx, 1, "getMonth");
+  const std::int64_t day = call_date_getter(ctx, 1, "getDate");
+  const std::int64_t weekday = call_date_getter(ctx, 1, "getDay");
+  const std::int64_t hours = call_date_getter(ctx, 1, "getHours");
+  const std::int64_t minutes = call_date_getter(ctx, 1, "getMinutes");
+  const std::int64_t seconds = call_date_getter(ctx, 1, "getSeconds");
   const std::string month_name = kMonths[positive_modulo(month, 12)];
   const std::string weekday_name = kWeekdays[positive_modulo(weekday, 7)];
   const std::int64_t hours12 = hours % 12 == 0 ? 12 : hours % 12;

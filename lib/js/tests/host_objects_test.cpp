@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"util.printd('yyyy', '2024')", "TypeError: util.printd needs a Date", true},
         NativeCase{"util.printd('yyyy')", "TypeError: util.printd needs a Date", true},
         NativeCase{"util.printd('yyyy', new Date('not a date'))", "TypeError: invalid date", true},
-        NativeCase{"util.printd('yyyy', {getFullYear: 5})", "TypeError: 5 not callable", true},
+        NativeCase{"util.printd('yyyy', {getFullYear: 5})", "TypeError: util.printd needs a Date", true},
         NativeCase{"var fake = {getFullYear: function () { return 2.7; }, getMonth: function () { return -2.7; },"
                    " getDate: function () { return 1e300; }, getDay: function () { return 0; }, getHours: function () "
                    "{ return 0; },"
