@@ -183,12 +183,20 @@ TEST_F(Pkcs12Files, KeyKindsAndWithoutMac) {
     EXPECT_FALSE(id->name);
     EXPECT_TRUE(id->chain.empty());
   }
-  // Without a MAC the wrong password is found at the first decryption.
+  // Without a MAC a wrong password is found by the padding check of the first decryption; for
+  // about one password in 256 the padding happens to be valid and the garbage fails later as
+  // malformed data. The file's salt is random, so several passwords keep the check certain.
   scratch.must("openssl pkcs12 -export -inkey signer.key -in signer.pem -passout pass:pw -nomac -out nomac.p12");
   EXPECT_TRUE(read("nomac.p12", "pw"));
-  auto wrong = read("nomac.p12", "px");
-  ASSERT_FALSE(wrong);
-  EXPECT_TRUE(wrong.error().is<SignError::WrongPassword>()) << wrong.error().describe();
+  int found_at_decryption = 0;
+  for (const char* password : {"px", "py", "pz", "qw", "Pw", "pw ", "wp", "password"}) {
+    auto wrong = read("nomac.p12", password);
+    ASSERT_FALSE(wrong) << password;
+    const bool as_wrong_password = wrong.error().is<SignError::WrongPassword>();
+    EXPECT_TRUE(as_wrong_password || wrong.error().is<SignError::Malformed>()) << wrong.error().describe();
+    found_at_decryption += as_wrong_password ? 1 : 0;
+  }
+  EXPECT_GT(found_at_decryption, 0);
 }
 
 TEST_F(Pkcs12Files, ChoosingTheSignerCertificate) {

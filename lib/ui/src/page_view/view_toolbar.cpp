@@ -178,6 +178,8 @@ void ViewToolbar::draw() const {
     ui::kit::TextFieldOptions field;
     field.width = kPageFieldWidth;
     field.request_focus = std::exchange(focus_page_field, false);
+    // Taking the field, by "Go to page…" or a click, selects its number so that typing replaces it.
+    field.select_all = true;
     column.place({kPageFieldWidth, ImGui::GetFrameHeight()});
     ui::kit::Response typed;
     {

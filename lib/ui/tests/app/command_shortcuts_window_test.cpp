@@ -76,12 +76,14 @@ TEST_F(CommandShortcutsWindow, EachShortcutDoesWhatItsCommandDoes) {
       {"H", R"(["command","ctrl"])", "read mode", [](const json& s) { return s["mode"] == "Read"; }},
       {"H", R"(["command","ctrl"])", "read mode again leaves it",
        [&](const json& s) { return s["mode"] == first_mode; }},
+      {"End", "[]", "the last page", [](const json& s) { return s["active"]["page"] == 2; }},
       {"N", R"(["command","shift"])", "the page number field takes the keys",
        [this](const json&) {
          const json field = shown("Current page", "TextInput");
          return field.is_object() && field.value("focused", false);
        }},
-      {"Enter", "[]", "the page typed there is shown", [](const json& s) { return s["active"]["page"] == 2; }, "2"},
+      // The field's whole text is selected, so the typed number replaces the shown one.
+      {"Enter", "[]", "the page typed there is shown", [](const json& s) { return s["active"]["page"] == 1; }, "1"},
       {"J", R"(["command"])", "the script console", [](const json& s) { return s["dialog"] == "JsConsole"; }},
       {"Escape", "[]", "the console closes", [](const json& s) { return s["dialog"].is_null(); }},
       {"F", R"(["command","shift"])", "the search in the side panel",
