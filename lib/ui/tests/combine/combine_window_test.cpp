@@ -421,7 +421,7 @@ TEST_F(CombineWindow, HeadersMoveByDraggingAndResetFromTheirMenu) {
   EXPECT_EQ(combine()["columns"], json(start));
 
   // Held over the right half of "Pages": the blue line at its right edge shows where Size
-  // lands, and nothing else follows the pointer.
+  // lands, and the dragged column's title box follows the pointer.
   {
     const json size = rect("Size");
     const json pages = rect("Pages");
@@ -437,15 +437,15 @@ TEST_F(CombineWindow, HeadersMoveByDraggingAndResetFromTheirMenu) {
       return p[2] > 170 && p[0] < 90;
     };
     EXPECT_TRUE(blue(pages[2].get<double>(), py));
-    // Where a box with the title would start, just below and right of the pointer, clear of the
-    // line at the edge of "Pages".
+    // Where the box with the title starts, just below and right of the pointer, clear of the
+    // line at the edge of "Pages": its accent outline.
     int beside = 0;
     for (double y = py + 7; y <= py + 10; ++y) {
       for (double x = px + 9; x <= px + 40; ++x) {
         if (std::abs(x - pages[2].get<double>()) > 4) beside += blue(x, y) ? 1 : 0;
       }
     }
-    EXPECT_EQ(beside, 0) << "a box follows the pointer";
+    EXPECT_GT(beside, 0) << "no box follows the pointer";
     ui({"click", "x=" + std::to_string(px), "y=" + std::to_string(py)});
     EXPECT_EQ(combine()["columns"], json(start));
   }
