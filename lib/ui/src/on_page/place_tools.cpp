@@ -152,6 +152,8 @@ void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   if (!box) return;
   state_.pending = EditOperation{
       EditOperation::SetPageBoxes{organize::BoxChange::Rectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
+  // Each crop takes one drag: a second drag would crop the page again.
+  app_.set_active_tool({}, {});
 }
 
 // The screen boxes of one drawn page's links, with their positions in /Annots.

@@ -1145,6 +1145,8 @@ TEST_F(PageViewWindow, ADragWithTheCropToolSetsTheCropBoxOfThePage) {
     const std::vector<double> box = crop_box();
     ASSERT_EQ(box.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(box[i], c.box[i], 1.5) << i;
+    // A crop made hands the pointer back to Select; a drag that cropped nothing keeps the tool.
+    EXPECT_EQ(view()["tool"], c.box != whole ? "select" : "page.crop");
     if (c.box != whole) ok({"command", "id=edit.undo"});
   }
 }
