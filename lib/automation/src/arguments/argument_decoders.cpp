@@ -128,7 +128,7 @@ ArgResult<std::vector<annot::LineEnding>> decode_line_endings(const Json& items)
   for (const Json& item : items) {
     if (!item.is_string()) return not_names();
     const std::string& name = item.get_ref<const std::string&>();
-    const auto ending = annot::line_ending_from_name(name);
+    const auto ending = annot::LineEnding::from_name(name);
     if (!ending) {
       return std::unexpected(ToolError::invalid_argument(
           "unknown line ending " + quote_text(name) +
