@@ -30,7 +30,7 @@ RunLimits limits_for(std::string_view activity) {
   return {100'000, 64, seconds(1)};
 }
 
-bool budget_spent(const FormScriptSession& session) {
+bool budget_spent(const FormEventRun& session) {
   const auto elapsed =
       std::max(std::chrono::steady_clock::now() - session.started, std::chrono::steady_clock::duration::zero());
   return elapsed >= std::chrono::milliseconds(session.budget_ms);
@@ -44,7 +44,7 @@ struct SomSplit {
   xfa::SomPathStep last;
 };
 
-std::optional<SomSplit> split_instance_path(std::string_view som) {
+std::optional<SomSplit> split_som_last_step(std::string_view som) {
   std::vector<xfa::SomPathStep> steps = xfa::parse_som_path(som);
   if (steps.empty()) return std::nullopt;
   SomSplit path;
@@ -74,11 +74,11 @@ std::uint64_t count_instances(const xfa::ScriptNode& root, const SomSplit& path)
 using InstanceCounts = std::map<std::pair<std::string, std::string>, std::uint64_t>;
 
 // Counted in the tree as it was before any of the outcome's instance effects.
-InstanceCounts count_outcome_instances(FormScriptSession& session, const js::XfaScriptResult& outcome) {
+InstanceCounts count_outcome_instances(FormEventRun& session, const js::XfaScriptResult& outcome) {
   InstanceCounts counts;
-  for (const js::XfaScriptEffect& effect : outcome.effects) {
+  for (const ScriptEffect& effect : outcome.effects) {
     if (effect.kind != XfaEffectKind::AddInstance && effect.kind != XfaEffectKind::RemoveInstance) continue;
-    const auto path = split_instance_path(effect.som);
+    const auto path = split_som_last_step(effect.som);
     if (!path) continue;
     auto key = std::pair(path->parent, path->last.name);
     if (counts.contains(key)) continue;
@@ -92,12 +92,13 @@ std::string filed_under(const xfa::XfaScriptEntry& entry, std::string_view text)
   return entry.som_path + " (" + entry.activity + "): " + std::string(text);
 }
 
-void append_console(FormScriptSession& session, std::string text) {
-  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines, session.texts_left_out);
+void append_console(FormEventRun& session, std::string text) {
+  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines,
+                session.dropped_messages);
 }
 
-void store_override(FormScriptSession& session, std::map<std::string, std::string>& map,
-                    const js::XfaScriptEffect& effect, bool& relayout) {
+void store_override(FormEventRun& session, std::map<std::string, std::string>& map, const ScriptEffect& effect,
+                    bool& relayout_needed) {
   auto [it, inserted] = map.try_emplace(effect.som, effect.text);
   if (!inserted) {
     if (it->second == effect.text) return;
@@ -106,11 +107,11 @@ void store_override(FormScriptSession& session, std::map<std::string, std::strin
   session.overrides_dirty = true;
   ++session.objects_changed;
   session.node_tree.reset();
-  relayout = true;
+  relayout_needed = true;
 }
 
 // Buttons alone may print, save, open links or move the focus.
-void host_request(FormScriptSession& session, const xfa::XfaScriptEntry& entry, const js::XfaScriptEffect& effect) {
+void host_request(FormEventRun& session, const xfa::XfaScriptEntry& entry, const ScriptEffect& effect) {
   if (entry.activity != "click") {
     std::string_view what = "move the focus";
     if (effect.kind == XfaEffectKind::Print) what = "print";
@@ -134,21 +135,25 @@ void host_request(FormScriptSession& session, const xfa::XfaScriptEntry& entry, 
   }
 }
 
-std::expected<void, std::string> apply_effects(FormScriptSession& session, const xfa::XfaScriptEntry& entry,
+std::expected<void, std::string> apply_effects(FormEventRun& session, const xfa::XfaScriptEntry& entry,
                                                const js::XfaScriptResult& outcome) {
   InstanceCounts counts = count_outcome_instances(session, outcome);
-  bool relayout = false;
-  for (const js::XfaScriptEffect& effect : outcome.effects) {
+  bool relayout_needed = false;
+  for (const ScriptEffect& effect : outcome.effects) {
     switch (effect.kind) {
       case XfaEffectKind::SetValue: set_value_from_script(session, effect.som, effect.text); break;
-      case XfaEffectKind::SetPresence: store_override(session, session.xfa_overrides.presence, effect, relayout); break;
-      case XfaEffectKind::SetAccess: store_override(session, session.xfa_overrides.access, effect, relayout); break;
+      case XfaEffectKind::SetPresence:
+        store_override(session, session.xfa_overrides.presence, effect, relayout_needed);
+        break;
+      case XfaEffectKind::SetAccess:
+        store_override(session, session.xfa_overrides.access, effect, relayout_needed);
+        break;
       case XfaEffectKind::AddInstance:
       case XfaEffectKind::RemoveInstance: {
         // A path that names no step names no rows: the effect changes nothing, not even the layout.
-        auto path = split_instance_path(effect.som);
+        auto path = split_som_last_step(effect.som);
         if (!path) break;
-        relayout = true;
+        relayout_needed = true;
         std::uint64_t& count = counts[{path->parent, path->last.name}];
         ++session.rows_changed;
         if (effect.kind == XfaEffectKind::AddInstance) {
@@ -164,7 +169,7 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
         break;
       }
       case XfaEffectKind::Message:
-        append_capped(session.context.effects.messages, effect.som, kMaxScriptMessages, session.texts_left_out);
+        append_capped(session.context.effects.messages, effect.som, kMaxScriptMessages, session.dropped_messages);
         break;
       case XfaEffectKind::ResetData:
         if (auto reset = reset_fields_from_script(session, effect.names); !reset) return reset;
@@ -175,10 +180,10 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
       case XfaEffectKind::SetFocus: host_request(session, entry, effect); break;
       case XfaEffectKind::Beep: session.context.effects.requests.emplace_back(js::BeepRequest{}); break;
       case XfaEffectKind::Recalculate: break;  // the calculation pass runs anyway
-      case XfaEffectKind::Relayout: relayout = true; break;
+      case XfaEffectKind::Relayout: relayout_needed = true; break;
     }
   }
-  if (relayout) return relayout_after_scripts(session);
+  if (relayout_needed) return relayout_after_scripts(session);
   return {};
 }
 
@@ -192,9 +197,9 @@ void append_capped(std::vector<std::string>& list, std::string text, std::size_t
   }
 }
 
-FormScriptSession make_form_script_session(cos::CosDocument& document, const xfa::XfaTemplate& xfa_template,
-                                           FormScriptContext& context, std::uint64_t budget_ms) {
-  FormScriptSession session(document, xfa_template, context);
+FormEventRun make_form_script_session(cos::CosDocument& document, const xfa::XfaTemplate& xfa_template,
+                                      FormScriptContext& context, std::uint64_t budget_ms) {
+  FormEventRun session(document, xfa_template, context);
   session.budget_ms = budget_ms;
   session.xfa_data = xfa::read_xfa_data(document);
   session.xfa_overrides = xfa::read_xfa_overrides(document);
@@ -202,7 +207,7 @@ FormScriptSession make_form_script_session(cos::CosDocument& document, const xfa
   return session;
 }
 
-const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session) {
+const xfa::ScriptNodeTree& ensure_script_node_tree(FormEventRun& session) {
   if (!session.node_tree) {
     session.node_tree = xfa::build_script_node_tree(
         session.xfa_template, session.xfa_data ? &*session.xfa_data : nullptr, session.xfa_overrides);
@@ -211,24 +216,24 @@ const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session) {
       append_capped(session.context.effects.notices,
                     "The form has more than " + std::to_string(xfa::kMaxScriptNodes) +
                         " objects or 20000 scripted events; its scripts see only the first ones",
-                    kMaxScriptNotices, session.texts_left_out);
+                    kMaxScriptNotices, session.dropped_messages);
     }
   }
   return *session.node_tree;
 }
 
-xfa::ScriptNode copy_script_node_tree(FormScriptSession& session) {
+xfa::ScriptNode copy_script_node_tree(FormEventRun& session) {
   return ensure_script_node_tree(session).root;
 }
 
-std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scripts(FormScriptSession& session,
+std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scripts(FormEventRun& session,
                                                                                     const xfa::XfaScriptEntry& entry,
                                                                                     std::string_view value) {
-  if (session.scripts_run >= kMaxFormScriptRuns || budget_spent(session) || session.context.ran_too_long) {
-    ++session.scripts_skipped;
+  if (session.runs >= kMaxFormScriptRuns || budget_spent(session) || session.context.ran_too_long) {
+    ++session.skipped;
     return std::nullopt;
   }
-  ++session.scripts_run;
+  ++session.runs;
   const js::XfaEventTexts event{entry.activity, entry.som_path, std::string(value), {}};
   const js::XfaPageInfo page{{}, 0, session.context.page_count};
   xfa::ScriptNode tree = copy_script_node_tree(session);
@@ -243,17 +248,17 @@ std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scri
   for (const std::string& line : outcome.console_lines) append_console(session, line);
   auto& notices = session.context.effects.notices;
   for (const std::string& note : outcome.notes) {
-    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.texts_left_out);
+    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.dropped_messages);
   }
   if (outcome.error) {
-    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.texts_left_out);
+    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.dropped_messages);
     return outcome;
   }
   if (auto applied = apply_effects(session, entry, outcome); !applied) return std::unexpected(applied.error());
   return outcome;
 }
 
-std::vector<xfa::XfaScriptEntry> collect_field_scripts_for_event(FormScriptSession& session, std::string_view som_path,
+std::vector<xfa::XfaScriptEntry> collect_field_scripts_for_event(FormEventRun& session, std::string_view som_path,
                                                                  std::string_view activity) {
   std::vector<xfa::XfaScriptEntry> found;
   for (const xfa::XfaScriptEntry& entry : ensure_script_node_tree(session).scripts) {
@@ -262,7 +267,7 @@ std::vector<xfa::XfaScriptEntry> collect_field_scripts_for_event(FormScriptSessi
   return found;
 }
 
-std::expected<void, std::string> run_session_scripts(FormScriptSession& session) {
+std::expected<void, std::string> run_session_scripts(FormEventRun& session) {
   std::vector<xfa::XfaScriptEntry> calculations;
   for (const xfa::XfaScriptEntry& entry : ensure_script_node_tree(session).scripts) {
     if (entry.activity == "calculate") calculations.push_back(entry);
@@ -272,7 +277,7 @@ std::expected<void, std::string> run_session_scripts(FormScriptSession& session)
     if (!ran) return std::unexpected(std::move(ran.error()));
     if (!*ran || (*ran)->error) continue;
     const js::XfaScriptResult& outcome = **ran;
-    const bool set_itself = std::ranges::any_of(outcome.effects, [&](const js::XfaScriptEffect& effect) {
+    const bool set_itself = std::ranges::any_of(outcome.effects, [&](const ScriptEffect& effect) {
       return effect.kind == XfaEffectKind::SetValue && effect.som == entry.som_path;
     });
     if (!set_itself && outcome.value_text) set_value_from_script(session, entry.som_path, *outcome.value_text);
@@ -280,7 +285,7 @@ std::expected<void, std::string> run_session_scripts(FormScriptSession& session)
   return {};
 }
 
-std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormScriptSession&& session) {
+std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormEventRun&& session) {
   if (session.relayout_deferred) {
     session.layouts_repeated = 0;
     session.relayout_deferred = false;
@@ -288,20 +293,20 @@ std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormScrip
   }
   if (auto flushed = flush_script_changes(session); !flushed) return std::unexpected(flushed.error());
   auto& notices = session.context.effects.notices;
-  if (session.scripts_skipped != 0) {
+  if (session.skipped != 0) {
     std::string reason;
     if (session.context.ran_too_long) {
       reason = "one ran too long";
-    } else if (session.scripts_run >= kMaxFormScriptRuns) {
+    } else if (session.runs >= kMaxFormScriptRuns) {
       reason = "more than " + std::to_string(kMaxFormScriptRuns) + " scripts ran";
     } else {
       reason = "the scripts took more than " + std::to_string(session.budget_ms / 1000) + " seconds";
     }
-    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.scripts_skipped) +
+    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.skipped) +
                       " more were skipped");
   }
-  if (session.texts_left_out != 0) {
-    notices.push_back("The form's scripts produced too much output; " + std::to_string(session.texts_left_out) +
+  if (session.dropped_messages != 0) {
+    notices.push_back("The form's scripts produced too much output; " + std::to_string(session.dropped_messages) +
                       " more messages were left out");
   }
   return ScriptChangeCounts{session.values_changed, session.rows_changed, session.objects_changed};

@@ -96,8 +96,7 @@ std::optional<ColorComponents> PdfFunction::evaluate(ColorComponents inputs) con
   if (const auto* sampled = std::get_if<Sampled>(&kind_)) return evaluate_sampled(*this, *sampled, values);
   if (const auto* exponential = std::get_if<Exponential>(&kind_))
     return evaluate_exponential(*this, *exponential, values);
-  if (const auto* stitching = std::get_if<Stitching>(&kind_))
-    return evaluate_stitching(*this, *stitching, values);
+  if (const auto* stitching = std::get_if<Stitching>(&kind_)) return evaluate_stitching(*this, *stitching, values);
   return evaluate_calculator(std::get<PostScript>(kind_), values);
 }
 

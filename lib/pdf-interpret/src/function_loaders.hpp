@@ -20,7 +20,6 @@ namespace quirelet::pdf_interpret {
 // The evaluations of the kinds other than the calculator's.
 [[nodiscard]] std::optional<ColorComponents> evaluate_sampled(const PdfFunction& function, const Sampled& kind,
                                                               std::span<const float> inputs);
-[[nodiscard]] std::optional<ColorComponents> evaluate_calculator(const PostScript& kind,
-                                                                 std::span<const float> inputs);
+[[nodiscard]] std::optional<ColorComponents> evaluate_calculator(const PostScript& kind, std::span<const float> inputs);
 
 }  // namespace quirelet::pdf_interpret
