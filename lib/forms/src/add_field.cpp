@@ -206,7 +206,7 @@ std::expected<void, FormError> link_radio(cos::CosDocument& doc, cos::ObjectId f
   record.on_state = radio.export_value;
   record.appearance_state = "Off";
   const cos::CosDictionary appearance =
-      detail::build_button_appearance(doc, record, FieldKind::Radio, radio.export_value);
+      detail::build_check_appearance(doc, record, FieldKind::Radio, radio.export_value);
   return detail::set_entry(doc, widget, "AP", cos::CosObject(appearance));
 }
 
