@@ -105,7 +105,7 @@ std::expected<ScriptChangeCounts, std::string> run_opening_scripts(cos::CosDocum
 void run_form_events_after_edit(cos::CosDocument& document, const EditOperation& operation,
                                 const xfa::XfaTemplate& xfa_template, FormScriptContext& context) {
   ChangedFields changed;
-  collect_filled_fields(operation, changed.names, changed.cleared);
+  changed_field_names(operation, changed.names, changed.cleared);
   if (changed.names.empty() && !changed.cleared) return;
   FormEventRun session = make_form_script_session(document, xfa_template, context, kFormScriptBudgetMs);
   if (auto ran = run_after_edit(session, changed); !ran) context.effects.notices.push_back(ran.error());
