@@ -23,8 +23,8 @@ struct NullDevice {
   std::size_t open_clips = 0;
   std::size_t open_groups = 0;
 
-  void apply_soft_mask(SharedSoftMask) {}
-  void apply_blend_mode(BlendMode) {}
+  void set_soft_mask(SharedSoftMask) {}
+  void set_blend_mode(BlendMode) {}
   void fill_path(const Path&, const Matrix&, const Paint&, FillRule) {}
   void stroke_path(const Path&, const Matrix&, const Paint&, const StrokeProps&) {}
   void push_clip(const Path&, FillRule) { ++open_clips; }

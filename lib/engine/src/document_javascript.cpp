@@ -38,7 +38,7 @@ std::optional<std::string> xfa_click_target(const cos::CosDocument& document, co
   cos::CosDocument scratch = clone_cos_document(document);
   PendingScriptEffects unused;
   FormScriptContext context{unused, 0, std::nullopt, false};
-  FormEventRun session = make_form_script_session(scratch, xfa_template, context, kFormScriptBudgetMs);
+  FormScriptSession session = make_form_script_session(scratch, xfa_template, context, kFormScriptBudgetMs);
   if (collect_field_scripts_for_event(session, entry->first, "click").empty()) return std::nullopt;
   return entry->first;
 }

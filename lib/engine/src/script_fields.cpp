@@ -110,11 +110,11 @@ std::vector<ScriptFieldChange> collect_script_fields(std::span<const ScriptField
   return changes;
 }
 
-void changed_field_names(const EditOperation& operation, std::vector<std::string>& names, bool& clears_form) {
+void collect_filled_fields(const EditOperation& operation, std::vector<std::string>& names, bool& clears_form) {
   if (const auto* fill = operation.get_if<EditOperation::FillField>()) names.push_back(fill->name);
   if (operation.get_if<EditOperation::ClearForm>() != nullptr) clears_form = true;
   if (const auto* batch = operation.get_if<EditOperation::Batch>()) {
-    for (const EditOperation& member : batch->operations) changed_field_names(member, names, clears_form);
+    for (const EditOperation& member : batch->operations) collect_filled_fields(member, names, clears_form);
   }
 }
 

@@ -23,7 +23,7 @@ bool is_blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
 
-std::string event_value(FormEventRun& session, const std::string& name) {
+std::string event_value(FormScriptSession& session, const std::string& name) {
   const FieldCache& cache = field_cache(session);
   const auto found = cache.find(name);
   if (found == cache.end()) return {};
@@ -36,15 +36,15 @@ std::string event_value(FormEventRun& session, const std::string& name) {
 }
 
 // Runs every script of the entry list; the first write-back error ends the runs.
-std::expected<void, std::string> run_entries(FormEventRun& session, const std::vector<xfa::XfaScriptEntry>& entries,
-                                             std::string_view value) {
+std::expected<void, std::string> run_entries(FormScriptSession& session,
+                                             const std::vector<xfa::XfaScriptEntry>& entries, std::string_view value) {
   for (const xfa::XfaScriptEntry& entry : entries) {
     if (auto ran = execute_form_scripts(session, entry, value); !ran) return std::unexpected(ran.error());
   }
   return {};
 }
 
-std::expected<void, std::string> run_field_events(FormEventRun& session, const std::string& name) {
+std::expected<void, std::string> run_field_events(FormScriptSession& session, const std::string& name) {
   std::optional<std::string> som;
   for (const auto& [path, field] : som_map(session)) {
     if (field == name) {
@@ -66,12 +66,12 @@ std::expected<void, std::string> run_field_events(FormEventRun& session, const s
     const bool rejected = (*ran)->error.has_value() || (*ran)->value_truth == false;
     if (!rejected || is_blank(value)) continue;
     append_capped(session.context.effects.messages, entry.message.value_or(name + ": the value is not valid"),
-                  kMaxScriptMessages, session.dropped_messages);
+                  kMaxScriptMessages, session.texts_left_out);
   }
   return {};
 }
 
-std::expected<void, std::string> run_after_edit(FormEventRun& session, const ChangedFields& changed) {
+std::expected<void, std::string> run_after_edit(FormScriptSession& session, const ChangedFields& changed) {
   // The data first takes what the edit put into the fields, so the scripts see the new values.
   std::optional<std::vector<std::string>> names;
   if (!changed.cleared) names = changed.names;
@@ -92,7 +92,7 @@ std::expected<void, std::string> run_after_edit(FormEventRun& session, const Cha
 std::expected<ScriptChangeCounts, std::string> run_opening_scripts(cos::CosDocument& document,
                                                                    const xfa::XfaTemplate& xfa_template,
                                                                    FormScriptContext& context) {
-  FormEventRun session = make_form_script_session(document, xfa_template, context, kFormScriptBudgetMs);
+  FormScriptSession session = make_form_script_session(document, xfa_template, context, kFormScriptBudgetMs);
   const std::vector<xfa::XfaScriptEntry> entries = ensure_script_node_tree(session).scripts;
   for (const xfa::XfaScriptEntry& entry : entries) {
     if (entry.activity != "initialize" && entry.activity != "docReady") continue;
@@ -105,16 +105,16 @@ std::expected<ScriptChangeCounts, std::string> run_opening_scripts(cos::CosDocum
 void run_form_events_after_edit(cos::CosDocument& document, const EditOperation& operation,
                                 const xfa::XfaTemplate& xfa_template, FormScriptContext& context) {
   ChangedFields changed;
-  changed_field_names(operation, changed.names, changed.cleared);
+  collect_filled_fields(operation, changed.names, changed.cleared);
   if (changed.names.empty() && !changed.cleared) return;
-  FormEventRun session = make_form_script_session(document, xfa_template, context, kFormScriptBudgetMs);
+  FormScriptSession session = make_form_script_session(document, xfa_template, context, kFormScriptBudgetMs);
   if (auto ran = run_after_edit(session, changed); !ran) context.effects.notices.push_back(ran.error());
 }
 
 std::expected<void, std::string> run_form_script(cos::CosDocument& document, const xfa::XfaTemplate& xfa_template,
                                                  std::string_view som_path, std::string_view trigger,
                                                  FormScriptContext& context) {
-  FormEventRun session = make_form_script_session(document, xfa_template, context, kRunFormScriptBudgetMs);
+  FormScriptSession session = make_form_script_session(document, xfa_template, context, kRunFormScriptBudgetMs);
   const std::vector<xfa::XfaScriptEntry> entries = collect_field_scripts_for_event(session, som_path, trigger);
   if (entries.empty()) return std::unexpected(std::string(som_path) + " has no " + std::string(trigger) + " script");
   if (auto ran = run_entries(session, entries, ""); !ran) return ran;

@@ -30,7 +30,7 @@ RunLimits limits_for(std::string_view activity) {
   return {100'000, 64, seconds(1)};
 }
 
-bool budget_spent(const FormEventRun& session) {
+bool budget_spent(const FormScriptSession& session) {
   const auto elapsed =
       std::max(std::chrono::steady_clock::now() - session.started, std::chrono::steady_clock::duration::zero());
   return elapsed >= std::chrono::milliseconds(session.budget_ms);
@@ -44,7 +44,7 @@ struct SomSplit {
   xfa::SomPathStep last;
 };
 
-std::optional<SomSplit> split_som_last_step(std::string_view som) {
+std::optional<SomSplit> split_instance_path(std::string_view som) {
   std::vector<xfa::SomPathStep> steps = xfa::parse_som_path(som);
   if (steps.empty()) return std::nullopt;
   SomSplit path;
@@ -74,11 +74,11 @@ std::uint64_t count_instances(const xfa::ScriptNode& root, const SomSplit& path)
 using InstanceCounts = std::map<std::pair<std::string, std::string>, std::uint64_t>;
 
 // Counted in the tree as it was before any of the outcome's instance effects.
-InstanceCounts count_outcome_instances(FormEventRun& session, const js::XfaScriptResult& outcome) {
+InstanceCounts count_outcome_instances(FormScriptSession& session, const js::XfaScriptResult& outcome) {
   InstanceCounts counts;
   for (const ScriptEffect& effect : outcome.effects) {
     if (effect.kind != XfaEffectKind::AddInstance && effect.kind != XfaEffectKind::RemoveInstance) continue;
-    const auto path = split_som_last_step(effect.som);
+    const auto path = split_instance_path(effect.som);
     if (!path) continue;
     auto key = std::pair(path->parent, path->last.name);
     if (counts.contains(key)) continue;
@@ -92,12 +92,11 @@ std::string filed_under(const xfa::XfaScriptEntry& entry, std::string_view text)
   return entry.som_path + " (" + entry.activity + "): " + std::string(text);
 }
 
-void append_console(FormEventRun& session, std::string text) {
-  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines,
-                session.dropped_messages);
+void append_console(FormScriptSession& session, std::string text) {
+  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines, session.texts_left_out);
 }
 
-void store_override(FormEventRun& session, std::map<std::string, std::string>& map, const ScriptEffect& effect,
+void store_override(FormScriptSession& session, std::map<std::string, std::string>& map, const ScriptEffect& effect,
                     bool& relayout_needed) {
   auto [it, inserted] = map.try_emplace(effect.som, effect.text);
   if (!inserted) {
@@ -111,7 +110,7 @@ void store_override(FormEventRun& session, std::map<std::string, std::string>& m
 }
 
 // Buttons alone may print, save, open links or move the focus.
-void host_request(FormEventRun& session, const xfa::XfaScriptEntry& entry, const ScriptEffect& effect) {
+void host_request(FormScriptSession& session, const xfa::XfaScriptEntry& entry, const ScriptEffect& effect) {
   if (entry.activity != "click") {
     std::string_view what = "move the focus";
     if (effect.kind == XfaEffectKind::Print) what = "print";
@@ -135,7 +134,7 @@ void host_request(FormEventRun& session, const xfa::XfaScriptEntry& entry, const
   }
 }
 
-std::expected<void, std::string> apply_effects(FormEventRun& session, const xfa::XfaScriptEntry& entry,
+std::expected<void, std::string> apply_effects(FormScriptSession& session, const xfa::XfaScriptEntry& entry,
                                                const js::XfaScriptResult& outcome) {
   InstanceCounts counts = count_outcome_instances(session, outcome);
   bool relayout_needed = false;
@@ -151,7 +150,7 @@ std::expected<void, std::string> apply_effects(FormEventRun& session, const xfa:
       case XfaEffectKind::AddInstance:
       case XfaEffectKind::RemoveInstance: {
         // A path that names no step names no rows: the effect changes nothing, not even the layout.
-        auto path = split_som_last_step(effect.som);
+        auto path = split_instance_path(effect.som);
         if (!path) break;
         relayout_needed = true;
         std::uint64_t& count = counts[{path->parent, path->last.name}];
@@ -169,7 +168,7 @@ std::expected<void, std::string> apply_effects(FormEventRun& session, const xfa:
         break;
       }
       case XfaEffectKind::Message:
-        append_capped(session.context.effects.messages, effect.som, kMaxScriptMessages, session.dropped_messages);
+        append_capped(session.context.effects.messages, effect.som, kMaxScriptMessages, session.texts_left_out);
         break;
       case XfaEffectKind::ResetData:
         if (auto reset = reset_fields_from_script(session, effect.names); !reset) return reset;
@@ -197,9 +196,9 @@ void append_capped(std::vector<std::string>& list, std::string text, std::size_t
   }
 }
 
-FormEventRun make_form_script_session(cos::CosDocument& document, const xfa::XfaTemplate& xfa_template,
-                                      FormScriptContext& context, std::uint64_t budget_ms) {
-  FormEventRun session(document, xfa_template, context);
+FormScriptSession make_form_script_session(cos::CosDocument& document, const xfa::XfaTemplate& xfa_template,
+                                           FormScriptContext& context, std::uint64_t budget_ms) {
+  FormScriptSession session(document, xfa_template, context);
   session.budget_ms = budget_ms;
   session.xfa_data = xfa::read_xfa_data(document);
   session.xfa_overrides = xfa::read_xfa_overrides(document);
@@ -207,7 +206,7 @@ FormEventRun make_form_script_session(cos::CosDocument& document, const xfa::Xfa
   return session;
 }
 
-const xfa::ScriptNodeTree& ensure_script_node_tree(FormEventRun& session) {
+const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session) {
   if (!session.node_tree) {
     session.node_tree = xfa::build_script_node_tree(
         session.xfa_template, session.xfa_data ? &*session.xfa_data : nullptr, session.xfa_overrides);
@@ -216,24 +215,24 @@ const xfa::ScriptNodeTree& ensure_script_node_tree(FormEventRun& session) {
       append_capped(session.context.effects.notices,
                     "The form has more than " + std::to_string(xfa::kMaxScriptNodes) +
                         " objects or 20000 scripted events; its scripts see only the first ones",
-                    kMaxScriptNotices, session.dropped_messages);
+                    kMaxScriptNotices, session.texts_left_out);
     }
   }
   return *session.node_tree;
 }
 
-xfa::ScriptNode copy_script_node_tree(FormEventRun& session) {
+xfa::ScriptNode copy_script_node_tree(FormScriptSession& session) {
   return ensure_script_node_tree(session).root;
 }
 
-std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scripts(FormEventRun& session,
+std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scripts(FormScriptSession& session,
                                                                                     const xfa::XfaScriptEntry& entry,
                                                                                     std::string_view value) {
-  if (session.runs >= kMaxFormScriptRuns || budget_spent(session) || session.context.ran_too_long) {
-    ++session.skipped;
+  if (session.scripts_run >= kMaxFormScriptRuns || budget_spent(session) || session.context.ran_too_long) {
+    ++session.scripts_skipped;
     return std::nullopt;
   }
-  ++session.runs;
+  ++session.scripts_run;
   const js::XfaEventTexts event{entry.activity, entry.som_path, std::string(value), {}};
   const js::XfaPageInfo page{{}, 0, session.context.page_count};
   xfa::ScriptNode tree = copy_script_node_tree(session);
@@ -248,17 +247,17 @@ std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scri
   for (const std::string& line : outcome.console_lines) append_console(session, line);
   auto& notices = session.context.effects.notices;
   for (const std::string& note : outcome.notes) {
-    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.dropped_messages);
+    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.texts_left_out);
   }
   if (outcome.error) {
-    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.dropped_messages);
+    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.texts_left_out);
     return outcome;
   }
   if (auto applied = apply_effects(session, entry, outcome); !applied) return std::unexpected(applied.error());
   return outcome;
 }
 
-std::vector<xfa::XfaScriptEntry> collect_field_scripts_for_event(FormEventRun& session, std::string_view som_path,
+std::vector<xfa::XfaScriptEntry> collect_field_scripts_for_event(FormScriptSession& session, std::string_view som_path,
                                                                  std::string_view activity) {
   std::vector<xfa::XfaScriptEntry> found;
   for (const xfa::XfaScriptEntry& entry : ensure_script_node_tree(session).scripts) {
@@ -267,7 +266,7 @@ std::vector<xfa::XfaScriptEntry> collect_field_scripts_for_event(FormEventRun& s
   return found;
 }
 
-std::expected<void, std::string> run_session_scripts(FormEventRun& session) {
+std::expected<void, std::string> run_session_scripts(FormScriptSession& session) {
   std::vector<xfa::XfaScriptEntry> calculations;
   for (const xfa::XfaScriptEntry& entry : ensure_script_node_tree(session).scripts) {
     if (entry.activity == "calculate") calculations.push_back(entry);
@@ -285,7 +284,7 @@ std::expected<void, std::string> run_session_scripts(FormEventRun& session) {
   return {};
 }
 
-std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormEventRun&& session) {
+std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormScriptSession&& session) {
   if (session.relayout_deferred) {
     session.layouts_repeated = 0;
     session.relayout_deferred = false;
@@ -293,20 +292,20 @@ std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormEvent
   }
   if (auto flushed = flush_script_changes(session); !flushed) return std::unexpected(flushed.error());
   auto& notices = session.context.effects.notices;
-  if (session.skipped != 0) {
+  if (session.scripts_skipped != 0) {
     std::string reason;
     if (session.context.ran_too_long) {
       reason = "one ran too long";
-    } else if (session.runs >= kMaxFormScriptRuns) {
+    } else if (session.scripts_run >= kMaxFormScriptRuns) {
       reason = "more than " + std::to_string(kMaxFormScriptRuns) + " scripts ran";
     } else {
       reason = "the scripts took more than " + std::to_string(session.budget_ms / 1000) + " seconds";
     }
-    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.skipped) +
+    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.scripts_skipped) +
                       " more were skipped");
   }
-  if (session.dropped_messages != 0) {
-    notices.push_back("The form's scripts produced too much output; " + std::to_string(session.dropped_messages) +
+  if (session.texts_left_out != 0) {
+    notices.push_back("The form's scripts produced too much output; " + std::to_string(session.texts_left_out) +
                       " more messages were left out");
   }
   return ScriptChangeCounts{session.values_changed, session.rows_changed, session.objects_changed};

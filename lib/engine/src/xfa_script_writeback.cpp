@@ -96,7 +96,7 @@ forms::FieldValue field_value_of(const forms::FormField& field, const std::vecto
   }
 }
 
-std::expected<void, std::string> write_field_values(FormEventRun& session) {
+std::expected<void, std::string> write_field_values(FormScriptSession& session) {
   auto pending = std::exchange(session.pending_values, {});
   const std::vector<forms::FormField> fields = forms::collect_fields(session.document);
   forms::NoScriptRunner no_script;
@@ -171,7 +171,7 @@ std::optional<std::string> next_som_match(const xfa::FieldSomMap& table, std::sp
   return std::nullopt;
 }
 
-const FieldCache& field_cache(FormEventRun& session) {
+const FieldCache& field_cache(FormScriptSession& session) {
   if (!session.field_values) {
     FieldCache cache;
     for (const forms::FormField& field : forms::collect_fields(session.document)) {
@@ -186,12 +186,12 @@ const FieldCache& field_cache(FormEventRun& session) {
   return *session.field_values;
 }
 
-const xfa::FieldSomMap& som_map(FormEventRun& session) {
+const xfa::FieldSomMap& som_map(FormScriptSession& session) {
   if (!session.som_map) session.som_map = xfa::map_fields_by_som(session.document);
   return *session.som_map;
 }
 
-void record_data_change(FormEventRun& session, xfa::XfaDataChange change) {
+void record_data_change(FormScriptSession& session, xfa::XfaDataChange change) {
   if (!session.xfa_data) {
     session.xfa_data.emplace();
     session.xfa_data->name = "data";
@@ -201,7 +201,7 @@ void record_data_change(FormEventRun& session, xfa::XfaDataChange change) {
   session.node_tree.reset();
 }
 
-void set_value_from_script(FormEventRun& session, std::string_view som_path, std::string_view value) {
+void set_value_from_script(FormScriptSession& session, std::string_view som_path, std::string_view value) {
   std::vector<xfa::SomPathStep> steps = xfa::parse_som_path(som_path);
   const xfa::FieldSomMap& map = som_map(session);
   const auto named = map.find(std::string(som_path));
@@ -226,7 +226,7 @@ void set_value_from_script(FormEventRun& session, std::string_view som_path, std
   ++session.values_changed;
 }
 
-std::expected<void, std::string> flush_script_changes(FormEventRun& session) {
+std::expected<void, std::string> flush_script_changes(FormScriptSession& session) {
   const bool data_written = !session.pending_data.empty();
   if (data_written) {
     auto changes = std::exchange(session.pending_data, {});
@@ -235,7 +235,7 @@ std::expected<void, std::string> flush_script_changes(FormEventRun& session) {
     if (stored->written_object) session.context.datasets = stored->written_object;
     for (std::string& notice : stored->notices) {
       append_capped(session.context.effects.console_lines, std::move(notice), kMaxScriptConsoleLines,
-                    session.dropped_messages);
+                    session.texts_left_out);
     }
   }
   if (!session.pending_values.empty()) {
@@ -254,14 +254,14 @@ std::expected<void, std::string> flush_script_changes(FormEventRun& session) {
   return {};
 }
 
-std::expected<void, std::string> relayout_after_scripts(FormEventRun& session) {
+std::expected<void, std::string> relayout_after_scripts(FormScriptSession& session) {
   if (session.layouts_repeated >= kMaxRelayouts) {
     if (!session.relayout_deferred) {
       session.relayout_deferred = true;
       append_capped(session.context.effects.notices,
                     "The form's scripts asked to lay it out again more than " + std::to_string(kMaxRelayouts) +
                         " times; the form is laid out once more when they finish",
-                    kMaxScriptNotices, session.dropped_messages);
+                    kMaxScriptNotices, session.texts_left_out);
     }
     return {};
   }
@@ -271,7 +271,7 @@ std::expected<void, std::string> relayout_after_scripts(FormEventRun& session) {
   if (!laid_out) return std::unexpected(laid_out.error().fmt());
   for (std::string& warning : laid_out->warnings) {
     append_capped(session.context.effects.console_lines, std::move(warning), kMaxScriptConsoleLines,
-                  session.dropped_messages);
+                  session.texts_left_out);
   }
   for (const forms::FormField& field : forms::collect_fields(session.document)) {
     if (auto built = forms::build_widget_appearance(session.document, field.name); !built) {
@@ -284,7 +284,7 @@ std::expected<void, std::string> relayout_after_scripts(FormEventRun& session) {
   return {};
 }
 
-std::uint64_t sync_data_with_fields(FormEventRun& session, const std::optional<std::vector<std::string>>& names) {
+std::uint64_t sync_data_with_fields(FormScriptSession& session, const std::optional<std::vector<std::string>>& names) {
   std::uint64_t changed = 0;
   const FieldCache& cache = field_cache(session);
   for (const auto& [som, name] : som_map(session)) {
@@ -303,7 +303,7 @@ std::uint64_t sync_data_with_fields(FormEventRun& session, const std::optional<s
   return changed;
 }
 
-std::expected<void, std::string> reset_fields_from_script(FormEventRun& session,
+std::expected<void, std::string> reset_fields_from_script(FormScriptSession& session,
                                                           const std::vector<std::string>& som_paths) {
   if (auto flushed = flush_script_changes(session); !flushed) return flushed;
   std::optional<std::vector<std::string>> names;

@@ -103,12 +103,12 @@ TEST(ScriptFieldsTest, FilledFieldsComeFromFillsAndBatchesAndClearingSetsTheFlag
   outer.emplace_back(Op::DeletePages{{0}});
   std::vector<std::string> names{"kept"};
   bool clears = false;
-  changed_field_names(Op::Batch{"outer", std::move(outer)}, names, clears);
+  collect_filled_fields(Op::Batch{"outer", std::move(outer)}, names, clears);
   EXPECT_EQ(names, (std::vector<std::string>{"kept", "a", "b"}));
   EXPECT_TRUE(clears);
   names.clear();
   clears = false;
-  changed_field_names(Op::DeletePages{{0}}, names, clears);
+  collect_filled_fields(Op::DeletePages{{0}}, names, clears);
   EXPECT_TRUE(names.empty());
   EXPECT_FALSE(clears);
 }

@@ -269,7 +269,7 @@ struct Runner {
   cos::CosDocument document = clone_cos_document(*opened.session().document);
   PendingScriptEffects effects;
   FormScriptContext context{effects, 2, std::nullopt, false};
-  FormEventRun session =
+  FormScriptSession session =
       make_form_script_session(document, *opened.session().xfa_script_state, context, kFormScriptBudgetMs);
 
   xfa::XfaScriptEntry entry(const std::string& activity, const std::string& code) {
@@ -284,7 +284,7 @@ struct Runner {
 TEST(XfaScriptRunner, LimitsSkipScriptsAndTheFinishStepSaysWhy) {
   {
     Runner r;
-    r.session.runs = kMaxFormScriptRuns;
+    r.session.scripts_run = kMaxFormScriptRuns;
     const auto ran = execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), "");
     ASSERT_TRUE(ran);
     EXPECT_FALSE(*ran);

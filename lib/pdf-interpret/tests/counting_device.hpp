@@ -16,8 +16,8 @@ struct CountingDevice {
   std::size_t open_groups = 0;
   std::size_t unbalanced_pops = 0;  // a pop with nothing of its kind open
 
-  void apply_soft_mask(SharedSoftMask) {}
-  void apply_blend_mode(BlendMode) {}
+  void set_soft_mask(SharedSoftMask) {}
+  void set_blend_mode(BlendMode) {}
   void fill_path(const Path&, const Matrix&, const Paint&, FillRule) { ++drawings; }
   void stroke_path(const Path&, const Matrix&, const Paint&, const StrokeProps&) { ++drawings; }
   void push_clip(const Path&, FillRule) { ++open_clips; }

@@ -117,7 +117,7 @@ TEST(InterpreterPaths, ClipsOfTheBottomStateAreNeverPopped) {
   InterpreterContext context = testing::bare_context();
   testing::RecordingDevice device;
   Path triangle{path_el::MoveTo{{0, 0}}, path_el::LineTo{{10, 0}}, path_el::LineTo{{0, 10}}};
-  context.push_clip_path(device, triangle, FillRule::NonZero);
+  context.push_clip(device, triangle, FillRule::NonZero);
   context.restore_state(device);
   context.restore_state(device);
   EXPECT_EQ(device.calls, std::vector<std::string>{"push_clip nz [M 0 0 L 10 0 L 0 10]"});

@@ -141,7 +141,7 @@ std::vector<std::string> draw_with_state_mask(std::string_view dict_text) {
   context.top().blend_mode = BlendMode::Multiply;
   testing::RecordingDevice device;
   device.record_state = true;
-  context.draw_image_xobject(image, device);
+  context.draw_image(image, device);
   EXPECT_NE(context.top().soft_mask, nullptr);  // the state's own mask is back after the image
   return device.calls;
 }

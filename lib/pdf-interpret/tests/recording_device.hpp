@@ -80,10 +80,10 @@ struct RecordingDevice {
   bool record_state = false;
   std::vector<std::string> calls;
 
-  void apply_soft_mask(SharedSoftMask mask) {
+  void set_soft_mask(SharedSoftMask mask) {
     if (record_state) calls.push_back(mask ? "soft_mask set" : "soft_mask none");
   }
-  void apply_blend_mode(BlendMode mode) {
+  void set_blend_mode(BlendMode mode) {
     if (record_state) calls.push_back("blend " + std::to_string(static_cast<int>(mode)));
   }
   void fill_path(const Path& path, const Matrix& ctm, const Paint& paint, FillRule rule) {

@@ -37,7 +37,7 @@ std::shared_ptr<const RasterMask> RasterDevice::resolve_soft_mask(const pdf_inte
   return converted;
 }
 
-void RasterDevice::apply_soft_mask(pdf_interpret::SharedSoftMask mask) {
+void RasterDevice::set_soft_mask(pdf_interpret::SharedSoftMask mask) {
   soft_mask_ = mask ? resolve_soft_mask(*mask) : nullptr;
   context_->set_mask(soft_mask_);
 }

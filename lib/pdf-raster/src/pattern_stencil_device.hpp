@@ -15,8 +15,8 @@ class PatternStencilDevice {
 
   PatternStencilDevice(RasterDevice& inner, Paint paint) : inner_(inner), paint_(std::move(paint)) {}
 
-  void apply_soft_mask(pdf_interpret::SharedSoftMask) {}
-  void apply_blend_mode(pdf_interpret::BlendMode) {}
+  void set_soft_mask(pdf_interpret::SharedSoftMask) {}
+  void set_blend_mode(pdf_interpret::BlendMode) {}
   // Rectangles take the path route too: the forced paint must cover exactly what a path would.
   void fill_path(const Path& path, const Matrix& transform, const Paint&, pdf_interpret::FillRule rule) {
     inner_.fill_path(path, transform, paint_, rule);

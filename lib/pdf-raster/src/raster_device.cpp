@@ -75,7 +75,7 @@ RasterDevice::~RasterDevice() = default;
 RasterDevice::RasterDevice(RasterDevice&&) noexcept = default;
 RasterDevice& RasterDevice::operator=(RasterDevice&&) noexcept = default;
 
-void RasterDevice::apply_blend_mode(pdf_interpret::BlendMode mode) {
+void RasterDevice::set_blend_mode(pdf_interpret::BlendMode mode) {
   context_->set_blend_mode(mode);
 }
 

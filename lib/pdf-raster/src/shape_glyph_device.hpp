@@ -16,8 +16,8 @@ class ShapeGlyphDevice {
 
   ShapeGlyphDevice(RasterDevice& inner, Paint paint) : inner_(inner), paint_(std::move(paint)) {}
 
-  void apply_soft_mask(pdf_interpret::SharedSoftMask mask) { inner_.apply_soft_mask(std::move(mask)); }
-  void apply_blend_mode(pdf_interpret::BlendMode) {}
+  void set_soft_mask(pdf_interpret::SharedSoftMask mask) { inner_.set_soft_mask(std::move(mask)); }
+  void set_blend_mode(pdf_interpret::BlendMode) {}
   void fill_path(const Path& path, const Matrix& transform, const Paint&, pdf_interpret::FillRule rule) {
     inner_.fill_path(path, transform, paint_, rule);
   }

@@ -54,7 +54,7 @@ void draw_soft_mask_group(const pdf_interpret::SoftMask& mask, RasterDevice& dev
   auto context = pdf_interpret::InterpreterContext::with_state(
       ctm, pdf_interpret::Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}, mask.cache, mask.xref,
       settings, pdf_interpret::GraphicsState::make_default(ctm), mask.depth);
-  context.draw_form_xobject(mask.resources, mask.group, device);
+  context.draw_form(mask.resources, mask.group, device);
 }
 
 // The part of the width x height target the group's BBox covers (its content is clipped to

@@ -33,10 +33,10 @@ class Type3ShapeRecorder {
   using Matrix = pdf_interpret::Matrix;
   using Paint = pdf_interpret::Paint;
 
-  void apply_soft_mask(const pdf_interpret::SharedSoftMask& mask) {
+  void set_soft_mask(const pdf_interpret::SharedSoftMask& mask) {
     if (mask) refuse();
   }
-  void apply_blend_mode(pdf_interpret::BlendMode) {}
+  void set_blend_mode(pdf_interpret::BlendMode) {}
   void fill_path(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule) {
     // A shading painted with sh arrives as a fill of the clip's area, which the recording's
     // unbounded clip would not give.

@@ -100,7 +100,7 @@ ArgResult<AccessibilityCheckOptions> read_accessibility_check_options(ToolSessio
 }
 
 // Only the checked rules are listed; a rule left out of the selection does not appear.
-Json accessibility_findings_to_outputs(std::span<const RuleResult> results, const std::set<std::uint8_t>& checked) {
+Json accessibility_results_json(std::span<const RuleResult> results, const std::set<std::uint8_t>& checked) {
   std::array<std::uint64_t, 4> counts{};
   Json list = Json::array();
   for (const RuleResult& result : results) {
@@ -144,7 +144,7 @@ ArgResult<CheckOutcome> run_check(ToolSession& session, const Json& args) {
 std::expected<Json, ToolError> check(ToolSession& session, const Json& args) {
   auto outcome = run_check(session, args);
   if (!outcome) return std::unexpected(outcome.error());
-  return accessibility_findings_to_outputs(outcome->results, outcome->options.rules);
+  return accessibility_results_json(outcome->results, outcome->options.rules);
 }
 
 std::string local_date_text(const engine::LocalDate& date) {
@@ -164,7 +164,7 @@ std::expected<Json, ToolError> report(ToolSession& session, const Json& args) {
       outcome->results, outcome->document->display_name, local_date_text(engine::current_local_date(session.engine)));
   const std::span<const std::uint8_t> bytes = base::byte_view(page);
   if (auto written = atomic_write(*target, bytes); !written) return std::unexpected(written.error());
-  Json answer = accessibility_findings_to_outputs(outcome->results, outcome->options.rules);
+  Json answer = accessibility_results_json(outcome->results, outcome->options.rules);
   answer["path"] = convert_path_to_text(*target);
   return answer;
 }

@@ -53,8 +53,8 @@ struct FieldCacheEntry {
 
 using FieldCache = std::unordered_map<std::string, FieldCacheEntry>;
 
-struct FormEventRun {
-  FormEventRun(cos::CosDocument& document_in, const xfa::XfaTemplate& template_in, FormScriptContext& context_in)
+struct FormScriptSession {
+  FormScriptSession(cos::CosDocument& document_in, const xfa::XfaTemplate& template_in, FormScriptContext& context_in)
       : document(document_in), xfa_template(template_in), context(context_in) {}
 
   cos::CosDocument& document;
@@ -69,10 +69,10 @@ struct FormEventRun {
   std::map<std::string, std::vector<std::string>> pending_values;
   std::optional<xfa::FieldSomMap> som_map;
   std::optional<FieldCache> field_values;
-  std::uint64_t runs = 0;
-  std::uint64_t skipped = 0;
+  std::uint64_t scripts_run = 0;
+  std::uint64_t scripts_skipped = 0;
   std::uint64_t layouts_repeated = 0;
-  std::uint64_t dropped_messages = 0;
+  std::uint64_t texts_left_out = 0;
   std::uint64_t values_changed = 0;
   std::uint64_t rows_changed = 0;
   std::uint64_t objects_changed = 0;
@@ -82,8 +82,9 @@ struct FormEventRun {
 };
 
 // A session over the document's current data and overrides, its budget starting now.
-[[nodiscard]] FormEventRun make_form_script_session(cos::CosDocument& document, const xfa::XfaTemplate& xfa_template,
-                                                    FormScriptContext& context, std::uint64_t budget_ms);
+[[nodiscard]] FormScriptSession make_form_script_session(cos::CosDocument& document,
+                                                         const xfa::XfaTemplate& xfa_template,
+                                                         FormScriptContext& context, std::uint64_t budget_ms);
 
 struct ScriptChangeCounts {
   std::uint64_t values = 0;
@@ -93,30 +94,30 @@ struct ScriptChangeCounts {
 
 // Error texts come only from the write-back; none: the script was skipped by a limit.
 [[nodiscard]] std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scripts(
-    FormEventRun& session, const xfa::XfaScriptEntry& entry, std::string_view value);
+    FormScriptSession& session, const xfa::XfaScriptEntry& entry, std::string_view value);
 // Every calculate script once, in list order, with the values they produce applied.
-[[nodiscard]] std::expected<void, std::string> run_session_scripts(FormEventRun& session);
-[[nodiscard]] std::vector<xfa::XfaScriptEntry> collect_field_scripts_for_event(FormEventRun& session,
+[[nodiscard]] std::expected<void, std::string> run_session_scripts(FormScriptSession& session);
+[[nodiscard]] std::vector<xfa::XfaScriptEntry> collect_field_scripts_for_event(FormScriptSession& session,
                                                                                std::string_view som_path,
                                                                                std::string_view activity);
 // Writes what is pending, files the finish notices and returns the counts.
-[[nodiscard]] std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormEventRun&& session);
-const xfa::ScriptNodeTree& ensure_script_node_tree(FormEventRun& session);
+[[nodiscard]] std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormScriptSession&& session);
+const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session);
 // The session's node tree as one script execution takes it over: a copy of its own.
-[[nodiscard]] xfa::ScriptNode copy_script_node_tree(FormEventRun& session);
+[[nodiscard]] xfa::ScriptNode copy_script_node_tree(FormScriptSession& session);
 
 // Write-back.
-const FieldCache& field_cache(FormEventRun& session);
-const xfa::FieldSomMap& som_map(FormEventRun& session);
-void set_value_from_script(FormEventRun& session, std::string_view som_path, std::string_view value);
-void record_data_change(FormEventRun& session, xfa::XfaDataChange change);
-[[nodiscard]] std::expected<void, std::string> flush_script_changes(FormEventRun& session);
-[[nodiscard]] std::expected<void, std::string> relayout_after_scripts(FormEventRun& session);
-[[nodiscard]] std::expected<void, std::string> reset_fields_from_script(FormEventRun& session,
+const FieldCache& field_cache(FormScriptSession& session);
+const xfa::FieldSomMap& som_map(FormScriptSession& session);
+void set_value_from_script(FormScriptSession& session, std::string_view som_path, std::string_view value);
+void record_data_change(FormScriptSession& session, xfa::XfaDataChange change);
+[[nodiscard]] std::expected<void, std::string> flush_script_changes(FormScriptSession& session);
+[[nodiscard]] std::expected<void, std::string> relayout_after_scripts(FormScriptSession& session);
+[[nodiscard]] std::expected<void, std::string> reset_fields_from_script(FormScriptSession& session,
                                                                         const std::vector<std::string>& som_paths);
 // Queues the values of the named fields (all without names) into the XFA data where it differs;
 // the count of values queued.
-std::uint64_t sync_data_with_fields(FormEventRun& session, const std::optional<std::vector<std::string>>& names);
+std::uint64_t sync_data_with_fields(FormScriptSession& session, const std::optional<std::vector<std::string>>& names);
 // Walks `table` (SOM name to field name) on from `at`: the field name of the next entry that one
 // of `references` names, with `at` left just past it; none at the end. A reference names an entry
 // when its dot-separated parts (indexes, a leading "xfa.form." or "$form." and empty parts

@@ -79,7 +79,7 @@ using ScriptFieldChange = forms::FieldChange;
                                                                                    const cos::CosDictionary& info);
 // Appends the names of the fields `operation` fills (members of batches included, in order) to
 // `names`, and sets `clears_form` when it clears the form.
-void changed_field_names(const EditOperation& operation, std::vector<std::string>& names, bool& clears_form);
+void collect_filled_fields(const EditOperation& operation, std::vector<std::string>& names, bool& clears_form);
 // Gives the push buttons without an action whose field or widget dictionary carries the XFA layout's
 // click mark the XFA click action, so that pressing one runs its click script. A rebuilt field
 // list has lost the marks and is marked again.

@@ -65,14 +65,14 @@ using SharedSoftMask = std::shared_ptr<const SoftMask>;
 // Paths for filling and stroking are in user space with the CTM given separately; clip paths
 // are already in device space; a fill path may be empty. Clips and groups open layers on one
 // stack that the interpreter closes in reverse order. Arguments are borrowed for the call,
-// except the soft masks of apply_soft_mask and push_group, which the device takes over.
+// except the soft masks of set_soft_mask and push_group, which the device takes over.
 template <typename D>
 concept ContentDevice =
     requires(D& device, const Path& path, const Matrix& transform, const Paint& paint, FillRule rule,
              const StrokeProps& stroke, SharedSoftMask mask, BlendMode mode, const Glyph& glyph,
              const ImageXObject& image, const std::optional<Paint>& stencil, float opacity) {
-      device.apply_soft_mask(mask);
-      device.apply_blend_mode(mode);
+      device.set_soft_mask(mask);
+      device.set_blend_mode(mode);
       device.fill_path(path, transform, paint, rule);
       device.stroke_path(path, transform, paint, stroke);
       device.push_clip(path, rule);

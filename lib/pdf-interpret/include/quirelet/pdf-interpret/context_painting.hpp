@@ -18,37 +18,37 @@ namespace quirelet::pdf_interpret {
 [[nodiscard]] Rect intersect_bounds(const Rect& a, const Rect& b) noexcept;
 
 template <ContentDevice Device>
-void InterpreterContext::fill_current_path(Device& device, FillRule rule, const Path* given) {
+void InterpreterContext::fill_path(Device& device, FillRule rule, const Path* given) {
   if (!visible()) return;
   const Paint paint = current_paint(false);
   const GraphicsState& state = top();
-  device.apply_soft_mask(state.soft_mask);
-  device.apply_blend_mode(state.blend_mode);
+  device.set_soft_mask(state.soft_mask);
+  device.set_blend_mode(state.blend_mode);
   device.fill_path(given != nullptr ? *given : path, state.ctm, paint, rule);
 }
 
 template <ContentDevice Device>
-void InterpreterContext::stroke_current_path(Device& device) {
+void InterpreterContext::stroke_path(Device& device) {
   if (!visible()) return;
   const GraphicsState& state = top();
   const StrokeProps props = stroke_props(state);
   const Paint paint = current_paint(true);
-  device.apply_soft_mask(state.soft_mask);
-  device.apply_blend_mode(state.blend_mode);
+  device.set_soft_mask(state.soft_mask);
+  device.set_blend_mode(state.blend_mode);
   device.stroke_path(path, state.ctm, paint, props);
 }
 
 template <ContentDevice Device>
-void InterpreterContext::apply_pending_clip(Device& device) {
+void InterpreterContext::end_path(Device& device) {
   const std::optional<FillRule> rule = std::exchange(pending_clip, std::nullopt);
   if (!rule || path.empty()) return;
   Path clip = path;
   transform_path(clip, top().ctm);
-  push_clip_path(device, std::move(clip), *rule);
+  push_clip(device, std::move(clip), *rule);
 }
 
 template <ContentDevice Device>
-void InterpreterContext::push_clip_path(Device& device, Path clip, FillRule rule) {
+void InterpreterContext::push_clip(Device& device, Path clip, FillRule rule) {
   const Rect current = clip_bounds.back();
   if (const auto rect = path_to_rect(clip); rect && rect_contains_bounds(*rect, current)) {
     top().clip_flags.push_back(false);
@@ -71,7 +71,7 @@ void InterpreterContext::restore_state(Device& device) {
     if (clip_bounds.size() > 1) clip_bounds.pop_back();
   }
   if (states.size() > 1) states.pop_back();
-  device.apply_soft_mask(top().soft_mask);
+  device.set_soft_mask(top().soft_mask);
 }
 
 }  // namespace quirelet::pdf_interpret

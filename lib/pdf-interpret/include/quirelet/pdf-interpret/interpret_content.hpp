@@ -46,9 +46,9 @@ struct OperatorDispatch {
 
   GraphicsState& state() noexcept { return ctx.top(); }
   void clear_path() noexcept { ctx.path.clear(); }
-  void fill(FillRule rule) { ctx.fill_current_path(device, rule); }
+  void fill(FillRule rule) { ctx.fill_path(device, rule); }
   void finish() {
-    ctx.apply_pending_clip(device);
+    ctx.end_path(device);
     clear_path();
   }
   void show(const pdf_syntax::SyntaxString* text) {
@@ -97,12 +97,12 @@ struct OperatorDispatch {
 
   // Painting and clipping.
   void operator()(const ops::Stroke&) {
-    ctx.stroke_current_path(device);
+    ctx.stroke_path(device);
     finish();
   }
   void operator()(const ops::CloseStroke&) {
     path_close(ctx);
-    ctx.stroke_current_path(device);
+    ctx.stroke_path(device);
     finish();
   }
   void operator()(const ops::Fill&) {
@@ -119,24 +119,24 @@ struct OperatorDispatch {
   }
   void operator()(const ops::FillStroke&) {
     fill(FillRule::NonZero);
-    ctx.stroke_current_path(device);
+    ctx.stroke_path(device);
     finish();
   }
   void operator()(const ops::FillStrokeEvenOdd&) {
     fill(FillRule::EvenOdd);
-    ctx.stroke_current_path(device);
+    ctx.stroke_path(device);
     finish();
   }
   void operator()(const ops::CloseFillStroke&) {
     path_close(ctx);
     fill(FillRule::NonZero);
-    ctx.stroke_current_path(device);
+    ctx.stroke_path(device);
     finish();
   }
   void operator()(const ops::CloseFillStrokeEvenOdd&) {
     path_close(ctx);
     fill(FillRule::EvenOdd);
-    ctx.stroke_current_path(device);
+    ctx.stroke_path(device);
     finish();
   }
   void operator()(const ops::EndPath&) { finish(); }
@@ -184,14 +184,14 @@ struct OperatorDispatch {
     auto xobject = load_xobject(*stream, ctx.settings.warning_sink, ctx.cache.objects, state().transfer);
     if (!xobject) return;
     if (const auto* form = std::get_if<FormXObject>(&*xobject)) {
-      ctx.draw_form_xobject(resources, *form, device);
+      ctx.draw_form(resources, *form, device);
     } else {
-      ctx.draw_image_xobject(std::get<ImageXObject>(*xobject), device);
+      ctx.draw_image(std::get<ImageXObject>(*xobject), device);
     }
   }
   void operator()(const ops::PaintInlineImage& op) {
     if (op.image == nullptr) return;
-    if (const auto image = load_inline_image(ctx, resources, *op.image)) ctx.draw_image_xobject(*image, device);
+    if (const auto image = load_inline_image(ctx, resources, *op.image)) ctx.draw_image(*image, device);
   }
 
   // Text state and positioning.
@@ -216,7 +216,7 @@ struct OperatorDispatch {
     if (has_segment(s.text_clip)) {
       Path clip = s.text_clip;
       transform_path(clip, s.ctm);
-      ctx.push_clip_path(device, std::move(clip), FillRule::NonZero);
+      ctx.push_clip(device, std::move(clip), FillRule::NonZero);
     }
     ctx.top().text_clip.clear();
   }

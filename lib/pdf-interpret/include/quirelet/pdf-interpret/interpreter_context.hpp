@@ -64,15 +64,15 @@ class InterpreterContext {
   // Painting and clipping, generic over the device (interpret_content.hpp defines them).
   // Fills `path`, or the current path when none is given, unless hidden.
   template <ContentDevice Device>
-  void fill_current_path(Device& device, FillRule rule, const Path* path = nullptr);
+  void fill_path(Device& device, FillRule rule, const Path* path = nullptr);
   template <ContentDevice Device>
-  void stroke_current_path(Device& device);
+  void stroke_path(Device& device);
   // Applies the pending clip (W, W*) to the current path.
   template <ContentDevice Device>
-  void apply_pending_clip(Device& device);
+  void end_path(Device& device);
   // Clips to `path` (device space) unless it is a rectangle holding the current clip bounds.
   template <ContentDevice Device>
-  void push_clip_path(Device& device, Path path, FillRule rule);
+  void push_clip(Device& device, Path path, FillRule rule);
   // Q: pops the clips of the top state and the state itself (never the last one).
   template <ContentDevice Device>
   void restore_state(Device& device);
@@ -82,10 +82,10 @@ class InterpreterContext {
   // Runs a form XObject's content nested in this context, within the depth and invocation
   // limits and the form's optional content.
   template <ContentDevice Device>
-  void draw_form_xobject(const pdf_syntax::SyntaxResources& resources, const FormXObject& form, Device& device);
+  void draw_form(const pdf_syntax::SyntaxResources& resources, const FormXObject& form, Device& device);
   // Hands an image to the device in a group of its own, mapped to the unit square.
   template <ContentDevice Device>
-  void draw_image_xobject(const ImageXObject& image, Device& device);
+  void draw_image(const ImageXObject& image, Device& device);
 
   std::vector<GraphicsState> states;
   Path path;

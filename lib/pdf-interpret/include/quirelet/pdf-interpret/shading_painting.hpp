@@ -31,7 +31,7 @@ void paint_shading(InterpreterContext& context, const pdf_syntax::SyntaxResource
   state.fill_pattern = std::make_shared<const Pattern>(Pattern{std::move(pattern)});
   state.fill_color_space = ColorSpace::pattern_default();
   if (const auto area = clip_bounds_in_user_space(context.clip_bounds.back(), state.ctm))
-    context.fill_current_path(device, FillRule::NonZero, &*area);
+    context.fill_path(device, FillRule::NonZero, &*area);
   context.pop_base_transform();
   context.restore_state(device);
 }

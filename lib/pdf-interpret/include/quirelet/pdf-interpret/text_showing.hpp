@@ -49,8 +49,8 @@ void InterpreterContext::show_text(Device& device, const pdf_syntax::SyntaxResou
       const auto origin = font.vertical_origin(code);
       const Matrix g = glyph_transform(state, origin[0], origin[1]);
       const Glyph glyph = prepare_glyph(*this, resources, font, glyph_for_code(font, code), code);
-      device.apply_soft_mask(state.soft_mask);
-      device.apply_blend_mode(state.blend_mode);
+      device.set_soft_mask(state.soft_mask);
+      device.set_blend_mode(state.blend_mode);
       const StrokeProps props = stroke_props(state);
       const std::uint8_t mode = state.render_mode;
       if (mode >= 4) add_glyph_to_text_clip(*this, glyph, g);

@@ -32,8 +32,8 @@ void open_form_group(GraphicsState& state, Device& device) {
 [[nodiscard]] bool image_has_own_mask(const ImageXObject& image);
 
 template <ContentDevice Device>
-void InterpreterContext::draw_form_xobject(const pdf_syntax::SyntaxResources& resources, const FormXObject& form,
-                                           Device& device) {
+void InterpreterContext::draw_form(const pdf_syntax::SyntaxResources& resources, const FormXObject& form,
+                                   Device& device) {
   if (!visible() || xobject_depth >= kMaxFormDepth) return;
   if (xobject_depth > 0 && !count_nested_invocation()) return;
   ++xobject_depth;
@@ -49,8 +49,8 @@ void InterpreterContext::draw_form_xobject(const pdf_syntax::SyntaxResources& re
   push_base_transform();
   bbox_stack.push_back({form.bbox[0], form.bbox[1], form.bbox[2], form.bbox[3]});
   if (form.is_group) open_form_group(top(), device);
-  device.apply_soft_mask(top().soft_mask);
-  device.apply_blend_mode(top().blend_mode);
+  device.set_soft_mask(top().soft_mask);
+  device.set_blend_mode(top().blend_mode);
   // The BBox clip belongs to the form alone: it leaves no clip flag or clip-bounds entry.
   device.push_clip(form_bbox_clip(form, top().ctm), FillRule::NonZero);
   {
@@ -67,7 +67,7 @@ void InterpreterContext::draw_form_xobject(const pdf_syntax::SyntaxResources& re
 }
 
 template <ContentDevice Device>
-void InterpreterContext::draw_image_xobject(const ImageXObject& image, Device& device) {
+void InterpreterContext::draw_image(const ImageXObject& image, Device& device) {
   if (!visible()) return;
   const bool pushed = enter_optional_content(image.stream.dict, optional_content, visibility);
   if (visible()) {
@@ -82,8 +82,8 @@ void InterpreterContext::draw_image_xobject(const ImageXObject& image, Device& d
     // The group carries the fill alpha; a mask's paint inside it is opaque, or the alpha
     // would count twice.
     state.fill_alpha = 1.0F;
-    device.apply_soft_mask(nullptr);
-    device.apply_blend_mode(BlendMode::Normal);
+    device.set_soft_mask(nullptr);
+    device.set_blend_mode(BlendMode::Normal);
     std::optional<Paint> stencil;
     if (image.image_mask) stencil = current_paint(false);
     device.draw_image(image, state.ctm, stencil);

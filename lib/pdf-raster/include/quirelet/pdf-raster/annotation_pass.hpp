@@ -56,8 +56,8 @@ void fill_highlight(HighlightFill fill, pdf_interpret::InterpreterContext& conte
   state.soft_mask.reset();
   state.blend_mode = pdf_interpret::BlendMode::Multiply;
   context.path = std::move(fill.path);
-  context.fill_current_path(device, pdf_interpret::FillRule::NonZero);
-  context.apply_pending_clip(device);
+  context.fill_path(device, pdf_interpret::FillRule::NonZero);
+  context.end_path(device);
   context.path.clear();
   context.restore_state(device);
 }
@@ -79,7 +79,7 @@ void draw_annotation(const pdf_syntax::SyntaxPage& page, const pdf_syntax::Synta
   context.save_state();
   context.concat_ctm(*placement);
   context.push_base_transform();
-  context.draw_form_xobject(page.resources(), *form, device);
+  context.draw_form(page.resources(), *form, device);
   context.pop_base_transform();
   context.restore_state(device);
 }

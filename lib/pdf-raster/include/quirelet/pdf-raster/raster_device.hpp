@@ -45,8 +45,8 @@ class RasterDevice {
   RasterDevice& operator=(const RasterDevice&) = delete;
 
   // The content interpreter's device operations.
-  void apply_soft_mask(pdf_interpret::SharedSoftMask mask);
-  void apply_blend_mode(pdf_interpret::BlendMode mode);
+  void set_soft_mask(pdf_interpret::SharedSoftMask mask);
+  void set_blend_mode(pdf_interpret::BlendMode mode);
   void fill_path(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule);
   void stroke_path(const Path& path, const Matrix& transform, const Paint& paint,
                    const pdf_interpret::StrokeProps& stroke);

@@ -64,8 +64,8 @@ class TextDevice {
 
   // ContentDevice operations. Every glyph operation is a text_device_draw_glyph; the rest do
   // nothing.
-  void apply_soft_mask(const pdf_interpret::SharedSoftMask&) noexcept {}
-  void apply_blend_mode(pdf_interpret::BlendMode) noexcept {}
+  void set_soft_mask(const pdf_interpret::SharedSoftMask&) noexcept {}
+  void set_blend_mode(pdf_interpret::BlendMode) noexcept {}
   void fill_path(const pdf_interpret::Path&, const pdf_interpret::Matrix&, const pdf_interpret::Paint&,
                  pdf_interpret::FillRule) noexcept {}
   void stroke_path(const pdf_interpret::Path&, const pdf_interpret::Matrix&, const pdf_interpret::Paint&,
