@@ -62,7 +62,7 @@ std::string expected_serial(std::string_view name, std::uint64_t seconds) {
   std::vector<std::uint8_t> content(digest.begin(), digest.begin() + 8);
   while (content.size() > 1 && content.front() == 0) content.erase(content.begin());
   if (content.front() >= 0x80) content.insert(content.begin(), 0);
-  return sign::encode_hex_upper(content);
+  return sign::hex_upper(content);
 }
 
 TEST_F(DigitalIdTools, ArgumentsFailWithTheirMessagesAndWriteNothing) {

@@ -331,7 +331,7 @@ Result<std::vector<std::uint8_t>> sign_into_field(const CosDocument& original, c
     if (!cms) return std::unexpected(cms.error());
   }
   if (cms->size() > contents_size) return std::unexpected(SignError::pdf("the signature does not fit its placeholder"));
-  const std::string hex = encode_hex_upper(*cms);
+  const std::string hex = hex_upper(*cms);
   std::ranges::copy(hex, saved->begin() + static_cast<std::ptrdiff_t>(at->start + 1));
   return std::move(*saved);
 }

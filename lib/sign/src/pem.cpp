@@ -86,12 +86,12 @@ std::string spaced_hex_upper(ByteView bytes) {
   std::string out;
   for (const std::uint8_t b : bytes) {
     if (!out.empty()) out += ' ';
-    out += encode_hex_upper(ByteView(&b, 1));
+    out += hex_upper(ByteView(&b, 1));
   }
   return out;
 }
 
-std::string encode_hex_upper(ByteView bytes) {
+std::string hex_upper(ByteView bytes) {
   return base::hex_text(bytes, base::HexCase::Upper);
 }
 

@@ -45,7 +45,7 @@ std::vector<std::uint8_t> timestamped_file(Scratch& scratch) {
   scratch.must(
       "openssl ts -reply -queryfile q.tsq -config tsa.cnf -inkey tsa.key -signer tsa.pem -token_out "
       "-out token.der");
-  const std::string hex = encode_hex_upper(scratch.read("token.der"));
+  const std::string hex = hex_upper(scratch.read("token.der"));
   std::ranges::copy(hex, saved->begin() + static_cast<std::ptrdiff_t>(at->start + 1));
   return std::move(*saved);
 }

@@ -63,8 +63,8 @@ TEST(Pem, DerIsHandedOnWhole) {
 }
 
 TEST(Pem, HexUpper) {
-  EXPECT_EQ(encode_hex_upper(hex("00AB0F")), "00AB0F");
-  EXPECT_EQ(encode_hex_upper({}), "");
+  EXPECT_EQ(hex_upper(hex("00AB0F")), "00AB0F");
+  EXPECT_EQ(hex_upper({}), "");
 }
 
 TEST(Pem, Base64Strictness) {

@@ -20,7 +20,7 @@ namespace quirelet::sign {
 [[nodiscard]] Result<OctetBytes> unarmor_digital_id(ByteView input);
 // Strict Base64 after every ASCII whitespace byte is removed.
 [[nodiscard]] Result<Bytes> decode_base64_text(ByteView text);
-[[nodiscard]] std::string encode_hex_upper(ByteView bytes);
+[[nodiscard]] std::string hex_upper(ByteView bytes);
 // Upper-case hexadecimal pairs separated by spaces, the way fingerprints are read out ("0A FF 00").
 [[nodiscard]] std::string spaced_hex_upper(ByteView bytes);
 
