@@ -138,7 +138,7 @@ void ToolRail::draw(const DocumentTab& tab) {
 
   const ActiveTool chosen = app_.active_tool();
   const std::optional<FillSignTool> signing =
-      chosen.family == ToolFamily::FillSign ? std::optional(static_cast<FillSignTool>(chosen.kind)) : std::nullopt;
+      chosen.family == ToolFamily::FillSign ? std::optional(FillSignTool(chosen.kind)) : std::nullopt;
   const ui::kit::Response fill = rail_button("rail_fill_sign", signing ? fill_sign_icon(*signing) : "pen-line",
                                              ui::tr("Fill & Sign"), signing.has_value());
   paint_corner_mark(list, fill, signing.has_value(), palette);

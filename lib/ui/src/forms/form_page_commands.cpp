@@ -98,7 +98,7 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
     }
     return true;
   }
-  if (const auto kind = form_field_kind_from_tool_id(id)) {
+  if (const auto kind = FormFieldKind::from_tool_id(id)) {
     doc.set_preparing(true);
     app_.set_active_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
     app_.show_tools_page("form");

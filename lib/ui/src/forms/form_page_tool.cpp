@@ -333,7 +333,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
     doc.press.reset();
     if (adding) {
       const auto [x, y] = page_point_from_view(page->second, frame.session.inspection.pages, page->first, at[0], at[1]);
-      const auto kind = static_cast<FormFieldKind>(app_.active_tool().kind);
+      const auto kind = FormFieldKind(app_.active_tool().kind);
       const auto size = default_field_size(kind);
       add_field(frame, doc, page->first, {x, y - size[1], x + size[0], y});
     } else {
@@ -356,7 +356,7 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
     if (r.width() < 4 || r.height() < 4) {
       const auto [x, y] =
           page_point_from_view(page.second, frame.session.inspection.pages, page.first, drag.start[0], drag.start[1]);
-      const auto size = default_field_size(static_cast<FormFieldKind>(app_.active_tool().kind));
+      const auto size = default_field_size(FormFieldKind(app_.active_tool().kind));
       add_field(frame, doc, page.first, {x, y - size[1], x + size[0], y});
     } else {
       add_field(frame, doc, page.first, page_rect(frame, page, r));
@@ -378,7 +378,7 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
 
 void FormPageArea::add_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
                              const std::array<double, 4>& rect) {
-  const auto kind = static_cast<FormFieldKind>(app_.active_tool().kind);
+  const auto kind = FormFieldKind(app_.active_tool().kind);
   const forms::FormField* selected =
       frame.tab.view.primary_field ? field_named(doc.fields, frame.tab.view.primary_field->full_name) : nullptr;
   engine::EditOperation::AddField add;

@@ -95,14 +95,6 @@ std::optional<float> finite_float(const Json& value) {
   return number;
 }
 
-std::optional<SavedStepKind> step_from_name(std::string_view name) {
-  for (std::size_t i = 0; i < engine::kActionStepKindCount; ++i) {
-    const auto kind = static_cast<SavedStepKind>(i);
-    if (engine::action_step_id(kind) == name) return kind;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<ThemePreference> read_theme(const Json& value) {
@@ -202,12 +194,10 @@ std::optional<SavedAction> read_saved_action(const Json& value) {
   }
   for (const Json& step : *steps) {
     if (!step.is_array() || step.empty() || !step[0].is_string()) continue;
-    const auto kind = step_from_name(step[0].get_ref<const std::string&>());
-    if (!kind) continue;
-    SavedStep saved{*kind, {}};
-    if (engine::action_step_takes_text(*kind) && step.size() > 1 && step[1].is_string())
-      saved.argument = step[1].get<std::string>();
-    action.steps.push_back(std::move(saved));
+    std::string argument = step.size() > 1 && step[1].is_string() ? step[1].get<std::string>() : std::string();
+    auto made = engine::ActionStep::from_id(step[0].get_ref<const std::string&>(), std::move(argument));
+    if (!made) continue;
+    action.steps.push_back(SavedStep{made->kind, std::move(made->text)});
   }
   return action;
 }

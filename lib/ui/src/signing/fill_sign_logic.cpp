@@ -43,15 +43,15 @@ engine::SignatureImage engine_image(const ui::SignatureImage& image) {
 
 }  // namespace
 
-std::optional<FillSignTool> fill_sign_tool_from_id(std::string_view id) noexcept {
+std::optional<FillSignTool> FillSignTool::from_tool_id(std::string_view id) noexcept {
   for (std::size_t i = 0; i < kToolIds.size(); ++i) {
-    if (kToolIds[i] == id) return static_cast<FillSignTool>(i);
+    if (kToolIds[i] == id) return FillSignTool(static_cast<std::uint8_t>(i));
   }
   return std::nullopt;
 }
 
 std::string_view fill_sign_tool_id(FillSignTool tool) noexcept {
-  return kToolIds[static_cast<std::size_t>(tool) % kToolIds.size()];
+  return kToolIds[static_cast<std::uint8_t>(tool) % kToolIds.size()];
 }
 
 bool same_source(const SavedSignature& a, const SavedSignature& b) {

@@ -14,19 +14,32 @@
 
 namespace quirelet::gui {
 
-enum class FillSignTool : std::uint8_t {
-  Text = 0,
-  Check = 1,
-  Cross = 2,
-  Dot = 3,
-  Line = 4,
-  Date = 5,
-  Signature = 6,
-  Initials = 7,
+class FillSignTool {
+ public:
+  enum class Value : std::uint8_t {
+    Text = 0,
+    Check = 1,
+    Cross = 2,
+    Dot = 3,
+    Line = 4,
+    Date = 5,
+    Signature = 6,
+    Initials = 7,
+  };
+  using enum Value;
+  // Implicit both ways, so that tools are written, compared and switched on as enumerators.
+  constexpr FillSignTool(Value value) noexcept : value_(value) {}
+  // The tool of the active tool's kind byte.
+  constexpr explicit FillSignTool(std::uint8_t byte) noexcept : value_(static_cast<Value>(byte)) {}
+  constexpr operator Value() const noexcept { return value_; }
+  constexpr explicit operator std::uint8_t() const noexcept { return static_cast<std::uint8_t>(value_); }
+  // Exact, case-sensitive: "sign.fill.text" ... "sign.fill.initials"; none for any other id.
+  [[nodiscard]] static std::optional<FillSignTool> from_tool_id(std::string_view id) noexcept;
+
+ private:
+  Value value_;
 };
 
-// Exact, case-sensitive: "sign.fill.text" ... "sign.fill.initials".
-[[nodiscard]] std::optional<FillSignTool> fill_sign_tool_from_id(std::string_view id) noexcept;
 [[nodiscard]] std::string_view fill_sign_tool_id(FillSignTool tool) noexcept;
 
 // The saved signature or initials, what a Fill & Sign click places with their tool: drawn
