@@ -95,7 +95,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       const annot::Point at = page_point(frame, *hovered, mouse);
       view.selected_comment.reset();
       if (tool == CommentTool::AttachFile) {
-        attach_file_at(hovered->first, at);
+        view.attachment_request = PageViewState::AttachmentRequest{hovered->first, {at.x, at.y}};
         return true;
       }
       CommentComposer composer;

@@ -19,6 +19,8 @@
 #include "page_view/page_text_keeping.hpp"
 #include "page_view/page_view_area.hpp"
 #include "page_view/text_selection.hpp"
+#include "panels/find_state.hpp"
+#include "panels/panels_area.hpp"
 #include "panels/search_hits.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -246,6 +248,9 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const ViewRect canvas{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
+  // The fit and the layout take the whole canvas area of this frame, scroll bars included, so
+  // that a resize fits at once and the fitted width does not shrink when a scroll bar shows.
+  view.viewport_size = {avail.x, avail.y};
   LayoutInput input{extents,          view.page_layout,      view.cover_page,      view.view_rotation,
                     tab.current_page, view.viewport_size[0], view.viewport_size[1]};
   view.zoom = fit_zoom(view.fit_mode, view.zoom, input);
@@ -317,7 +322,6 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     follow_middle_pan(view, window, io, active_tool_.family == ToolFamily::Hand, context);
   }
   const ImRect inner = window->InnerRect;
-  view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
   const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};
   const ImVec2 content_origin(window->Pos.x - window->Scroll.x, window->Pos.y - window->Scroll.y - layout.top);
   ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -401,6 +405,10 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     handle_text_pointer(view, placements, in.now,
                         active_tool_.family == ToolFamily::Select ? ClickRuns::SelectLines : ClickRuns::AsSingleClicks);
   }
+  // The attach-file tool's click, carried out once the tools are done with this frame's pointer.
+  if (const auto attach = std::exchange(view.attachment_request, std::nullopt)) {
+    areas_.comment_tools.attach_file_at(attach->page, {attach->point[0], attach->point[1]});
+  }
   // Fill & Sign places its marks over the comments, so their tips would only be in the way.
   if (pointer_free && active_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
   view.page_edges.reset();
@@ -441,8 +449,13 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
     (void)page_image_cache_remove(view.tiles, key);
   }
-  append_text_requests(wishes, {shown, extents.size(), tab.current_page, active_tool_.family == ToolFamily::Hand,
-                                view.search.open ? std::string_view(view.search.query) : std::string_view(),
+  // The find bar searches the tab's page texts too: its query asks for every page's text here.
+  std::string_view query = view.search.open ? std::string_view(view.search.query) : std::string_view();
+  if (const auto doc = areas_.panels.documents.find(tab.document_id);
+      trimmed_query(query).empty() && doc != areas_.panels.documents.end() && doc->second.find) {
+    query = doc->second.find->searched_query;
+  }
+  append_text_requests(wishes, {shown, extents.size(), tab.current_page, active_tool_.family == ToolFamily::Hand, query,
                                 [&view](std::uint64_t page) {
                                   return page_text_unrequested(view.page_texts, view.failed_texts, page);
                                 }});
@@ -452,7 +465,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   for (const std::uint64_t page : page_texts_to_release(
            {texts, shown, tab.current_page,
             view.text_selection ? std::optional<std::uint64_t>(view.text_selection->page) : std::nullopt,
-            view.search.open})) {
+            view.search.open || !trimmed_query(query).empty()})) {
     view.page_texts.erase(page);
   }
   view.wanted_requests = std::move(wishes);

@@ -175,6 +175,13 @@ struct PageViewState {
   // was (display points).
   std::optional<std::pair<std::uint64_t, std::uint64_t>> selected_comment;
   std::optional<std::pair<std::uint64_t, std::array<float, 2>>> context_target;
+  // A click of the attach-file tool: the page and the point in its user space where the new
+  // attachment goes. The canvas takes it once the page view is done with the pointer.
+  struct AttachmentRequest {
+    std::uint64_t page = 0;
+    std::array<double, 2> point{};
+  };
+  std::optional<AttachmentRequest> attachment_request;
   // The form field widget the page works on: the primary selection while fields are laid out,
   // the field being filled otherwise. The field properties open for it.
   std::optional<FieldWidgetRef> primary_field;

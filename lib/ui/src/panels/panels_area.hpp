@@ -1,9 +1,10 @@
 #pragma once
 // The state of the side panels and the find bar: which panel is open, the bookmark editor, and
-// per open document the thumbnails, page texts and search that the panels keep. Thumbnails and
-// page texts come from a render service of the panels' own over the document's render bytes:
+// per open document the thumbnails, the searched page texts and the search that the panels keep.
+// Thumbnails come from a render service of the panels' own over the document's render bytes:
 // a service takes one complete list of wanted jobs from one requester, so sharing the page
-// view's service would make the two lists cancel each other.
+// view's service would make the two lists cancel each other. The page texts are the tab's own,
+// which its canvas asks for while a search is open.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -47,7 +48,6 @@ struct PanelDocument {
   std::unique_ptr<render::RenderService> service;
   std::map<std::uint64_t, Thumbnail> thumbnails;
   PageTextCache texts;
-  std::set<std::uint64_t> asked_texts;
   std::vector<render::RenderRequest> scheduled;
   std::vector<forms::FormField> fields;
   std::optional<FindState> find;

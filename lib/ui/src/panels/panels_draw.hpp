@@ -51,8 +51,8 @@ struct PanelFrame {
 // Keeps the panel document in step with the session: a new document state drops thumbnails,
 // texts and fields, and starts a new render service over the new bytes.
 void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& session);
-// Hands the wanted thumbnail and text jobs to the panels' render service and takes what has
-// finished; true while jobs are outstanding.
+// Searches the tab's page texts that arrived since the last frame, hands the wanted thumbnail
+// jobs to the panels' render service and takes what has finished; true while jobs are outstanding.
 bool pump_panel_jobs(PanelFrame& frame, std::vector<render::RenderRequest> thumbnails);
 
 // One rail button: a click opens its panel, or closes it when it is the open one; a dot marks a

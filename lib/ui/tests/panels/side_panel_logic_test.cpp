@@ -263,17 +263,6 @@ TEST(FindState, PageTextsAreSearchedAsTheyArriveAndACurrentMatchThatSurvivesStay
   EXPECT_FALSE(find.current.has_value());
 }
 
-TEST(FindState, TextsAreAskedForFromTheCurrentPageOnwardsWrappingAround) {
-  PageTextCache cache;
-  cache.texts[5] = std::make_shared<render::PageText>();
-  cache.failed.insert(0);
-  EXPECT_EQ(cache.searched(), 2u);
-  EXPECT_EQ(pages_to_search(cache, {6}, 4, 8, 10), (std::vector<std::uint64_t>{4, 7, 1, 2, 3}));
-  EXPECT_EQ(pages_to_search(cache, {}, 4, 8, 2), (std::vector<std::uint64_t>{4, 6}));
-  EXPECT_EQ(pages_to_search(cache, {}, 99, 8, 1), (std::vector<std::uint64_t>{7}));
-  EXPECT_TRUE(pages_to_search(cache, {}, 0, 0, 5).empty());
-}
-
 TEST(SearchRows, SnippetsShowContextWithCollapsedSpaceAndTheSummaryCountsResults) {
   const render::PageText text = page_text({"alpha beta", "gamma"});
   const SearchSnippet start = search_snippet(text, 0, 5);

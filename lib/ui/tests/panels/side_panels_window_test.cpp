@@ -553,6 +553,9 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
   EXPECT_EQ(bar_pages, tool_pages);
   EXPECT_EQ(find["status"], "1 of 6");
   EXPECT_EQ(ok({"state"})["active"]["page"], 4);
+  // The bar searched the tab's own page texts, which the canvas asked for: the tab holds all 40,
+  // not only those of the pages on screen.
+  EXPECT_EQ(ok({"state"})["active"]["cache"]["texts"], 40);
   ok({"screenshot", "--out", (scratch_.path() / "find.png").string()});
 
   struct Step {
