@@ -119,7 +119,8 @@ void ToolRail::draw(const DocumentTab& tab) {
     app_.set_active_tool({ToolFamily::Hand, 0}, {});
   }
 
-  const std::array<CommentTool, kCommentToolGroups>& remembered = comment_tools_.comment_tool_settings().group_tools;
+  const std::array<CommentTool, kCommentToolGroups>& remembered =
+      comment_tools_.comment_tool_settings().rail_comment_tools;
   for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
     const CommentTool shown = remembered.at(g);
     const ActiveTool chosen = app_.active_tool();

@@ -161,7 +161,8 @@ nlohmann::json CommentToolsArea::report() const {
         {"line_thickness", style.line_thickness}};
   }
   nlohmann::json groups = nlohmann::json::array();
-  for (const CommentTool tool : st.comment_tool_settings.group_tools) groups.push_back(comment_tool_command_id(tool));
+  for (const CommentTool tool : st.comment_tool_settings.rail_comment_tools)
+    groups.push_back(comment_tool_command_id(tool));
   return {{"drawing", std::move(drawing)},
           {"backdrop", std::move(backdrop)},
           {"group_tools", std::move(groups)},

@@ -65,12 +65,12 @@ TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
   for (std::size_t i = 0; i < kCommentToolCount; ++i) EXPECT_EQ(seen[i], 1) << "tool " << i;
 
   CommentToolSettings settings;
-  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Draw}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Draw}));
   settings.remember_group_tool(Cloud);
-  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Cloud}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Cloud}));
   settings.remember_group_tool(AttachFile);
   settings.remember_group_tool(ReplaceText);
-  EXPECT_EQ(settings.group_tools, (std::array{AttachFile, ReplaceText, Cloud}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{AttachFile, ReplaceText, Cloud}));
   EXPECT_EQ(comment_tool_label(ConnectedLines), "Connected lines");
   EXPECT_EQ(comment_tool_style_name(Eraser), "");
   EXPECT_EQ(comment_tool_style_name(Callout), "Add a callout");
@@ -300,8 +300,8 @@ TEST(CommentToolLogic, TheBarChangesOneToolsOneFieldWithinItsRange) {
   EXPECT_TRUE(taken.comment_tool_styles.empty()) << "no entry is added";
   EXPECT_EQ(comment_tool_style_name(CommentTool::Squiggly), "Squiggly underline");
   EXPECT_EQ(comment_tool_style_name(CommentTool::AttachFile), "Attach file");
-  EXPECT_EQ(kNamedColours.size(), 10u);
-  EXPECT_EQ(kNamedColours.front().name, "Yellow");
+  EXPECT_EQ(NAMED_COLOURS.size(), 10u);
+  EXPECT_EQ(NAMED_COLOURS.front().name, "Yellow");
 }
 
 TEST(CommentToolLogic, CommentsMapToTheToolsWhoseStyleTheyCanBecome) {
