@@ -93,6 +93,11 @@ struct SignaturePad {
 // centred on it, turned with the page; empty strokes dropped, none when no stroke has a point.
 [[nodiscard]] std::optional<std::vector<annot::Stroke>> place_drawn_strokes(
     const std::vector<ui::SignatureStroke>& strokes, annot::Point at, std::uint32_t rotation);
+// The ink comment of a drawn signature placed at `at` (see place_drawn_strokes); none when no
+// stroke has a point.
+[[nodiscard]] std::optional<engine::EditOperation> drawn_signature_operation(
+    std::uint64_t page, annot::Point at, const std::vector<ui::SignatureStroke>& strokes, std::uint32_t rotation,
+    std::string author);
 // The height a typed signature gets: as high as its text would be 150 points wide, at most 24
 // (initials) or 32; none when the text has no outline.
 [[nodiscard]] std::optional<double> typed_signature_height(std::string_view text, bool initials);
