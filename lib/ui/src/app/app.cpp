@@ -333,7 +333,7 @@ void App::draw_close_prompt(ui::shell::Context& context) {
   if (choice) resolve_pending_close(&context, *choice);
 }
 
-void App::dialog_outcome_hub(ui::shell::Context& context) {
+void App::DialogOutcomeHub(ui::shell::Context& context) {
   // The questions first, in this order; an address to open waits until no close question is.
   // A password prompt waits while a dialog is open: one modal takes the input at a time, and
   // the dialog (the recovery offer at start-up) came first.
@@ -387,7 +387,7 @@ void App::layout(ui::shell::Context& context) {
     comment_tools_.draw_windows();
     content_edit_.draw();
     home_.keep_recovery_copies(context.time());
-    dialog_outcome_hub(context);
+    DialogOutcomeHub(context);
     poll_optimize();
     export_.poll();
     poll_text_recognition();

@@ -448,13 +448,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Dialogs (dialog_*.cpp).
   // The modal windows of the frame and what their answers do, in their fixed order: the open
   // password, the unsaved-changes question, the address confirmation, the open dialog.
-  void dialog_outcome_hub(ui::shell::Context& context);
+  void DialogOutcomeHub(ui::shell::Context& context);
   void draw_close_prompt(ui::shell::Context& context);
   // The open dialog in its modal frame, then what it handed back applied.
   void draw_dialogs();
   bool run_dialog_command(const engine::CommandSpec& command);
   [[nodiscard]] nlohmann::json dialog_report() const;
-  void draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The body of the open kind, then the shared closing row of the kinds that have one.
+  void DialogHost(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed);
   // Protect, Number pages, Set Page Boxes, Rotate Pages, the clean-up dialogs, Keyboard
   // shortcuts, Document Properties and the link dialog (dialog_*.cpp, link_dialog_view.cpp).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <ranges>
 
 #include "app/app.hpp"
 #include "on_page/custom_stamp_rules.hpp"
@@ -213,6 +214,19 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
   }
   if (key == "no-preset-path") {
     files_.preset_path.reset();
+    return done();
+  }
+  if (key == "preset-picks") {
+    // One picked path a line; nothing at all answers as a cancelled dialog.
+    std::vector<std::string> picks;
+    for (auto line : std::views::split(std::string_view(value), '\n')) {
+      if (!line.empty()) picks.emplace_back(line.begin(), line.end());
+    }
+    files_.preset_picker_answers = std::move(picks);
+    return done();
+  }
+  if (key == "no-preset-picks") {
+    files_.preset_picker_answers.reset();
     return done();
   }
   if (key == "dialog") return open_dialog_word(value);

@@ -136,6 +136,12 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
     set_status(std::string(ui::tr("Another file dialog is still open. Finish with it first.")));
     return false;
   }
+  if (files.preset_picker_answers) {
+    // Delivered by the update step like a dialog's answer, which also gives the one-dialog slot back.
+    files.picker_inbox->push(PickerAnswer{binding, *files.preset_picker_answers, std::move(callback), std::nullopt});
+    if (state_.ui_context) state_.ui_context->request_repaint();
+    return true;
+  }
   // The callback moves into the thread only through this holder, so a thread that cannot be
   // started leaves nothing behind but the holder.
   auto request = std::make_shared<PickerAnswer>(PickerAnswer{binding, {}, std::move(callback), std::nullopt});
@@ -240,6 +246,10 @@ void Workspace::go_to_page_of(std::uint64_t document, std::uint64_t page) {
 
 void Workspace::open_address_for_script(std::string_view address) {
   areas().page_links.request_open_address(address, AddressRequester::Script);
+}
+
+std::expected<void, std::string> Workspace::open_web_page(std::string_view address) {
+  return areas().home.open_web_page(address);
 }
 
 void Workspace::detect_form_fields() {

@@ -121,21 +121,23 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       ui::kit::control_row_label(app_.ui(), "");
       if (ui::kit::button(app_.ui(), tr("Set to zero")).clicked) form.page_box_margins = {};
       ui::kit::control_row_label(app_.ui(), tr("Pages"), ui::kit::kRadioOptionHeight);
-      if (ui::kit::radio_option(app_.ui(), tr("All"), form.page_box_pages == PageBoxPages::All, palette).clicked) {
-        form.page_box_pages = PageBoxPages::All;
+      if (ui::kit::radio_option(app_.ui(), tr("All"), form.page_box_pages.kind == PageBoxPages::Kind::All, palette)
+              .clicked) {
+        form.page_box_pages.kind = PageBoxPages::Kind::All;
       }
       const std::string current_label =
           ui::fill_placeholders(tr("Current page ({n})"), {{"n", std::to_string(page + 1)}});
-      if (ui::kit::radio_option(app_.ui(), current_label, form.page_box_pages == PageBoxPages::CurrentPage, palette)
+      if (ui::kit::radio_option(app_.ui(), current_label, form.page_box_pages.kind == PageBoxPages::Kind::CurrentPage,
+                                palette)
               .clicked) {
-        form.page_box_pages = PageBoxPages::CurrentPage;
+        form.page_box_pages.kind = PageBoxPages::Kind::CurrentPage;
       }
       // Outside a range the fields show the whole document; taking either field up, or
       // "From", chooses the range they show.
       const std::uint64_t top = std::max<std::uint64_t>(count, 1);
-      const bool ranged = form.page_box_pages == PageBoxPages::Range;
-      std::uint64_t from = ranged ? std::clamp<std::uint64_t>(form.first_page, 1, top) : 1;
-      std::uint64_t to = ranged ? std::clamp<std::uint64_t>(form.last_page, 1, top) : top;
+      const bool ranged = form.page_box_pages.kind == PageBoxPages::Kind::Range;
+      std::uint64_t from = ranged ? std::clamp<std::uint64_t>(form.page_box_pages.from, 1, top) : 1;
+      std::uint64_t to = ranged ? std::clamp<std::uint64_t>(form.page_box_pages.to, 1, top) : top;
       // As wide as its word, so that the two fields after it end inside the dialog's width.
       bool chosen = ui::kit::inline_radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
       ImGui::SameLine();
@@ -145,15 +147,15 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
       ImGui::SameLine();
       const ui::kit::Response to_field = ui::kit::number_field(app_.ui(), "To page", to, 1, top);
       if (chosen || from_field.changed || to_field.changed) {
-        form.page_box_pages = PageBoxPages::Range;
-        form.first_page = from;
-        form.last_page = to;
+        form.page_box_pages.kind = PageBoxPages::Kind::Range;
+        form.page_box_pages.from = from;
+        form.page_box_pages.to = to;
       }
       // The smaller value becomes From once neither field is being typed in: swapped under the
       // caret, the field still in use would write its text back over the swap on the next frame.
-      if (form.page_box_pages == PageBoxPages::Range && !from_field.has_focus && !to_field.has_focus &&
-          form.first_page > form.last_page) {
-        std::swap(form.first_page, form.last_page);
+      if (form.page_box_pages.kind == PageBoxPages::Kind::Range && !from_field.has_focus && !to_field.has_focus &&
+          form.page_box_pages.from > form.page_box_pages.to) {
+        std::swap(form.page_box_pages.from, form.page_box_pages.to);
       }
       ImGui::EndTable();
     }

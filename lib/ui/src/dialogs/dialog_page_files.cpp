@@ -200,7 +200,7 @@ void PageFilesArea::write_extracted_files(const PendingExtraction& pending, cons
 
 // ---- Split document ----
 
-void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette) {
   const DocumentTab* tab = app_.active_tab();
   // Without a document there is nothing to split: the dialog shows no choices and no buttons.
   if (tab == nullptr) return;
@@ -251,10 +251,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
     ui::kit::label(app_.ui(), preview.text);
   }
-  ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("Split"), preview.pending.has_value(), width, palette);
-  if (answer.confirmed) outcome.split = std::move(preview.pending);
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  outcome.split_draft = std::move(preview.pending);
 }
 
 void PageFilesArea::split_document(const SplitRequest& request) {

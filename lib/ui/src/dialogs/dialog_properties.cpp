@@ -356,15 +356,6 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
       ImGui::EndTable();
     }
   }
-  ImGui::Dummy(ImVec2(0, 12));
-  if (build_properties_edits().empty()) {
-    const RowButton close[] = {{tr("Close"), true, true}};
-    if (right_to_left_buttons(app_.ui(), close, width, palette) == 0) outcome.close = true;
-  } else {
-    const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), true, width, palette);
-    if (answer.confirmed) outcome.properties = true;
-    if (answer.confirmed || answer.cancelled) outcome.close = true;
-  }
 }
 
 }  // namespace quirelet::gui

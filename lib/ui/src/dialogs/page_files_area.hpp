@@ -24,7 +24,7 @@ class PageFilesArea {
   // other ids.
   bool run_command(std::string_view id);
   void draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette);
   void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Opens the Duplicate Field dialog for the field `field_name` of the active document.

@@ -202,7 +202,6 @@ void FillSignArea::draw_pad_drawing(SignaturePad& pad, std::string_view what, co
     std::vector<ImVec2> points;
     points.reserve(stroke.size());
     for (const auto& p : stroke) points.push_back(screen_point(area.rect, p));
-    if (points.size() == 1) list->AddCircleFilled(points[0], 1, IM_COL32_BLACK);
     list->AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32_BLACK, 0, 2);
   }
 }
