@@ -207,13 +207,13 @@ void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<co
   for (const ListButton& b : buttons) {
     // An off button still says, under the pointer, why it is off.
     const auto response =
-        ui::kit::enabled_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
+        ui::kit::toolbar_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
     if (response.clicked && b.enabled) b.run(response.rect);
     ImGui::SameLine(0, 6);
   }
 }
 
-void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, CombineScreenContext& context) {
+void CombineToolbar(ui::kit::Ui& ui, const CombineList& list, CombineScreenContext& context) {
   const char* pick_first = "Select a file first";
   std::optional<CombineTableAction>& slot = context.action;
   const ListButton edits[] = {
@@ -766,7 +766,7 @@ void CombineArea::combine_screen_body(CombineScreenContext& context, ui::kit::Pa
   draw_add_pill(ui, context.palette, *this);
   ImGui::SameLine(0, 6);
   draw_open_documents_menu();
-  draw_toolbar(ui, screen_.list, context);
+  CombineToolbar(ui, screen_.list, context);
   // The row is as high as its buttons whatever follows them, so the table under it never moves
   // when the selection count comes or goes: the row's line is ended, then the next one starts a
   // button height below its top.

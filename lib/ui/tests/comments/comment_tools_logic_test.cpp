@@ -159,7 +159,7 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   // The text tools' markup style follows the tool: strikethrough is style 2.
   const EditOperation strike = text_markup_operation(0, CommentToolSettings{}, "A", CommentTool::Strikethrough, {{}});
   EXPECT_EQ(std::get<annot::TextMarkup>(strike.get_if<EditOperation::AddComment>()->comment.kind).style, 2);
-  const EditOperation mark = redaction_mark_operation(RedactionProperties{}, 1, {{}}, "A");
+  const EditOperation mark = redaction_mark_operation(RedactionToolSettings{}, 1, {{}}, "A");
   const auto& redaction = mark.get_if<EditOperation::AddComment>()->comment;
   EXPECT_EQ(redaction.color, (annot::RgbColor{0.89, 0.13, 0.13}));
   EXPECT_EQ(redaction.interior_color, (annot::RgbColor{0, 0, 0}));
