@@ -51,14 +51,26 @@ void search_tab_texts(PanelFrame& frame) {
   if (!doc.find || trimmed_query(doc.find->searched_query).empty()) return;
   // Texts of another state of the document than the one searched wait for the tab to catch up.
   if (view.seen_revision != doc.revision || view.seen_service != doc.source) return;
-  for (const auto& [page, text] : view.page_texts) {
-    if (!text) continue;
-    const auto [kept, added] = doc.texts.texts.try_emplace(page, text);
-    if (!added && kept->second == text) continue;
-    kept->second = text;
-    if (search_page_text(*doc.find, page, *text, frame.tab.current_page)) scroll_to_current_match(frame);
+  // In page order from the current page on, as the canvas asks for them, and only up to the first
+  // page still to come: the first match on or after the current page is then the one made current,
+  // whichever page's text the workers happened to finish first.
+  const std::uint64_t pages = frame.session.inspection.pages.size();
+  const std::uint64_t start = pages == 0 ? 0 : std::min(frame.tab.current_page, pages - 1);
+  for (std::uint64_t k = 0; k < pages; ++k) {
+    const std::uint64_t page = (start + k) % pages;
+    const auto text = view.page_texts.find(page);
+    if (text == view.page_texts.end() || !text->second) {
+      // A page searched earlier whose text the tab let go of since stays searched.
+      if (doc.texts.texts.contains(page) || doc.texts.failed.contains(page)) continue;
+      if (!view.failed_texts.contains(page)) break;
+      doc.texts.failed.insert(page);
+      continue;
+    }
+    const auto [kept, added] = doc.texts.texts.try_emplace(page, text->second);
+    if (!added && kept->second == text->second) continue;
+    kept->second = text->second;
+    if (search_page_text(*doc.find, page, *text->second, frame.tab.current_page)) scroll_to_current_match(frame);
   }
-  doc.texts.failed.insert(view.failed_texts.begin(), view.failed_texts.end());
 }
 
 bool pump_panel_jobs(PanelFrame& frame, std::vector<render::RenderRequest> wanted) {
