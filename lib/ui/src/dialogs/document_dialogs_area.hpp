@@ -72,6 +72,12 @@ class DocumentDialogsArea {
   [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
 
  private:
+  // The rows of one Document Properties tab, drawn into the properties grid; the Security and
+  // Advanced tabs hand their commands and revisions back through `outcome`.
+  void DocumentPropertiesDialog(PropertiesTab tab, const engine::DocumentSession& session, const ui::Palette& palette,
+                                DialogOutcome& outcome);
+  // The page-boxes form for `page` of a `count`-page document, then the preview of that page.
+  void page_boxes_dialog_body(PageBoxForm& form, std::uint64_t page, std::uint64_t count, const ui::Palette& palette);
   // The session of the active tab's document; null without one.
   [[nodiscard]] const engine::DocumentSession* active_session() const;
 
