@@ -87,7 +87,8 @@ void* PageViewState::request_preview(std::uint64_t page, float scale) {
   request.page = page;
   request.scale = scale;
   request.zoom_key = kPreviewKeyBit | std::bit_cast<std::uint32_t>(scale);
-  if (std::ranges::find(preview_demand, request) == preview_demand.end()) preview_demand.push_back(request);
+  if (std::ranges::find(visible_without_sharp_thumbnail, request) == visible_without_sharp_thumbnail.end())
+    visible_without_sharp_thumbnail.push_back(request);
   const auto found = grid_previews.find(page);
   return found != grid_previews.end() ? found->second.texture.handle() : nullptr;
 }
@@ -114,7 +115,7 @@ void PageViewState::release_textures() {
   thumbnails.clear();
   thumbnail_demand.clear();
   grid_previews.clear();
-  preview_demand.clear();
+  visible_without_sharp_thumbnail.clear();
   stale_thumbnails.clear();
   tiles.clear();
   render_wait_since.clear();

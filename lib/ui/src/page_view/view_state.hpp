@@ -152,7 +152,8 @@ struct PageViewState {
   // Pages drawn at the size the organizer's grid shows them, asked for frame by frame: a frame
   // that asks for none lets them all go.
   std::map<std::uint64_t, PageImage> grid_previews;
-  std::vector<render::RenderRequest> preview_demand;
+  // This frame's previews: the grid's pages on screen without a sharp thumbnail, at their scale.
+  std::vector<render::RenderRequest> visible_without_sharp_thumbnail;
   std::map<std::uint64_t, std::string> render_errors;
   std::map<std::uint64_t, double> render_wait_since;
   std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
