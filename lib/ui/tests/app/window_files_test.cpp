@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -231,9 +232,32 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
 
   // Cancelling the prompt opens nothing and says nothing. A copy is opened: the file itself is
   // open already, and opening it again only brings its tab forward.
-  const fs::path copy = scratch_.path() / "locked copy.pdf";
+  // Its long name wraps inside the prompt's body, so the window stays as wide as the entry and
+  // the buttons, which end at the body's edge, and no wider.
+  const fs::path copy = scratch_.path() / "locked copy of the figures for the quarterly meeting of the board.pdf";
   fs::copy_file(file, copy);
   ok({"open", "path=" + copy.string()});
+  const std::string message = "\u201c" + copy.filename().string() + "\u201d is protected. Enter a password to open it.";
+  json dialog = nullptr;
+  json entry = nullptr;
+  json wording = nullptr;
+  // The window fits itself to its body over a frame or two: read it until it has.
+  const auto fitted = [&] {
+    return !dialog.is_null() && !entry.is_null() && !wording.is_null() &&
+           std::abs((dialog[2].get<double>() - entry[2].get<double>()) -
+                    (entry[0].get<double>() - dialog[0].get<double>())) <= 0.5;
+  };
+  for (int i = 0; i < 100 && !fitted(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    dialog = rect_of_role("Password required", "Dialog");
+    entry = rect_of_role("Password", "PasswordInput");
+    wording = rect_of_role(message, "Label");
+  }
+  ASSERT_FALSE(dialog.is_null() || entry.is_null() || wording.is_null()) << "the prompt for the copy never showed";
+  EXPECT_LE(wording[2].get<double>(), entry[2].get<double>() + 0.5) << "the message runs past the entry";
+  EXPECT_GT(wording[3].get<double>() - wording[1].get<double>(), 20.0) << "the long message did not wrap";
+  EXPECT_NEAR(dialog[2].get<double>() - entry[2].get<double>(), entry[0].get<double>() - dialog[0].get<double>(), 0.5)
+      << "the prompt is wider than its body";
   ok({"click", "label=Cancel"});
   state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
   EXPECT_EQ(state["documents"].size(), 2u);
