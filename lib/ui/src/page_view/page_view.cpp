@@ -266,15 +266,9 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     const bool allowed =
         canvas_input && fits && !view.pan_state.middle_button_pan && canvas.contains(io.MousePos.x, io.MousePos.y);
     const float delta = io.KeyCtrl || io.KeyShift || io.KeySuper ? 0 : io.MouseWheel;
-    if (const auto turn =
-            wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
-      const std::uint64_t before = tab.current_page;
-      const std::uint64_t target = *turn == FlipDirection::Forward ? before + 1 : (before == 0 ? 0 : before - 1);
-      tab.go_to_page(target);
-      if (tab.current_page != before) {
-        input.current_page = tab.current_page;
-        layout = lay_out_pages(input, view.zoom);
-      }
+    if (wheel_page_flip(tab, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
+      input.current_page = tab.current_page;
+      layout = lay_out_pages(input, view.zoom);
     }
   }
   ScrollOffsets offsets = resolve_scroll(
