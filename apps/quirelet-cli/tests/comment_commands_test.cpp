@@ -262,5 +262,29 @@ TEST_F(CommentCommands, CustomStampsFromPicturesAndPages) {
   EXPECT_NE(pages[0].find("APPROVED"), std::string::npos) << pages[0];
 }
 
+// A text box's size and colour come from the numbers of its /DA; a word such as "0x10" is not a
+// number there, so the box keeps the 12-point black default that a plain "16" would replace.
+TEST_F(CommentCommands, TextBoxKeepsTheDefaultForWordsThatAreNoNumbers) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /FreeText /Rect [72 600 300 650] /Contents (old) /DA (/Helv 0x10 Tf 0x1p-1 g) >>");
+  write("a.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},
+    {"tool": "comment_edit", "args": {"doc": 1, "page": 1, "index": 1, "contents": "new words"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "b.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(qpdf_checks(path("b.pdf")));
+  const std::string expanded =
+      quirelet::testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", path("b.pdf"), "-"}).output;
+  EXPECT_NE(expanded.find("new words"), std::string::npos) << expanded;
+  EXPECT_NE(expanded.find(" 12 Tf"), std::string::npos) << expanded;
+  EXPECT_NE(expanded.find("0 0 0 rg"), std::string::npos) << expanded;
+  EXPECT_EQ(expanded.find(" 16 Tf"), std::string::npos) << expanded;
+  EXPECT_EQ(expanded.find("0.5 0.5 0.5 rg"), std::string::npos) << expanded;
+}
+
 }  // namespace
 }  // namespace quirelet::cli

@@ -150,5 +150,66 @@ TEST_F(InfoCommand, DynamicXfaFormReportsItsLayout) {
   }
 }
 
+// Writes two dynamic forms with Python's zlib, each a few hundred kilobytes in the file: big.pdf,
+// whose datasets packet inflates past the 64 MiB a packet may hold, and two.pdf, whose two
+// datasets packets of 40 MiB each pass that much together.
+constexpr const char* kLargePacketsWriter = R"(
+import sys, zlib
+folder = sys.argv[1]
+template = (b'<template xmlns="http://www.xfa.org/schema/xfa-template/3.3/"><subform name="form1">'
+            b'<field name="a" w="200pt" h="20pt"><ui><textEdit/></ui></field></subform></template>')
+def packet(size):
+    return zlib.compress(b'<!--' + b' ' * (size - 7) + b'-->', 9)
+def form(name, packets):
+    objects = [b'<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>',
+               b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+               b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>',
+               b'<< /Fields [] /NeedsRendering true /XFA [' +
+               b' '.join(b'%d 0 R' % (5 + i) for i in range(len(packets) + 1)) + b'] >>',
+               b'<< /Length %d >>\nstream\n' % len(template) + template + b'\nendstream']
+    for data in packets:
+        objects.append(b'<< /Filter /FlateDecode /Length %d >>\nstream\n' % len(data) + data + b'\nendstream')
+    pdf = b'%PDF-1.7\n'
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(pdf))
+        pdf += b'%d 0 obj\n' % number + body + b'\nendobj\n'
+    xref = len(pdf)
+    pdf += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1)
+    pdf += b''.join(b'%010d 00000 n \n' % offset for offset in offsets)
+    pdf += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
+    open(folder + '/' + name, 'wb').write(pdf)
+form('big.pdf', [packet(65 << 20)])
+form('two.pdf', [packet(40 << 20), packet(40 << 20)])
+)";
+
+// A form whose packets cannot be read is still a dynamic form: the notice names why it could not
+// be laid out rather than calling it no XFA form.
+TEST_F(InfoCommand, DynamicFormWithTooLargePacketsSaysSo) {
+  const auto written =
+      quirelet::testing::run_program({"/usr/bin/python3", "-c", kLargePacketsWriter, folder_.string()}, true);
+  ASSERT_EQ(written.exit_code, 0) << written.output;
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"big.pdf", "stream data could not be decoded: "},
+      {"two.pdf", "the XFA packets are larger than 64 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string script = write("steps.json", std::string(R"([{"tool": "doc_open", "args": {"path": ")") + c.file +
+                                                       R"("}}, {"tool": "doc_info", "args": {"doc": 1}}])");
+    const ProgramStreams tools = run({"run", "--script", script, "--root", folder_.string()});
+    ASSERT_EQ(tools.exit_code, 0) << tools.err;
+    const std::vector<json> steps = printed_steps(tools.out);
+    ASSERT_EQ(steps.size(), 2u) << tools.out;
+    EXPECT_EQ(steps[1]["xfa"], "dynamic");
+    const std::string notice = std::string("This dynamic XFA form could not be laid out: ") + c.reason;
+    EXPECT_NE(tools.out.find(notice), std::string::npos) << tools.out;
+    EXPECT_EQ(tools.out.find("not an XFA form"), std::string::npos) << tools.out;
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::cli

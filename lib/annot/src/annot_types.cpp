@@ -15,9 +15,9 @@ constexpr std::array<std::string_view, 7> kNoteIconNames{"Comment", "Note",     
 
 }  // namespace
 
-std::optional<LineEnding> line_ending_from_name(std::string_view name) noexcept {
+std::optional<LineEnding> LineEnding::from_name(std::string_view name) noexcept {
   for (std::size_t i = 0; i < kLineEndingNames.size(); ++i)
-    if (kLineEndingNames[i] == name) return static_cast<LineEnding>(i);
+    if (kLineEndingNames[i] == name) return LineEnding(static_cast<std::uint8_t>(i));
   return std::nullopt;
 }
 
@@ -28,7 +28,7 @@ std::string_view line_ending_name(LineEnding ending) noexcept {
 
 bool is_known_line_ending(std::string_view name) noexcept {
   const std::span<const std::uint8_t> bytes = base::byte_view(name);
-  return base::is_valid_utf8(bytes) && line_ending_from_name(name).has_value();
+  return base::is_valid_utf8(bytes) && LineEnding::from_name(name).has_value();
 }
 
 std::optional<NoteIcon> note_icon_from_name(std::string_view name) noexcept {

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <span>
 
 #include "quirelet/annot/appearance.hpp"
@@ -44,15 +45,47 @@ std::vector<std::string> split_white_space(std::string_view text) {
   return words;
 }
 
-// A decimal floating-point word, as a number reader of the standard library reads it whole.
-std::optional<double> parse_decimal(const std::string& word) {
-  if (word.empty()) return std::nullopt;
-  const char first = word.front();
-  if (!(std::isdigit(static_cast<unsigned char>(first)) || first == '-' || first == '+' || first == '.'))
-    return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(word.c_str(), &end);
-  if (end != word.c_str() + word.size()) return std::nullopt;
+// A decimal floating-point word: a sign, digits with at most one point, and an exponent. The
+// standard library's readers also take hexadecimal ("0x10"), "inf" and "nan", which are no
+// numbers of a content stream, so the word's form is checked before it is converted.
+bool is_decimal_word(std::string_view word) {
+  std::size_t at = 0;
+  if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+  bool digits = false;
+  bool point = false;
+  for (; at < word.size(); ++at) {
+    const char c = word[at];
+    if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (at == word.size()) return true;
+  if (word[at] != 'e' && word[at] != 'E') return false;
+  ++at;
+  if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+  if (at == word.size()) return false;
+  for (; at < word.size(); ++at)
+    if (std::isdigit(static_cast<unsigned char>(word[at])) == 0) return false;
+  return true;
+}
+
+std::optional<double> parse_decimal(std::string_view word) {
+  if (!is_decimal_word(word)) return std::nullopt;
+  if (word.front() == '+') word.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Too large gives an infinity, which the limits below bring back to 400 or 1; too small is 0.
+    const bool tiny = word.find("e-") != std::string_view::npos || word.find("E-") != std::string_view::npos;
+    const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return word.front() == '-' ? -magnitude : magnitude;
+  }
+  if (error != std::errc{} || end != word.data() + word.size()) return std::nullopt;
   return value;
 }
 

@@ -49,7 +49,7 @@ bool draw_line_ending(std::string& content, std::string_view style, double x, do
   const double h = s / 2;
   constexpr double q = 0.7071067811865476;
   std::string out;
-  switch (*line_ending_from_name(style)) {
+  switch (*LineEnding::from_name(style)) {
     case LineEnding::None: return true;
     case LineEnding::Square:
       point(out, x - h, y - h, "");

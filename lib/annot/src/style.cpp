@@ -62,7 +62,7 @@ std::optional<std::vector<LineEnding>> line_endings_from_names(std::span<const c
   for (const auto& item : items) {
     const auto name = item.name();
     if (!name || !is_known_line_ending(*name)) return std::nullopt;
-    endings.push_back(*line_ending_from_name(*name));
+    endings.push_back(*LineEnding::from_name(*name));
   }
   return endings;
 }
@@ -72,7 +72,7 @@ std::optional<std::vector<LineEnding>> read_line_endings(const cos::CosDictionar
   if (!subtype) return std::nullopt;
   if (*subtype == "FreeText" && dict.contains("CL")) {
     const auto name = dict.get_name("LE").value_or("None");
-    const auto ending = line_ending_from_name(name);
+    const auto ending = LineEnding::from_name(name);
     if (!ending) return std::nullopt;
     return std::vector<LineEnding>{*ending};
   }

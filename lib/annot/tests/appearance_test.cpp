@@ -67,6 +67,10 @@ TEST(AppearanceBlocks, DefaultAppearanceAndRotation) {
       {"<< /DA (1.5 0 0 rg) >>", {1, 0, 0}, 12},
       {"<< /DA (0 0 1 k) >>", {0, 0, 0}, 12},
       {"<< /DA (Tf) >>", {0, 0, 0}, 12},
+      {"<< /DA (/Helv 1.5e1 Tf .5 g) >>", {0.5, 0.5, 0.5}, 15},
+      {"<< /DA (/Helv 1e999 Tf) >>", {0, 0, 0}, 400},
+      {"<< /DA (/Helv 0x10 Tf 0x1p-1 g) >>", {0, 0, 0}, 12},
+      {"<< /DA (/Helv inf Tf nan g -inf 0 0 rg) >>", {0, 0, 0}, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dict);
@@ -78,8 +82,8 @@ TEST(AppearanceBlocks, DefaultAppearanceAndRotation) {
   EXPECT_EQ(picture_rotation(parse_dict("<< /QZPictureRotate 90.5 >>")), 0);
   EXPECT_EQ(picture_rotation(parse_dict("<< /QZPictureRotate -180 >>")), 180);
   EXPECT_EQ(picture_rotation(parse_dict("<< /QZPictureRotate -45 >>")), 270);
-  EXPECT_FALSE(line_ending_from_name("openarrow"));
-  EXPECT_FALSE(line_ending_from_name("OpenArrow "));
+  EXPECT_FALSE(LineEnding::from_name("openarrow"));
+  EXPECT_FALSE(LineEnding::from_name("OpenArrow "));
   const std::string ellipse = ellipse_path(0, 0, 20, 10);
   EXPECT_TRUE(ellipse.starts_with("20 5 m\n20 7.761 15.523 10 10 10 c\n"));
   EXPECT_TRUE(ellipse.ends_with("h\n"));

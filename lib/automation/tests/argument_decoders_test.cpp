@@ -61,14 +61,15 @@ TEST(ArgumentDecoders, PointQuadAndStrokeLists) {
 
 TEST(ArgumentDecoders, LineEndings) {
   using annot::LineEnding;
+  using Endings = std::pair<LineEnding, LineEnding>;
   EXPECT_EQ(decode_line_endings(Json::parse(R"(["None", "ClosedArrow"])")).value(),
             (std::vector<LineEnding>{LineEnding::None, LineEnding::ClosedArrow}));
   EXPECT_EQ(error_of(decode_line_endings(Json::parse(R"(["closedarrow"])"))),
             "unknown line ending \"closedarrow\" (None, Square, Circle, Diamond, OpenArrow, ClosedArrow, Butt, "
             "ROpenArrow, RClosedArrow, Slash)");
   EXPECT_EQ(error_of(decode_line_endings(Json::parse("[1]"))), "endings must be line-ending names");
-  EXPECT_EQ(line_endings_for_kind("arrow", std::nullopt).value(), std::pair(LineEnding::None, LineEnding::OpenArrow));
-  EXPECT_EQ(line_endings_for_kind("line", std::nullopt).value(), std::pair(LineEnding::None, LineEnding::None));
+  EXPECT_EQ(line_endings_for_kind("arrow", std::nullopt).value(), Endings(LineEnding::None, LineEnding::OpenArrow));
+  EXPECT_EQ(line_endings_for_kind("line", std::nullopt).value(), Endings(LineEnding::None, LineEnding::None));
   for (const std::size_t count : {1u, 3u}) {
     EXPECT_EQ(error_of(line_endings_for_kind("line", std::vector<LineEnding>(count, LineEnding::Slash))),
               "a line or polyline needs two endings, the start and the end");

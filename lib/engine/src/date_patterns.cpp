@@ -125,7 +125,7 @@ std::string format_date(std::string_view pattern, const CalendarDate& date, cons
   return out;
 }
 
-std::string non_western_european_chars(std::string_view text) {
+std::string missing_winansi_chars(std::string_view text) {
   std::u32string missing;
   base::for_each_code_point(text, [&missing](char32_t c) {
     if (c == U'?') return;

@@ -86,7 +86,7 @@ std::expected<std::string, std::string> fill_sign_today_text(const Engine& engin
                                                              const std::optional<std::string>& language) {
   auto text = format_today(engine, pattern, language);
   if (!text) return text;
-  const std::string missing = non_western_european_chars(*text);
+  const std::string missing = missing_winansi_chars(*text);
   if (missing.empty()) return text;
   return std::unexpected("\"" + *text +
                          "\" can't be written into the PDF yet: Fill & Sign text is Western European only (" + missing +

@@ -124,7 +124,7 @@ std::vector<export_::ExportImage> export_page_pictures(const cos::CosDocument& d
   return pictures;
 }
 
-std::optional<ExportFormat> export_format_from_extension(std::string_view extension) {
+std::optional<ExportFormat> ExportFormat::from_extension(std::string_view extension) {
   const std::string lower = url::lower_ascii(extension);
   if (lower == "docx") return ExportFormat::Docx;
   if (lower == "html" || lower == "htm") return ExportFormat::Html;

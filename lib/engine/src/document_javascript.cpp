@@ -44,8 +44,8 @@ std::optional<std::string> xfa_click_target(const cos::CosDocument& document, co
 }
 
 // The click script's effects and notices, as a JavaScript run reports them.
-js::ScriptOutcome outcome_of_click(PendingScriptEffects effects) {
-  js::ScriptOutcome outcome;
+JavaScriptOutcome outcome_of_click(PendingScriptEffects effects) {
+  JavaScriptOutcome outcome;
   outcome.alerts = std::move(effects.messages);
   outcome.console_lines = std::move(effects.console_lines);
   outcome.requests = std::move(effects.requests);
@@ -55,7 +55,7 @@ js::ScriptOutcome outcome_of_click(PendingScriptEffects effects) {
 
 }  // namespace
 
-std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& engine, std::uint64_t id,
+std::expected<JavaScriptOutcome, EngineError> run_document_javascript(Engine& engine, std::uint64_t id,
                                                                       std::string_view script,
                                                                       const std::optional<std::string>& field) {
   if (engine.javascript_off)
@@ -82,7 +82,7 @@ std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& en
     event = js::new_field_event("Mouse Up", *field, "");
     event.will_commit = false;
   }
-  js::ScriptOutcome outcome =
+  JavaScriptOutcome outcome =
       js::start_script_engine(script, event, host.document_info(), before, host.document_scripts, js::ScriptLimits{});
 
   // Whatever the script changed before it stopped is applied, even when it failed.
@@ -95,8 +95,8 @@ std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& en
   std::vector<EditOperation> operations;
   if (std::vector<forms::FieldChange> changes = collect_script_fields(before, after); !changes.empty())
     operations.emplace_back(EditOperation::RunJavaScript{std::move(changes)});
-  std::vector<js::ScriptRequest> kept;
-  for (js::ScriptRequest& request : outcome.requests) {
+  std::vector<HostRequest> kept;
+  for (HostRequest& request : outcome.requests) {
     if (const auto* reset = std::get_if<js::ResetFormRequest>(&request))
       operations.push_back(clearing_for(*reset, fields));
     else

@@ -117,9 +117,9 @@ EditKind edit_kind(const EditOperation& operation) {
                     operation.kind);
 }
 
-bool operation_needs_scripts(const EditOperation& operation) {
+bool edit_runs_scripts(const EditOperation& operation) {
   if (const auto* batch = operation.get_if<Op::Batch>()) {
-    return std::ranges::any_of(batch->operations, [](const EditOperation& m) { return operation_needs_scripts(m); });
+    return std::ranges::any_of(batch->operations, [](const EditOperation& m) { return edit_runs_scripts(m); });
   }
   return operation.get_if<Op::FillField>() != nullptr || operation.get_if<Op::SetFieldScript>() != nullptr ||
          operation.get_if<Op::RunJavaScript>() != nullptr;

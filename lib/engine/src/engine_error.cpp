@@ -5,13 +5,13 @@
 
 namespace quirelet::engine {
 
-std::string SourceFailure::describe() const {
+std::string SourceOpenError::describe() const {
   return std::visit(
       base::Overloaded{
           [](const PasswordProtected&) -> std::string { return "it is password-protected"; },
           [](const WrongPassword&) -> std::string { return "the password is wrong"; },
           [](const CopyingNotAllowed&) -> std::string { return "its security settings don't allow copying pages"; },
-          [](const Message& message) { return message.text; },
+          [](const Other& other) { return other.text; },
       },
       kind_);
 }
@@ -20,7 +20,7 @@ std::string OpenError::describe() const {
   return context.empty() ? text : context + ": " + text;
 }
 
-EngineError EngineError::could_not_use(const std::string& name, const SourceFailure& reason) {
+EngineError EngineError::could_not_use(const std::string& name, const SourceOpenError& reason) {
   return CouldNotUse{name + ": " + reason.describe()};
 }
 

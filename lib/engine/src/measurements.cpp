@@ -16,20 +16,21 @@ std::expected<T, std::string> text_result(std::expected<T, measure::MeasureError
 
 }  // namespace
 
-std::expected<measure::Point, std::string> transform_page_point(const DocumentSession& document, std::uint64_t page,
-                                                                measure::Point display) {
+std::expected<measure::Point, std::string> Engine::transform_page_point(const DocumentSession& document,
+                                                                        std::uint64_t page, measure::Point display) {
   if (!document.document) return std::unexpected(kUnreadable);
   return text_result(measure::transform_page_point(*document.document, page, display));
 }
 
-std::expected<measure::Point, std::string> inverse_transform_page_point(const DocumentSession& document,
-                                                                        std::uint64_t page, measure::Point user) {
+std::expected<measure::Point, std::string> Engine::inverse_transform_page_point(const DocumentSession& document,
+                                                                                std::uint64_t page,
+                                                                                measure::Point user) {
   if (!document.document) return std::unexpected(kUnreadable);
   return text_result(measure::inverse_transform_page_point(*document.document, page, user));
 }
 
-std::expected<measure::MeasureScale, std::string> viewport_scale_at(const DocumentSession& document, std::uint64_t page,
-                                                                    measure::Point user) {
+std::expected<measure::MeasureScale, std::string> Engine::viewport_scale_at(const DocumentSession& document,
+                                                                            std::uint64_t page, measure::Point user) {
   if (!document.document) return std::unexpected(kUnreadable);
   return text_result(measure::find_viewport_scale(*document.document, page, user));
 }
@@ -39,10 +40,10 @@ std::expected<measure::SnapGeometry, std::string> snap_geometry(const DocumentSe
   return text_result(measure::collect_snap_geometry(*document.document, page));
 }
 
-std::expected<PageMeasureInfo, std::string> page_measure_info(const DocumentSession& document, std::uint64_t page,
-                                                              measure::Point user) {
+std::expected<PageMeasureInfo, std::string> Engine::page_measure_info(const DocumentSession& document,
+                                                                      std::uint64_t page, measure::Point user) {
   // The scale lookup also refuses a page that does not exist.
-  auto scale = viewport_scale_at(document, page, user);
+  auto scale = Engine::viewport_scale_at(document, page, user);
   if (!scale) return std::unexpected(std::move(scale.error()));
   measure::MeasurementList listed = measure::list_measurements(*document.document);
   PageMeasureInfo info{std::move(*scale), {}, {}, listed.truncated};

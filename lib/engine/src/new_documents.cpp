@@ -39,16 +39,16 @@ std::expected<base::SharedBytes, EngineError> save_page_subset(const Engine& eng
 }
 
 // Why an input of a combine could not be opened, in the words an open failure uses.
-std::string open_failure_text(const SourceFailure& error) {
+std::string open_failure_text(const SourceOpenError& error) {
   using Kind = render::InspectErrorKind;
   const auto inspect_text = [](Kind kind, std::string message = {}) {
     return render::InspectError{kind, std::move(message)}.describe();
   };
   return std::visit(base::Overloaded{
-                        [&](const SourceFailure::PasswordProtected&) { return inspect_text(Kind::PasswordRequired); },
-                        [&](const SourceFailure::WrongPassword&) { return inspect_text(Kind::WrongPassword); },
-                        [&](const SourceFailure::CopyingNotAllowed&) { return error.describe(); },
-                        [&](const SourceFailure::Message& other) { return inspect_text(Kind::Unreadable, other.text); },
+                        [&](const SourceOpenError::PasswordProtected&) { return inspect_text(Kind::PasswordRequired); },
+                        [&](const SourceOpenError::WrongPassword&) { return inspect_text(Kind::WrongPassword); },
+                        [&](const SourceOpenError::CopyingNotAllowed&) { return error.describe(); },
+                        [&](const SourceOpenError::Other& other) { return inspect_text(Kind::Unreadable, other.text); },
                     },
                     error.kind());
 }

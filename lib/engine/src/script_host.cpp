@@ -40,7 +40,7 @@ forms::FieldScriptOutcome SessionScriptHost::run(forms::FieldEventKind event, st
   records.reserve(fields.size());
   for (const forms::FormField& f : fields) records.push_back(build_script_field(document, f));
   const js::ScriptEvent script_event = js::new_field_event(event_name(event), field.name, std::string(value));
-  js::ScriptOutcome outcome =
+  JavaScriptOutcome outcome =
       js::start_script_engine(script, script_event, document_info(), records, document_scripts, js::ScriptLimits{});
   PendingScriptEffects collected;
   collected.messages = outcome.alerts;

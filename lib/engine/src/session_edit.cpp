@@ -68,7 +68,7 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   const cos::CosDocument& current = *session->document;
   // Field scripts of this edit run against a snapshot of the document as it was before it.
   std::optional<SessionScriptHost> script_host;
-  if (!engine.javascript_off && operation_needs_scripts(operation)) {
+  if (!engine.javascript_off && edit_runs_scripts(operation)) {
     script_host.emplace(gather_script_document_info(current, session->display_name));
     context.script_runner = &*script_host;
   }

@@ -42,25 +42,25 @@ bool allows_page_copying(const cos::CosDocument& document) {
          (static_cast<std::uint32_t>(security->dict.p) & (kModify | kAssemble)) != 0;
 }
 
-std::expected<cos::CosDocument, SourceFailure> load_source_document(const base::SharedBytes& bytes,
-                                                                    const std::optional<std::string>& password) {
+std::expected<cos::CosDocument, SourceOpenError> load_source_document(const base::SharedBytes& bytes,
+                                                                      const std::optional<std::string>& password) {
   auto loaded = cos::load_document(bytes, base::optional_byte_view(password), kDecodeLimit);
   if (!loaded) {
     switch (loaded.error().kind) {
-      case cos::CosErrorKind::PasswordRequired: return std::unexpected(SourceFailure::PasswordProtected{});
-      case cos::CosErrorKind::WrongPassword: return std::unexpected(SourceFailure::WrongPassword{});
-      default: return std::unexpected(SourceFailure::Message{loaded.error().describe()});
+      case cos::CosErrorKind::PasswordRequired: return std::unexpected(SourceOpenError::PasswordProtected{});
+      case cos::CosErrorKind::WrongPassword: return std::unexpected(SourceOpenError::WrongPassword{});
+      default: return std::unexpected(SourceOpenError::Other{loaded.error().describe()});
     }
   }
-  if (attachments_locked(*loaded)) return std::unexpected(SourceFailure::PasswordProtected{});
-  if (!allows_page_copying(*loaded)) return std::unexpected(SourceFailure::CopyingNotAllowed{});
+  if (attachments_locked(*loaded)) return std::unexpected(SourceOpenError::PasswordProtected{});
+  if (!allows_page_copying(*loaded)) return std::unexpected(SourceOpenError::CopyingNotAllowed{});
   // Pages are taken through the tree; a file whose tree the object layer reads otherwise than
   // the renderer would give other pages than the file shows, or none at all.
   const std::uint64_t shown = rendered_pages(bytes, password);
   if (auto taken = take_shown_pages(*loaded, shown, SignedTree::Repaired); !taken)
-    return std::unexpected(SourceFailure::Message{taken.error()});
+    return std::unexpected(SourceOpenError::Other{taken.error()});
   if (pagetree::flatten_page_tree(*loaded).empty()) {
-    return std::unexpected(SourceFailure::Message{"none of its pages can be found"});
+    return std::unexpected(SourceOpenError::Other{"none of its pages can be found"});
   }
   return std::move(*loaded);
 }

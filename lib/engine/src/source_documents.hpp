@@ -27,7 +27,7 @@ inline constexpr std::string_view kAttachmentsLocked =
 
 // A document whose attachments are locked is refused as PasswordProtected, as it was refused
 // before it could be opened without the password: the password makes it a source again.
-[[nodiscard]] std::expected<cos::CosDocument, SourceFailure> load_source_document(
+[[nodiscard]] std::expected<cos::CosDocument, SourceOpenError> load_source_document(
     const base::SharedBytes& bytes, const std::optional<std::string>& password);
 
 // The load failure as "couldn't use {file_name}: {reason}".

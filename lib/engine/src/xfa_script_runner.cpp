@@ -76,7 +76,7 @@ using InstanceCounts = std::map<std::pair<std::string, std::string>, std::uint64
 // Counted in the tree as it was before any of the outcome's instance effects.
 InstanceCounts count_outcome_instances(FormScriptSession& session, const js::XfaScriptResult& outcome) {
   InstanceCounts counts;
-  for (const js::XfaScriptEffect& effect : outcome.effects) {
+  for (const ScriptEffect& effect : outcome.effects) {
     if (effect.kind != XfaEffectKind::AddInstance && effect.kind != XfaEffectKind::RemoveInstance) continue;
     const auto path = split_instance_path(effect.som);
     if (!path) continue;
@@ -96,8 +96,8 @@ void append_console(FormScriptSession& session, std::string text) {
   append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines, session.texts_left_out);
 }
 
-void store_override(FormScriptSession& session, std::map<std::string, std::string>& map,
-                    const js::XfaScriptEffect& effect, bool& relayout) {
+void store_override(FormScriptSession& session, std::map<std::string, std::string>& map, const ScriptEffect& effect,
+                    bool& relayout_needed) {
   auto [it, inserted] = map.try_emplace(effect.som, effect.text);
   if (!inserted) {
     if (it->second == effect.text) return;
@@ -106,11 +106,11 @@ void store_override(FormScriptSession& session, std::map<std::string, std::strin
   session.overrides_dirty = true;
   ++session.objects_changed;
   session.node_tree.reset();
-  relayout = true;
+  relayout_needed = true;
 }
 
 // Buttons alone may print, save, open links or move the focus.
-void host_request(FormScriptSession& session, const xfa::XfaScriptEntry& entry, const js::XfaScriptEffect& effect) {
+void host_request(FormScriptSession& session, const xfa::XfaScriptEntry& entry, const ScriptEffect& effect) {
   if (entry.activity != "click") {
     std::string_view what = "move the focus";
     if (effect.kind == XfaEffectKind::Print) what = "print";
@@ -137,18 +137,22 @@ void host_request(FormScriptSession& session, const xfa::XfaScriptEntry& entry, 
 std::expected<void, std::string> apply_effects(FormScriptSession& session, const xfa::XfaScriptEntry& entry,
                                                const js::XfaScriptResult& outcome) {
   InstanceCounts counts = count_outcome_instances(session, outcome);
-  bool relayout = false;
-  for (const js::XfaScriptEffect& effect : outcome.effects) {
+  bool relayout_needed = false;
+  for (const ScriptEffect& effect : outcome.effects) {
     switch (effect.kind) {
       case XfaEffectKind::SetValue: set_value_from_script(session, effect.som, effect.text); break;
-      case XfaEffectKind::SetPresence: store_override(session, session.xfa_overrides.presence, effect, relayout); break;
-      case XfaEffectKind::SetAccess: store_override(session, session.xfa_overrides.access, effect, relayout); break;
+      case XfaEffectKind::SetPresence:
+        store_override(session, session.xfa_overrides.presence, effect, relayout_needed);
+        break;
+      case XfaEffectKind::SetAccess:
+        store_override(session, session.xfa_overrides.access, effect, relayout_needed);
+        break;
       case XfaEffectKind::AddInstance:
       case XfaEffectKind::RemoveInstance: {
         // A path that names no step names no rows: the effect changes nothing, not even the layout.
         auto path = split_instance_path(effect.som);
         if (!path) break;
-        relayout = true;
+        relayout_needed = true;
         std::uint64_t& count = counts[{path->parent, path->last.name}];
         ++session.rows_changed;
         if (effect.kind == XfaEffectKind::AddInstance) {
@@ -175,10 +179,10 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
       case XfaEffectKind::SetFocus: host_request(session, entry, effect); break;
       case XfaEffectKind::Beep: session.context.effects.requests.emplace_back(js::BeepRequest{}); break;
       case XfaEffectKind::Recalculate: break;  // the calculation pass runs anyway
-      case XfaEffectKind::Relayout: relayout = true; break;
+      case XfaEffectKind::Relayout: relayout_needed = true; break;
     }
   }
-  if (relayout) return relayout_after_scripts(session);
+  if (relayout_needed) return relayout_after_scripts(session);
   return {};
 }
 
@@ -272,7 +276,7 @@ std::expected<void, std::string> run_session_scripts(FormScriptSession& session)
     if (!ran) return std::unexpected(std::move(ran.error()));
     if (!*ran || (*ran)->error) continue;
     const js::XfaScriptResult& outcome = **ran;
-    const bool set_itself = std::ranges::any_of(outcome.effects, [&](const js::XfaScriptEffect& effect) {
+    const bool set_itself = std::ranges::any_of(outcome.effects, [&](const ScriptEffect& effect) {
       return effect.kind == XfaEffectKind::SetValue && effect.som == entry.som_path;
     });
     if (!set_itself && outcome.value_text) set_value_from_script(session, entry.som_path, *outcome.value_text);

@@ -67,8 +67,8 @@ TEST(DatePatterns, LanguagesAreFoundByTrimmedCaseFreeCode) {
 }
 
 TEST(DatePatterns, CharactersWithoutAWinAnsiCode) {
-  EXPECT_EQ(non_western_european_chars("2024年3月5日 月"), "年月日");
-  EXPECT_EQ(non_western_european_chars("März?"), "");
+  EXPECT_EQ(missing_winansi_chars("2024年3月5日 月"), "年月日");
+  EXPECT_EQ(missing_winansi_chars("März?"), "");
 }
 
 TEST(DateSettings, PatternAndLanguageAreStoredOnlyWhenValid) {

@@ -165,13 +165,13 @@ TEST(ExportModel, TextsTakeTheOrderOfTheExtractedText) {
 }
 
 TEST(ExportFormat, FromTheExtensionIgnoringCase) {
-  EXPECT_EQ(export_format_from_extension("docx"), ExportFormat::Docx);
-  EXPECT_EQ(export_format_from_extension("DOCX"), ExportFormat::Docx);
-  EXPECT_EQ(export_format_from_extension("HTM"), ExportFormat::Html);
-  EXPECT_EQ(export_format_from_extension("html"), ExportFormat::Html);
-  EXPECT_EQ(export_format_from_extension("Rtf"), ExportFormat::Rtf);
+  EXPECT_EQ(ExportFormat::from_extension("docx"), ExportFormat::Docx);
+  EXPECT_EQ(ExportFormat::from_extension("DOCX"), ExportFormat::Docx);
+  EXPECT_EQ(ExportFormat::from_extension("HTM"), ExportFormat::Html);
+  EXPECT_EQ(ExportFormat::from_extension("html"), ExportFormat::Html);
+  EXPECT_EQ(ExportFormat::from_extension("Rtf"), ExportFormat::Rtf);
   for (const char* other : {"", "doc", "txt", "pdf", "docx "})
-    EXPECT_EQ(export_format_from_extension(other), std::nullopt);
+    EXPECT_EQ(ExportFormat::from_extension(other), std::nullopt);
   EXPECT_EQ(export_format_name(ExportFormat::Html), "html");
 }
 

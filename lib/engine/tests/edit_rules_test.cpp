@@ -200,11 +200,11 @@ TEST(EditKinds, CommentsFormFillingAndTheRest) {
 }
 
 TEST(EditKinds, ScriptsRunForFillingScriptsAndNestedBatches) {
-  EXPECT_TRUE(operation_needs_scripts(Op::Batch{"", {Op::Batch{"", {Op::FillField{}}}}}));
-  EXPECT_FALSE(operation_needs_scripts(Op::Batch{"", {Op::RotatePages{}, Op::RotatePages{}}}));
-  EXPECT_FALSE(operation_needs_scripts(Op::Batch{"", {}}));
-  EXPECT_TRUE(operation_needs_scripts(Op::SetFieldScript{}));
-  EXPECT_FALSE(operation_needs_scripts(Op::RunFormScript{}));
+  EXPECT_TRUE(edit_runs_scripts(Op::Batch{"", {Op::Batch{"", {Op::FillField{}}}}}));
+  EXPECT_FALSE(edit_runs_scripts(Op::Batch{"", {Op::RotatePages{}, Op::RotatePages{}}}));
+  EXPECT_FALSE(edit_runs_scripts(Op::Batch{"", {}}));
+  EXPECT_TRUE(edit_runs_scripts(Op::SetFieldScript{}));
+  EXPECT_FALSE(edit_runs_scripts(Op::RunFormScript{}));
 }
 
 TEST(EditRemovals, OperationsThatTakeSomethingOut) {

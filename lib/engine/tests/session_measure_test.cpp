@@ -112,9 +112,9 @@ TEST(SessionMeasure, ViewportScaleAppliesInsideItsBox) {
   const measure::MeasureScale feet = *measure::MeasureScale::uniform("ft", 0.5, 1);
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetMeasurementScale{"Plan", feet, 0, {0, 0, 306, 396}}));
   EXPECT_EQ(f.session().undo.back().label, "Set measurement scale");
-  EXPECT_EQ(viewport_scale_at(f.session(), 0, {10, 10}).value(), feet);
-  EXPECT_EQ(viewport_scale_at(f.session(), 0, {400, 400}).value().unit, "in");
-  EXPECT_EQ(viewport_scale_at(f.session(), 3, {0, 0}).error(), "measurement page does not exist");
+  EXPECT_EQ(Engine::viewport_scale_at(f.session(), 0, {10, 10}).value(), feet);
+  EXPECT_EQ(Engine::viewport_scale_at(f.session(), 0, {400, 400}).value().unit, "in");
+  EXPECT_EQ(Engine::viewport_scale_at(f.session(), 3, {0, 0}).error(), "measurement page does not exist");
 }
 
 TEST(SessionMeasure, PageInfoListsThatPagesMeasurementsWithTheScaleAtThePoint) {
@@ -124,7 +124,7 @@ TEST(SessionMeasure, PageInfoListsThatPagesMeasurementsWithTheScaleAtThePoint) {
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::AddMeasurement{distance(0, {0, 0}, {72, 0})}));
   const measure::MeasureScale feet = *measure::MeasureScale::uniform("ft", 0.5, 1);
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetMeasurementScale{"Plan", feet, 0, {0, 0, 306, 396}}));
-  const auto inside = page_measure_info(f.session(), 0, {10, 10});
+  const auto inside = Engine::page_measure_info(f.session(), 0, {10, 10});
   ASSERT_TRUE(inside.has_value()) << inside.error();
   EXPECT_EQ(inside->scale, feet);
   ASSERT_EQ(inside->measurements.size(), 2U);
@@ -132,26 +132,26 @@ TEST(SessionMeasure, PageInfoListsThatPagesMeasurementsWithTheScaleAtThePoint) {
   EXPECT_EQ(inside->measurements[1].reading.label, "1.00 in");
   EXPECT_LT(inside->measurements[0].index, inside->measurements[1].index);
   EXPECT_TRUE(inside->skipped.empty());
-  EXPECT_EQ(page_measure_info(f.session(), 0, {400, 400}).value().scale.unit, "in");
-  const auto other = page_measure_info(f.session(), 1, {0, 0});
+  EXPECT_EQ(Engine::page_measure_info(f.session(), 0, {400, 400}).value().scale.unit, "in");
+  const auto other = Engine::page_measure_info(f.session(), 1, {0, 0});
   ASSERT_TRUE(other.has_value());
   ASSERT_EQ(other->measurements.size(), 1U);
   EXPECT_EQ(other->measurements[0].page, 1U);
-  EXPECT_EQ(page_measure_info(f.session(), 2, {0, 0}).error(), "measurement page does not exist");
+  EXPECT_EQ(Engine::page_measure_info(f.session(), 2, {0, 0}).error(), "measurement page does not exist");
   DocumentSession unreadable;
-  EXPECT_EQ(page_measure_info(unreadable, 0, {0, 0}).error(), "the document can't be read");
+  EXPECT_EQ(Engine::page_measure_info(unreadable, 0, {0, 0}).error(), "the document can't be read");
 }
 
 TEST(SessionMeasure, PointsAndGeometryOfTheOpenDocument) {
   Fixture f;
-  EXPECT_EQ(transform_page_point(f.session(), 1, {0, 612}).value(), (measure::Point{612, 0}));
-  EXPECT_EQ(inverse_transform_page_point(f.session(), 1, {612, 0}).value(), (measure::Point{0, 612}));
+  EXPECT_EQ(Engine::transform_page_point(f.session(), 1, {0, 612}).value(), (measure::Point{612, 0}));
+  EXPECT_EQ(Engine::inverse_transform_page_point(f.session(), 1, {612, 0}).value(), (measure::Point{0, 612}));
   const auto geometry = snap_geometry(f.session(), 0);
   ASSERT_TRUE(geometry.has_value());
   EXPECT_EQ(geometry->segments.size(), 5U);
   DocumentSession unreadable;
   EXPECT_EQ(snap_geometry(unreadable, 0).error(), "the document can't be read");
-  EXPECT_EQ(transform_page_point(unreadable, 0, {0, 0}).error(), "the document can't be read");
+  EXPECT_EQ(Engine::transform_page_point(unreadable, 0, {0, 0}).error(), "the document can't be read");
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ std::expected<void, FormError> link_radio(cos::CosDocument& doc, cos::ObjectId f
     group = {detail::add_object(doc, cos::CosObject(std::move(dict))), 0};
     detail::append_acroform_field(doc, form, group.number);
   }
-  if (auto set = detail::set_entry(doc, widget, "Parent", cos::CosObject(group)); !set) return set;
+  if (auto set = detail::set_field_parent(doc, widget, group); !set) return set;
   if (auto kid = detail::append_field_kid(doc, group, widget); !kid) return kid;
   // The widget's on state is read back from its appearance, so it is drawn before the field is
   // read again.
@@ -206,8 +206,8 @@ std::expected<void, FormError> link_radio(cos::CosDocument& doc, cos::ObjectId f
   record.on_state = radio.export_value;
   record.appearance_state = "Off";
   const cos::CosDictionary appearance =
-      detail::build_button_appearance(doc, record, FieldKind::Radio, radio.export_value);
-  return detail::set_entry(doc, widget, "AP", cos::CosObject(appearance));
+      detail::build_check_appearance(doc, record, FieldKind::Radio, radio.export_value);
+  return detail::set_widget_appearance(doc, widget, appearance);
 }
 
 }  // namespace
@@ -242,8 +242,7 @@ std::expected<std::string, FormError> add_field(cos::CosDocument& doc, std::uint
     if (auto linked = link_radio(doc, *form, number, *chosen, *radio, page, box); !linked)
       return std::unexpected(linked.error());
   } else {
-    if (auto named = detail::set_entry(doc, number, "T", text(chosen->name)); !named)
-      return std::unexpected(named.error());
+    if (auto named = detail::set_field_name(doc, number, chosen->name); !named) return std::unexpected(named.error());
     detail::append_acroform_field(doc, *form, number);
   }
   if (auto listed = detail::append_page_annot(doc, page_id, number); !listed) return std::unexpected(listed.error());

@@ -28,10 +28,10 @@ double first_value_number(const FieldValueLookup& lookup, std::string_view name)
 }
 
 // The notation as tokens, field names looked up; none when a number run is malformed.
-std::optional<std::vector<CalcToken>> tokenize_notation(std::string_view text, const FieldValueLookup& lookup) {
+std::optional<std::vector<NotationToken>> tokenize_notation(std::string_view text, const FieldValueLookup& lookup) {
   std::vector<char32_t> chars;
   base::for_each_code_point(text, [&](char32_t c) { chars.push_back(c); });
-  std::vector<CalcToken> tokens;
+  std::vector<NotationToken> tokens;
   std::size_t i = 0;
   while (i < chars.size()) {
     const char32_t c = chars[i];

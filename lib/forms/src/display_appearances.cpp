@@ -69,7 +69,7 @@ void draw_button_states(cos::CosDocument& doc, const FormField& field) {
     if (!missing && !stateless) continue;
     const std::string state = value == on ? on : std::string("Off");
     cos::CosDictionary appearance;
-    if (missing) appearance = detail::build_button_appearance(doc, widget, field.kind, on);
+    if (missing) appearance = detail::build_check_appearance(doc, widget, field.kind, on);
     store_appearance(doc, widget, appearance, stateless || missing ? std::optional(state) : std::nullopt);
   }
 }

@@ -59,6 +59,8 @@ std::expected<void, FormError> append_field_kid(cos::CosDocument& doc, cos::Obje
   return {};
 }
 
+namespace {
+
 std::expected<void, FormError> set_entry(cos::CosDocument& doc, std::uint32_t number, std::string_view key,
                                          cos::CosObject value) {
   const cos::ObjectId id{number, 0};
@@ -68,6 +70,21 @@ std::expected<void, FormError> set_entry(cos::CosDocument& doc, std::uint32_t nu
   dict->set(std::string(key), std::move(value));
   set_object(doc, id, std::move(object));
   return {};
+}
+
+}  // namespace
+
+std::expected<void, FormError> set_field_parent(cos::CosDocument& doc, std::uint32_t number, cos::ObjectId parent) {
+  return set_entry(doc, number, "Parent", cos::CosObject(parent));
+}
+
+std::expected<void, FormError> set_widget_appearance(cos::CosDocument& doc, std::uint32_t number,
+                                                     cos::CosDictionary appearance) {
+  return set_entry(doc, number, "AP", cos::CosObject(std::move(appearance)));
+}
+
+std::expected<void, FormError> set_field_name(cos::CosDocument& doc, std::uint32_t number, std::string_view name) {
+  return set_entry(doc, number, "T", cos::CosObject(cos::CosString::from_text(name)));
 }
 
 }  // namespace quirelet::forms::detail

@@ -17,8 +17,15 @@ namespace quirelet::forms::detail {
 void append_acroform_field(cos::CosDocument& doc, cos::ObjectId form, std::uint32_t field);
 [[nodiscard]] std::expected<void, FormError> append_field_kid(cos::CosDocument& doc, cos::ObjectId field,
                                                               std::uint32_t kid);
-[[nodiscard]] std::expected<void, FormError> set_entry(cos::CosDocument& doc, std::uint32_t number,
-                                                       std::string_view key, cos::CosObject value);
+// The one-entry setters of a stored field or widget dictionary (generation 0); each fails with
+// NotDictionary before storing anything.
+[[nodiscard]] std::expected<void, FormError> set_field_parent(cos::CosDocument& doc, std::uint32_t number,
+                                                              cos::ObjectId parent);
+[[nodiscard]] std::expected<void, FormError> set_widget_appearance(cos::CosDocument& doc, std::uint32_t number,
+                                                                   cos::CosDictionary appearance);
+// /T as a literal text string.
+[[nodiscard]] std::expected<void, FormError> set_field_name(cos::CosDocument& doc, std::uint32_t number,
+                                                            std::string_view name);
 
 // The elements of the array a value stands for (a reference followed); empty for anything else.
 [[nodiscard]] cos::CosArray array_elements(const cos::CosDocument& doc, const cos::CosObject* value);

@@ -47,7 +47,7 @@ std::expected<void, FormError> set_button_state(cos::CosDocument& doc, const For
     const cos::CosDictionary* current_dict = current.dictionary_of();
     if (current_dict == nullptr || !current_dict->contains("AP")) {
       const std::string appearance_name = widget.on_state ? *widget.on_state : on ? *on : std::string("Yes");
-      cos::CosDictionary appearance = detail::build_button_appearance(doc, widget, field.kind, appearance_name);
+      cos::CosDictionary appearance = detail::build_check_appearance(doc, widget, field.kind, appearance_name);
       cos::CosObject object = detail::copy_object(doc, widget.id);
       cos::CosDictionary* dict = detail::writable_dictionary(object);
       if (dict == nullptr) return std::unexpected(FormError::not_dictionary(widget.id));

@@ -161,8 +161,8 @@ cos::ObjectId add_form_xobject(cos::CosDocument& doc, const AppearanceGeometry& 
   return {add_object(doc, form_xobject_stream(geometry, content, std::nullopt)), 0};
 }
 
-cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget, FieldKind kind,
-                                           std::string_view on_state) {
+cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidget& widget, FieldKind kind,
+                                          std::string_view on_state) {
   const cos::ObjectRef object = doc.get_object(widget.id.number);
   const cos::CosDictionary widget_dict =
       object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};

@@ -24,8 +24,8 @@ namespace quirelet::forms::detail {
                                                    bool apply_format);
 // The whole /AP of a check box or radio widget: /N with the on-state and /Off, the two streams
 // added to the document.
-[[nodiscard]] cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget,
-                                                         FieldKind kind, std::string_view on_state);
+[[nodiscard]] cos::CosDictionary build_check_appearance(cos::CosDocument& doc, const FieldWidget& widget,
+                                                        FieldKind kind, std::string_view on_state);
 
 // "0 g", the closed polygon through the points and "h f": the polygon filled in black.
 [[nodiscard]] std::string fill_polygon_content(std::span<const std::pair<double, double>> points);

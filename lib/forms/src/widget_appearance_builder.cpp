@@ -167,7 +167,7 @@ std::expected<void, FormError> build_widget_appearance(cos::CosDocument& doc, st
         break;
       case FieldKind::CheckBox:
       case FieldKind::Radio:
-        appearance = detail::build_button_appearance(doc, widget, field.kind, widget.on_state.value_or("Yes"));
+        appearance = detail::build_check_appearance(doc, widget, field.kind, widget.on_state.value_or("Yes"));
         break;
       case FieldKind::PushButton: appearance = single_appearance(doc, push_button_stream(doc, widget)); break;
       case FieldKind::Signature: appearance = single_appearance(doc, signature_stream(doc, widget)); break;

@@ -241,7 +241,7 @@ ButtonStates draw_states(const std::string& field, FieldKind kind, const std::st
   ButtonStates drawn{{}, {}, {}, {}, test::form_document(acroform, "[5 0 R]", bodies)};
   const auto fields = collect_fields(drawn.doc);
   if (fields.empty()) return drawn;
-  const cos::CosDictionary ap = detail::build_button_appearance(drawn.doc, fields[0].widgets.at(0), kind, "Yes");
+  const cos::CosDictionary ap = detail::build_check_appearance(drawn.doc, fields[0].widgets.at(0), kind, "Yes");
   const cos::CosDictionary* states = ap.get("N")->as_dictionary();
   const auto stream = [&](std::string_view state) {
     return drawn.doc.get_object(states->get(state)->as_reference()->number);

@@ -37,7 +37,7 @@ Jbig2Result<GenericRegionHeader> parse_generic_region_header(std::span<const std
 Jbig2Result<void> decode_generic_region(const GenericRegionHeader& header, Jbig2Bitmap& target,
                                         std::vector<std::uint8_t>& context_buffer) {
   if (header.mmr) {
-    const auto used = decode_mmr_into(target, header.data);
+    const auto used = decode_mmr_bitmap(target, header.data);
     if (!used) return std::unexpected(used.error());
     return {};
   }

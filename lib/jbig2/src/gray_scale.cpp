@@ -15,7 +15,7 @@ namespace {
 Jbig2Result<void> decode_plane(GrayScaleJob& job) {
   if (auto* mmr = std::get_if<MmrPlaneCoder>(&job.coder)) {
     const std::size_t offset = static_cast<std::size_t>(std::min<std::uint64_t>(mmr->offset, mmr->data.size()));
-    const auto used = decode_mmr_into(job.plane, mmr->data.subspan(offset));
+    const auto used = decode_mmr_bitmap(job.plane, mmr->data.subspan(offset));
     if (!used) return std::unexpected(used.error());
     mmr->offset = offset + *used;
     return {};

@@ -3,8 +3,6 @@
 // bytes and words at a time where it can.
 #include "quirelet/jbig2/mmr.hpp"
 
-#include "quirelet/filters/ccitt.hpp"
-
 namespace quirelet::jbig2 {
 namespace {
 
@@ -13,7 +11,7 @@ constexpr std::uint32_t kByteMasks[4] = {0xFF000000U, 0x00FF0000U, 0x0000FF00U, 
 // Turns the changing elements of each row into runs for the writer.
 class RowsToWriter final : public filters::CcittRowSink {
  public:
-  RowsToWriter(BitmapSink& writer, std::uint32_t width) noexcept : writer_(writer), width_(width) {}
+  RowsToWriter(MmrBitmapWriter& writer, std::uint32_t width) noexcept : writer_(writer), width_(width) {}
 
   bool on_row(std::uint32_t /*row*/, std::span<const std::uint32_t> changes) override {
     std::uint32_t x = 0;
@@ -25,7 +23,7 @@ class RowsToWriter final : public filters::CcittRowSink {
       black = !black;
     }
     if (width_ > x) write_run(x, width_ - x, black);
-    writer_.end_row();
+    writer_.next_row();
     return true;
   }
 
@@ -37,20 +35,20 @@ class RowsToWriter final : public filters::CcittRowSink {
       --n;
     }
     if (n >= 8) {
-      writer_.fill_bytes(black, n / 8);
+      writer_.push_bytes(black, n / 8);
       x += n / 8 * 8;
       n %= 8;
     }
     for (; n > 0; --n) writer_.push_pixel(black);
   }
 
-  BitmapSink& writer_;
+  MmrBitmapWriter& writer_;
   std::uint32_t width_;
 };
 
 }  // namespace
 
-void BitmapSink::push_pixel(bool black) noexcept {
+void MmrBitmapWriter::push_pixel(bool black) noexcept {
   pending_ = static_cast<std::uint8_t>((pending_ << 1) | (black ? 1U : 0U));
   ++x_;
   if (pending_count_ + 1 == 8) {
@@ -65,7 +63,7 @@ void BitmapSink::push_pixel(bool black) noexcept {
   }
 }
 
-void BitmapSink::fill_bytes(bool black, std::uint32_t count) noexcept {
+void MmrBitmapWriter::push_bytes(bool black, std::uint32_t count) noexcept {
   const std::uint64_t wanted = std::uint64_t{x_} + std::uint64_t{count} * 8;
   const auto end = static_cast<std::uint32_t>(wanted < bitmap_.width ? wanted : bitmap_.width);
   if (black) {
@@ -88,7 +86,7 @@ void BitmapSink::fill_bytes(bool black, std::uint32_t count) noexcept {
   x_ = end;
 }
 
-void BitmapSink::end_row() noexcept {
+void MmrBitmapWriter::next_row() noexcept {
   if (pending_count_ > 0 && x_ - pending_count_ < bitmap_.width) {
     const std::uint32_t first = x_ - pending_count_;
     bitmap_.words[row_start_ + first / 32] |= std::uint32_t{pending_} << ((32 - x_ % 32) % 32);
@@ -100,17 +98,24 @@ void BitmapSink::end_row() noexcept {
   row_start_ = std::uint64_t{row_} * bitmap_.stride;
 }
 
-Jbig2Result<std::uint64_t> decode_mmr_into(Jbig2Bitmap& bitmap, std::span<const std::uint8_t> data) {
+std::expected<std::uint64_t, filters::CcittFailure> decode_mmr_into_bitmap(std::span<const std::uint8_t> data,
+                                                                           Jbig2Bitmap& bitmap) {
+  MmrBitmapWriter writer(bitmap);
+  RowsToWriter sink(writer, bitmap.width);
+  const auto done = filters::decode_mmr(data, bitmap.width, bitmap.height, sink);
+  if (!done) return std::unexpected(done.error());
+  return done->bytes_consumed;
+}
+
+Jbig2Result<std::uint64_t> decode_mmr_bitmap(Jbig2Bitmap& bitmap, std::span<const std::uint8_t> data) {
   if (bitmap.height == 0) {
     // No row to decode; an end-of-block code at the start is still consumed.
     const bool eofb = data.size() >= 3 && data[0] == 0x00 && data[1] == 0x10 && data[2] == 0x01;
     return eofb ? 3 : 0;
   }
-  BitmapSink writer(bitmap);
-  RowsToWriter sink(writer, bitmap.width);
-  const auto done = filters::decode_mmr(data, bitmap.width, bitmap.height, sink);
-  if (!done) return fail(Jbig2ErrorKind::RegionError, 2);
-  return done->bytes_consumed;
+  const auto used = decode_mmr_into_bitmap(data, bitmap);
+  if (!used) return fail(Jbig2ErrorKind::RegionError, 2);
+  return *used;
 }
 
 }  // namespace quirelet::jbig2

@@ -49,7 +49,7 @@ Jbig2Result<PatternDictionary> decode_pattern_dictionary(std::span<const std::ui
   if (!collective) return std::unexpected(collective.error());
   const std::span<const std::uint8_t> coded = data.subspan(kHeaderSize);
   if (mmr) {
-    const auto decoded = decode_mmr_into(*collective, coded);
+    const auto decoded = decode_mmr_bitmap(*collective, coded);
     if (!decoded) return std::unexpected(decoded.error());
   } else {
     MqDecoder decoder(coded);

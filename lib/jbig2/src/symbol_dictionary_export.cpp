@@ -42,7 +42,7 @@ Jbig2Result<Jbig2Bitmap> read_collective_bitmap(SymbolDictionaryState& state) {
   if (!data) return fail(Jbig2ErrorKind::UnexpectedEof);
   auto bitmap = Jbig2Bitmap::create(state.total_width, state.class_height);
   if (!bitmap) return std::unexpected(bitmap.error());
-  const auto decoded = decode_mmr_into(*bitmap, *data);
+  const auto decoded = decode_mmr_bitmap(*bitmap, *data);
   if (!decoded) return std::unexpected(decoded.error());
   return bitmap;
 }

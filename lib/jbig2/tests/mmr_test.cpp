@@ -32,7 +32,7 @@ TEST(MmrBitmap, EndsAtEndOfBlockAtRowCountOrAtEndOfData) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Jbig2Bitmap bitmap = *Jbig2Bitmap::create(10, c.height);
-    const auto used = decode_mmr_into(bitmap, c.data);
+    const auto used = decode_mmr_bitmap(bitmap, c.data);
     ASSERT_TRUE(used.has_value());
     EXPECT_EQ(*used, c.used);
     for (std::uint32_t y = 0; y < c.height; ++y) {
@@ -47,31 +47,31 @@ TEST(MmrBitmap, FailsInsideARowAndOnInvalidCodes) {
        {std::vector<std::uint8_t>{0x50}, std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x00}}) {
     Jbig2Bitmap bitmap = *Jbig2Bitmap::create(10, 3);
     // 0x50 is row 0 and then a row that stops in the middle of its codes; zeros are no code.
-    const auto used = decode_mmr_into(bitmap, data);
+    const auto used = decode_mmr_bitmap(bitmap, data);
     ASSERT_FALSE(used.has_value());
     EXPECT_EQ(used.error(), (Jbig2Error{Jbig2ErrorKind::RegionError, 2}));
   }
 }
 
-TEST(BitmapSink, FillsWholeWordsAndStopsAtTheWidth) {
+TEST(MmrBitmapWriter, FillsWholeWordsAndStopsAtTheWidth) {
   Jbig2Bitmap bitmap = *Jbig2Bitmap::create(64, 2);
-  BitmapSink writer(bitmap);
-  writer.fill_bytes(true, 100);  // asks for more than the row holds
-  writer.end_row();
-  writer.fill_bytes(false, 1);
-  writer.fill_bytes(true, 2);
+  MmrBitmapWriter writer(bitmap);
+  writer.push_bytes(true, 100);  // asks for more than the row holds
+  writer.next_row();
+  writer.push_bytes(false, 1);
+  writer.push_bytes(true, 2);
   writer.push_pixel(true);
   writer.push_pixel(false);
   writer.push_pixel(true);
-  writer.end_row();
+  writer.next_row();
   EXPECT_EQ(bitmap.words, (std::vector<std::uint32_t>{0xFFFFFFFFU, 0xFFFFFFFFU, 0x00FFFFA0U, 0U}));
 }
 
-TEST(BitmapSink, WritesThePartialLastByteAtTheRowEnd) {
+TEST(MmrBitmapWriter, WritesThePartialLastByteAtTheRowEnd) {
   Jbig2Bitmap bitmap = *Jbig2Bitmap::create(13, 1);
-  BitmapSink writer(bitmap);
+  MmrBitmapWriter writer(bitmap);
   for (int i = 0; i < 13; ++i) writer.push_pixel(i % 2 == 0);
-  writer.end_row();
+  writer.next_row();
   // 1010101010101: the first byte whole, the last five pixels in the second byte's top bits.
   EXPECT_EQ(bitmap.words[0], 0xAAA80000U);
 }

@@ -12,7 +12,11 @@
 namespace quirelet::optimize {
 namespace {
 
-constexpr std::uint32_t kMaxJpegSide = 65'535;
+// The format holds sides up to 65,535, but libjpeg refuses sides above 65,500 when it reads as
+// well as when it writes, and so do the readers built on it (our renderer's, mutool's and
+// Ghostscript's): a longer side written as JPEG would replace a drawable image with one most
+// viewers cannot draw, so such an image keeps its own encoding.
+constexpr std::uint32_t kMaxJpegSide = 65'500;
 
 struct JpegErrors {
   jpeg_error_mgr manager;

@@ -190,6 +190,13 @@ TEST(ImageStage, EncoderLimitsAndQualityClamps) {
   const std::vector<std::uint8_t> wide(70'000, 128);
   EXPECT_FALSE(recompress_image(cos::CosStream{}, wide, 1, 70'000, 1, ImageCompression::Jpeg, 60, false));
   EXPECT_TRUE(recompress_image(cos::CosStream{}, wide, 1, 70'000, 1, ImageCompression::Zip, 60, false));
+  // The longest side JPEG readers draw is 65,500.
+  const std::vector<std::uint8_t> longest(65'500, 128);
+  const std::vector<std::uint8_t> past(65'501, 128);
+  EXPECT_TRUE(recompress_image(cos::CosStream{}, longest, 1, 65'500, 1, ImageCompression::Jpeg, 60, false));
+  EXPECT_TRUE(recompress_image(cos::CosStream{}, longest, 1, 1, 65'500, ImageCompression::Jpeg, 60, false));
+  EXPECT_FALSE(recompress_image(cos::CosStream{}, past, 1, 65'501, 1, ImageCompression::Jpeg, 60, false));
+  EXPECT_FALSE(recompress_image(cos::CosStream{}, past, 1, 1, 65'501, ImageCompression::Jpeg, 60, false));
   const auto pixels = testing::byte_vector(test::ramp_pixels(32, 32, 1));
   const auto at = [&](std::uint8_t quality) {
     return testing::text_of(

@@ -17,10 +17,10 @@ std::optional<PdfFunction> load_postscript_function(const pdf_syntax::SyntaxStre
   IntervalList domain = calculator->domain;
   std::optional<IntervalList> range = calculator->range;
   return PdfFunction(std::move(domain), std::move(range),
-                     PostScriptCalculator{std::make_shared<const PostScriptFunction>(std::move(*calculator))});
+                     PostScript{std::make_shared<const PostScriptFunction>(std::move(*calculator))});
 }
 
-std::optional<ColorComponents> evaluate_calculator(const PostScriptCalculator& kind, std::span<const float> inputs) {
+std::optional<ColorComponents> evaluate_calculator(const PostScript& kind, std::span<const float> inputs) {
   if (!kind.program) return std::nullopt;
   return kind.program->evaluate(inputs);
 }

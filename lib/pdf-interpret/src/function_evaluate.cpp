@@ -19,12 +19,12 @@ ColorComponents components_of(std::span<const float> values) {
   return components;
 }
 
-std::size_t exponential_outputs(const ExponentialFunction& kind) noexcept {
+std::size_t exponential_outputs(const Exponential& kind) noexcept {
   return std::min(kind.c0.size(), kind.c1.size());
 }
 
 // The function's outputs at `x` into `values`, exponential_outputs of them.
-void exponential_values(const PdfFunction& function, const ExponentialFunction& kind, float x,
+void exponential_values(const PdfFunction& function, const Exponential& kind, float x,
                         std::span<float> values) noexcept {
   if (!function.domain().empty()) x = clamp_to_interval(x, function.domain()[0]);
   // x to the power 1 is x itself, which the library's pow gives too, at many times the cost: a
@@ -34,7 +34,7 @@ void exponential_values(const PdfFunction& function, const ExponentialFunction& 
   clip_to_range(function.range(), values);
 }
 
-std::optional<ColorComponents> evaluate_exponential(const PdfFunction& function, const ExponentialFunction& kind,
+std::optional<ColorComponents> evaluate_exponential(const PdfFunction& function, const Exponential& kind,
                                                     std::span<const float> inputs) {
   if (inputs.empty()) return std::nullopt;
   const std::size_t count = exponential_outputs(kind);
@@ -63,7 +63,7 @@ std::size_t bounds_at_most(std::span<const float> bounds, float x) {
   return low;
 }
 
-std::optional<ColorComponents> evaluate_stitching(const PdfFunction& function, const StitchingFunction& kind,
+std::optional<ColorComponents> evaluate_stitching(const PdfFunction& function, const Stitching& kind,
                                                   std::span<const float> inputs) {
   if (inputs.empty() || function.domain().empty() || kind.bounds.size() < 2) return std::nullopt;
   const float x = clamp_to_interval(inputs[0], function.domain()[0]);
@@ -93,16 +93,15 @@ void clip_to_range(const std::optional<IntervalList>& range, std::span<float> ou
 
 std::optional<ColorComponents> PdfFunction::evaluate(ColorComponents inputs) const {
   const std::span<const float> values = inputs.items();
-  if (const auto* sampled = std::get_if<SampledFunction>(&kind_)) return evaluate_sampled(*this, *sampled, values);
-  if (const auto* exponential = std::get_if<ExponentialFunction>(&kind_))
+  if (const auto* sampled = std::get_if<Sampled>(&kind_)) return evaluate_sampled(*this, *sampled, values);
+  if (const auto* exponential = std::get_if<Exponential>(&kind_))
     return evaluate_exponential(*this, *exponential, values);
-  if (const auto* stitching = std::get_if<StitchingFunction>(&kind_))
-    return evaluate_stitching(*this, *stitching, values);
-  return evaluate_calculator(std::get<PostScriptCalculator>(kind_), values);
+  if (const auto* stitching = std::get_if<Stitching>(&kind_)) return evaluate_stitching(*this, *stitching, values);
+  return evaluate_calculator(std::get<PostScript>(kind_), values);
 }
 
 bool PdfFunction::evaluate_each(std::span<const float> inputs, std::vector<float>& out) const {
-  const auto* exponential = std::get_if<ExponentialFunction>(&kind_);
+  const auto* exponential = std::get_if<Exponential>(&kind_);
   if (exponential == nullptr) return false;
   const std::size_t count = exponential_outputs(*exponential);
   const std::size_t first = out.size();
@@ -130,13 +129,13 @@ std::optional<ColorComponents> ShadingFunction::evaluate(const ColorComponents& 
 void ShadingFunction::evaluate_many(std::span<const float> inputs, std::size_t input_count,
                                     std::span<std::optional<ColorComponents>> out) const {
   if (const auto* single = std::get_if<SharedFunction>(&functions); single != nullptr && *single) {
-    const auto* calculator = std::get_if<PostScriptCalculator>(&(*single)->kind());
+    const auto* calculator = std::get_if<PostScript>(&(*single)->kind());
     if (calculator != nullptr && calculator->program) {
       calculator->program->evaluate_many(inputs, input_count, out);
       return;
     }
     // A sampled function reads each point's inputs where they lie, without a copy of them.
-    if (const auto* sampled = std::get_if<SampledFunction>(&(*single)->kind())) {
+    if (const auto* sampled = std::get_if<Sampled>(&(*single)->kind())) {
       for (std::size_t k = 0; k < out.size(); ++k)
         out[k] = evaluate_sampled(**single, *sampled, inputs.subspan(k * input_count, input_count));
       return;

@@ -49,7 +49,7 @@ ColorComponents single_value(float value) {
 }  // namespace
 
 std::optional<PdfFunction> load_exponential_function(const SyntaxDict& dict) {
-  ExponentialFunction kind;
+  Exponential kind;
   kind.c0 = get_color_components(dict, "C0").value_or(single_value(0.0F));
   kind.c1 = get_color_components(dict, "C1").value_or(single_value(1.0F));
   std::optional<IntervalList> domain = get_f32_vec(dict, "Domain");
@@ -66,7 +66,7 @@ std::optional<PdfFunction> load_stitching_function(const SyntaxDict& dict, Funct
   if (!domain) return std::nullopt;
   std::optional<SyntaxArray> functions = dict.get_array("Functions");
   if (!functions) return std::nullopt;
-  StitchingFunction kind;
+  Stitching kind;
   SyntaxArrayIter elements = functions->iter();
   while (!elements.at_end()) {
     std::optional<SyntaxObject> element = elements.next_object();

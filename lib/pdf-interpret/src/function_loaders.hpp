@@ -18,9 +18,8 @@ namespace quirelet::pdf_interpret {
 [[nodiscard]] std::optional<PdfFunction> load_postscript_function(const pdf_syntax::SyntaxStream& stream);
 
 // The evaluations of the kinds other than the calculator's.
-[[nodiscard]] std::optional<ColorComponents> evaluate_sampled(const PdfFunction& function, const SampledFunction& kind,
+[[nodiscard]] std::optional<ColorComponents> evaluate_sampled(const PdfFunction& function, const Sampled& kind,
                                                               std::span<const float> inputs);
-[[nodiscard]] std::optional<ColorComponents> evaluate_calculator(const PostScriptCalculator& kind,
-                                                                 std::span<const float> inputs);
+[[nodiscard]] std::optional<ColorComponents> evaluate_calculator(const PostScript& kind, std::span<const float> inputs);
 
 }  // namespace quirelet::pdf_interpret

@@ -169,7 +169,7 @@ std::optional<PdfFunction> load_sampled_function(const pdf_syntax::SyntaxStream&
 
   std::optional<SyntaxArray> size_array = dict.get_array("Size");
   if (!size_array) return std::nullopt;
-  SampledFunction kind;
+  Sampled kind;
   kind.bits_per_sample = *bits;
   std::vector<std::uint32_t> sizes;
   SyntaxArrayIter size_iter = size_array->iter();
@@ -202,7 +202,7 @@ std::optional<PdfFunction> load_sampled_function(const pdf_syntax::SyntaxStream&
   return PdfFunction(std::move(*domain), std::move(range), std::move(kind));
 }
 
-std::optional<ColorComponents> evaluate_sampled(const PdfFunction& function, const SampledFunction& kind,
+std::optional<ColorComponents> evaluate_sampled(const PdfFunction& function, const Sampled& kind,
                                                 std::span<const float> inputs) {
   const std::size_t m = kind.size.size();
   if (m == 0 || inputs.size() != m) return std::nullopt;

@@ -144,7 +144,7 @@ TEST(CalculatorLanes, ShadingFunctionsOfEveryKindAnswerAsOnePointAtATime) {
   domain.push_back({-10, 10});
   domain.push_back({-10, 10});
   const auto shared = std::make_shared<const PdfFunction>(
-      domain, std::nullopt, PostScriptCalculator{std::make_shared<const PostScriptFunction>(*calculator)});
+      domain, std::nullopt, PostScript{std::make_shared<const PostScriptFunction>(*calculator)});
   ShadingFunction::PerComponent per_component;
   per_component.push_back(shared);
   per_component.push_back(shared);

@@ -30,8 +30,8 @@ SharedFunction calculator(std::string_view program, std::size_t inputs) {
   std::optional<PostScriptFunction> f = PostScriptFunction::from_text(testing::bytes(program), domain, std::nullopt);
   EXPECT_TRUE(f.has_value()) << program;
   IntervalList function_domain = domain;
-  return std::make_shared<const PdfFunction>(
-      function_domain, std::nullopt, PostScriptCalculator{std::make_shared<const PostScriptFunction>(std::move(*f))});
+  return std::make_shared<const PdfFunction>(function_domain, std::nullopt,
+                                             PostScript{std::make_shared<const PostScriptFunction>(std::move(*f))});
 }
 
 // The conversion of `samples` into an output of `out_size` bytes that start as 7.

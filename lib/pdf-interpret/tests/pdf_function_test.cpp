@@ -117,7 +117,7 @@ TEST(PdfFunctionSampled, PacksSamplesAcrossRowsWithoutPadding) {
       hex_stream("/FunctionType 0 /BitsPerSample 4 /Domain [0 2 0 1] /Range [0 15] /Size [3 2]", "123456");
   const SharedFunction f = load_text(text);
   ASSERT_NE(f, nullptr);
-  const auto& table = std::get<SampledFunction>(f->kind()).table;
+  const auto& table = std::get<Sampled>(f->kind()).table;
   EXPECT_EQ(table.entry_count(), 6U);
   const std::uint32_t points[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
   for (std::uint32_t i = 0; i < 6; ++i) {

@@ -35,7 +35,7 @@ void RasterDevice::draw_image(const pdf_interpret::ImageXObject& image, const Ma
     return pdf_interpret::multiply(Matrix{scale_x, 0, 0, scale_y, 0, 0}, transform);
   };
   if (stencil) {
-    auto mask = load_image_mask(image, hint);
+    auto mask = decode_mask_image(image, hint);
     if (!mask) return;
     const Matrix mask_transform = delivered(mask->scale_x, mask->scale_y);
     // A pattern paint covers the image's unit square as drawn by its transform.

@@ -57,10 +57,10 @@ float fraction(int at, int from, int to) noexcept {
 bool continuous(const pdf_interpret::ShadingFunction& function) {
   const auto one = [](const pdf_interpret::SharedFunction& f) {
     if (!f) return false;
-    if (const auto* calculator = std::get_if<pdf_interpret::PostScriptCalculator>(&f->kind()))
+    if (const auto* calculator = std::get_if<pdf_interpret::PostScript>(&f->kind()))
       return calculator->program && pdf_interpret::postscript_ops_are_continuous(calculator->program->program);
-    return std::holds_alternative<pdf_interpret::SampledFunction>(f->kind()) ||
-           std::holds_alternative<pdf_interpret::ExponentialFunction>(f->kind());
+    return std::holds_alternative<pdf_interpret::Sampled>(f->kind()) ||
+           std::holds_alternative<pdf_interpret::Exponential>(f->kind());
   };
   if (const auto* single = std::get_if<pdf_interpret::SharedFunction>(&function.functions)) return one(*single);
   return std::ranges::all_of(std::get<pdf_interpret::ShadingFunction::PerComponent>(function.functions).items(), one);

@@ -199,7 +199,8 @@ void keep_decoded_components(std::vector<std::uint8_t>& samples, std::uint32_t c
 
 // Decode arrays of colour images other than Indexed remap each component linearly; samples the
 // array has no pair for are dropped.
-void apply_decode(std::vector<std::uint8_t>& samples, std::uint32_t components, const std::vector<DecodePair>& decode) {
+void apply_decode_array(std::vector<std::uint8_t>& samples, std::uint32_t components,
+                        const std::vector<DecodePair>& decode) {
   if (components == 0) return;
   keep_decoded_components(samples, components, decode.size());
   components = static_cast<std::uint32_t>(std::min<std::size_t>(components, decode.size()));
@@ -349,7 +350,7 @@ std::optional<AlphaPixels> mask_alpha(const ImageXObject& mask, DecodeHint hint)
   if (mask.image_mask) {
     for (DecodePair& pair : decode) pair = {1.0F - pair.min, 1.0F - pair.max};
   }
-  apply_decode(alpha.samples, 1, decode);
+  apply_decode_array(alpha.samples, 1, decode);
   if (!ColorSpace::device_gray()->image_components(alpha.samples, alpha.width, alpha.height)) return std::nullopt;
   return alpha;
 }
@@ -488,7 +489,7 @@ std::optional<RasterImage> load_image_xobject(const ImageXObject& image, DecodeH
       keep_decoded_components(samples, raw->components, decode->size());
       if (!decode->empty()) index_decode = decode->front();
     } else if (decode) {
-      apply_decode(samples, raw->components, *decode);
+      apply_decode_array(samples, raw->components, *decode);
     }
     // A short Decode array leaves fewer samples: the image loses the rows they no longer fill.
     if (!space->image_components(samples, raw->width, height)) return std::nullopt;
@@ -551,7 +552,7 @@ std::optional<RasterImage> load_image_xobject(const ImageXObject& image, DecodeH
   return out;
 }
 
-std::optional<AlphaPixels> load_image_mask(const ImageXObject& image, DecodeHint hint) {
+std::optional<AlphaPixels> decode_mask_image(const ImageXObject& image, DecodeHint hint) {
   if (!image.image_mask) return std::nullopt;
   return mask_alpha(image, hint);
 }

@@ -58,7 +58,7 @@ struct DecodeHint {
 [[nodiscard]] std::optional<RasterImage> load_image_xobject(const pdf_interpret::ImageXObject& image,
                                                             DecodeHint hint = {});
 // The stencil of an image mask (ImageMask true): coverage of the paint.
-[[nodiscard]] std::optional<AlphaPixels> load_image_mask(const pdf_interpret::ImageXObject& image,
-                                                         DecodeHint hint = {});
+[[nodiscard]] std::optional<AlphaPixels> decode_mask_image(const pdf_interpret::ImageXObject& image,
+                                                           DecodeHint hint = {});
 
 }  // namespace quirelet::pdf_raster

@@ -26,7 +26,7 @@ pdf_interpret::SharedFunction calculator(std::string_view program, std::size_t i
   pdf_interpret::IntervalList function_domain = domain;
   return std::make_shared<const pdf_interpret::PdfFunction>(
       function_domain, std::nullopt,
-      pdf_interpret::PostScriptCalculator{std::make_shared<const pdf_interpret::PostScriptFunction>(std::move(*f))});
+      pdf_interpret::PostScript{std::make_shared<const pdf_interpret::PostScriptFunction>(std::move(*f))});
 }
 
 ColorSpace tinted(std::string_view program, std::uint8_t colorants, pdf_interpret::SharedColorSpace alternate) {

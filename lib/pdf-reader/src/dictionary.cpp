@@ -18,9 +18,9 @@ bool same_bytes(ByteView a, ByteView b) noexcept {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
-// Up to this many entries a dictionary is searched in order: a few short comparisons beat
-// hashing the key, and so few entries cannot be made to collide into a slow search.
-constexpr std::size_t kLinearSearchEntries = 8;
+// An empty dictionary answers at once and a one-entry dictionary compares the key directly;
+// every larger one is hashed.
+constexpr std::size_t kLinearSearchEntries = 1;
 
 // Fresh hash keys for each new dictionary: one random pair per thread, the first key stepped
 // for each dictionary, so keys differ between maps without a system call per map.

@@ -174,8 +174,9 @@ void load_compressed_members(TolerantReader& reader, const std::vector<Compresse
 }
 
 void finish(TolerantReader& reader, std::optional<ObjectId> encrypt_id) {
-  reader.document.encryption_state =
-      TolerantEncryptionState{std::make_shared<const TolerantCryptContext>(*reader.crypt_context), encrypt_id};
+  TolerantCryptContext state = *reader.crypt_context;
+  state.encrypt_reference = encrypt_id;
+  reader.document.encryption_state = std::move(state);
   if (encrypt_id) reader.document.objects.erase(*encrypt_id);
   reader.document.trailer.remove("Encrypt");
 }

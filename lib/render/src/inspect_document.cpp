@@ -72,6 +72,7 @@ InspectError open_failure(pdf_syntax::SyntaxOpenError error, bool password_given
   switch (error) {
     case pdf_syntax::SyntaxOpenError::WrongPassword:
       return {password_given ? InspectErrorKind::WrongPassword : InspectErrorKind::PasswordRequired, {}};
+    // The syntax layer's failure names are the texts the user is shown, as they are documented.
     case pdf_syntax::SyntaxOpenError::InvalidEncryption:
       return {InspectErrorKind::EncryptionUnsupported, "encryption not supported: InvalidEncryption"};
     case pdf_syntax::SyntaxOpenError::UnsupportedEncryption:

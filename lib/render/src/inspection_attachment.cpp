@@ -85,7 +85,7 @@ std::expected<std::vector<std::uint8_t>, std::string> extract(std::span<const st
   if (!document) return std::unexpected(document.error().describe());
   // A document that encrypts only its attachments opens without their password, which reading
   // one of them needs.
-  if (document->encryption_state && document->encryption_state->context->embedded_files_locked)
+  if (document->encryption_state && document->encryption_state->embedded_files_locked)
     return std::unexpected(std::string(kAttachmentLocked));
   const TolerantSource source(*document);
   const InspectionContext context = build_inspection_context(source);

@@ -105,7 +105,7 @@ Result<SignerInfo> parse_signer_info(const DerElement& element) {
   if (digest_parts->empty()) return std::unexpected(cms_error("digestAlgorithm"));
   auto digest_id = digest_parts->front().oid_text();
   if (!digest_id) return pass(digest_id);
-  const auto digest = digest_from_oid(*digest_id);
+  const auto digest = DigestAlgorithm::from_oid(*digest_id);
   if (!digest) return std::unexpected(SignError::unsupported("digest " + *digest_id));
   info.digest_algorithm = *digest;
   if (f.size() < 4) return std::unexpected(cms_error("signatureAlgorithm"));

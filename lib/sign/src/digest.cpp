@@ -40,19 +40,19 @@ const DigestRow& row(DigestAlgorithm algorithm) {
 
 }  // namespace
 
-std::string_view digest_name(DigestAlgorithm algorithm) noexcept {
-  return row(algorithm).name;
+std::string_view DigestAlgorithm::name() const noexcept {
+  return row(*this).name;
 }
-std::string_view digest_oid(DigestAlgorithm algorithm) noexcept {
-  return row(algorithm).oid;
+std::string_view DigestAlgorithm::oid() const noexcept {
+  return row(*this).oid;
 }
-std::size_t digest_output_len(DigestAlgorithm algorithm) noexcept {
-  return row(algorithm).length;
+std::size_t DigestAlgorithm::output_len() const noexcept {
+  return row(*this).length;
 }
 
-std::optional<DigestAlgorithm> digest_from_oid(std::string_view oid) noexcept {
+std::optional<DigestAlgorithm> DigestAlgorithm::from_oid(std::string_view oid) noexcept {
   for (std::size_t i = 0; i < kDigests.size(); ++i) {
-    if (kDigests[i].oid == oid) return static_cast<DigestAlgorithm>(i);
+    if (kDigests[i].oid == oid) return DigestAlgorithm(static_cast<Member>(i));
   }
   return std::nullopt;
 }

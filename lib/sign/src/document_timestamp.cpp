@@ -55,7 +55,7 @@ void validate_document_timestamp(const cos::CosDocument& document, std::span<con
   }
   report.digest_algorithm = token->imprint_algorithm;
   report.timestamp_time = token->gen_time;
-  report.algorithm_text = "RFC 3161 timestamp (" + std::string(digest_name(token->imprint_algorithm)) + ")";
+  report.algorithm_text = "RFC 3161 timestamp (" + std::string(token->imprint_algorithm.name()) + ")";
   if (digest_signed_range(input, token->imprint_algorithm, range) != token->imprint_digest) {
     return add_failure_sentence(report, "The document has been altered or corrupted since the timestamp was applied.");
   }

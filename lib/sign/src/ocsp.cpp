@@ -78,7 +78,7 @@ Result<OcspSingleResponse> read_single_response(const DerElement& element) {
   if (algorithm->empty()) return fail("CertID");
   auto oid = algorithm->front().oid_text();
   if (!oid) return pass(oid.error());
-  const auto hash = digest_from_oid(*oid);
+  const auto hash = DigestAlgorithm::from_oid(*oid);
   if (!hash) return fail("unsupported CertID hash");
   OcspSingleResponse single;
   single.hash_algorithm = *hash;

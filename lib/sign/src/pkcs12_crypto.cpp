@@ -172,7 +172,7 @@ SecretBytes bmp_password(std::string_view password) {
 
 SecretBytes pkcs12_kdf(DigestAlgorithm digest, ByteView password_bmp, ByteView salt, std::uint8_t id,
                        std::uint32_t iterations, std::size_t length) {
-  const std::size_t u = digest_output_len(digest);
+  const std::size_t u = digest.output_len();
   const std::size_t v = (digest == DigestAlgorithm::Sha384 || digest == DigestAlgorithm::Sha512) ? 128 : 64;
   auto stretch = [v](ByteView source) {
     SecretBytes out;

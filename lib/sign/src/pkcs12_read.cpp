@@ -81,7 +81,7 @@ Result<void> check_mac(const DerElement& mac_data, ByteView auth_safe, std::stri
   if (algorithm->empty()) return fail("MAC algorithm");
   auto oid = algorithm->front().oid_text();
   if (!oid) return pass(oid.error());
-  const auto digest = digest_from_oid(*oid);
+  const auto digest = DigestAlgorithm::from_oid(*oid);
   if (!digest ||
       (*digest != DigestAlgorithm::Sha1 && *digest != DigestAlgorithm::Sha224 && *digest != DigestAlgorithm::Sha256 &&
        *digest != DigestAlgorithm::Sha384 && *digest != DigestAlgorithm::Sha512)) {
@@ -103,7 +103,7 @@ Result<void> check_mac(const DerElement& mac_data, ByteView auth_safe, std::stri
     }
   }
   const SecretBytes key =
-      pkcs12_kdf(*digest, bmp_password(password), salt->view(), 3, iterations, digest_output_len(*digest));
+      pkcs12_kdf(*digest, bmp_password(password), salt->view(), 3, iterations, digest->output_len());
   const Bytes mac = compute_pkcs12_mac(*digest, key, auth_safe);
   const ByteView want = expected->view();
   if (mac.size() != want.size() || !std::equal(mac.begin(), mac.end(), want.begin())) {

@@ -27,7 +27,7 @@ const EVP_CIPHER* cipher_for(CbcCipher cipher) {
 }  // namespace
 
 Bytes hmac(DigestAlgorithm digest, ByteView key, ByteView data) {
-  Bytes out(digest_output_len(digest));
+  Bytes out(digest.output_len());
   unsigned int length = 0;
   static constexpr std::uint8_t kEmpty = 0;
   // HMAC() with a null key pointer would take a fresh random key; an empty key must stay empty.

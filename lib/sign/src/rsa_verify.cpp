@@ -58,7 +58,7 @@ Result<bool> verify_pss(const KeyAlgorithm::Rsa& key, const SignatureAlgorithm& 
     if (full[i] != 0) return false;
   }
   const ByteView em = ByteView(full).subspan(k - em_len);
-  const std::size_t h_len = digest_output_len(digest_algorithm);
+  const std::size_t h_len = digest_algorithm.output_len();
   if (digest.size() != h_len || em_len < h_len + 2 || em.back() != 0xBC) return false;
   const std::size_t db_len = em_len - h_len - 1;
   const ByteView masked = em.first(db_len);
@@ -112,13 +112,13 @@ Result<std::optional<Bytes>> rsa_public_operation(ByteView modulus, ByteView exp
 Bytes encode_digest_info(DigestAlgorithm algorithm, ByteView digest, bool with_null) {
   const Bytes null = der_null();
   const Bytes identifier =
-      der_algorithm_identifier(digest_oid(algorithm), with_null ? std::optional<ByteView>(null) : std::nullopt);
+      der_algorithm_identifier(algorithm.oid(), with_null ? std::optional<ByteView>(null) : std::nullopt);
   return der_sequence({identifier, der_element(0x04, digest)});
 }
 
 Bytes mgf1_mask(DigestAlgorithm algorithm, ByteView seed, std::size_t length) {
   Bytes out;
-  out.reserve(length + digest_output_len(algorithm));
+  out.reserve(length + algorithm.output_len());
   for (std::uint32_t counter = 0; out.size() < length; ++counter) {
     const std::uint8_t c[4] = {static_cast<std::uint8_t>(counter >> 24), static_cast<std::uint8_t>(counter >> 16),
                                static_cast<std::uint8_t>(counter >> 8), static_cast<std::uint8_t>(counter)};

@@ -62,7 +62,7 @@ Result<DigestAlgorithm> pss_hash_parameter(const DerElement& identifier) {
   if (parts->empty()) return std::unexpected(SignError::malformed("PSS hash"));
   auto id = parts->front().oid_text();
   if (!id) return std::unexpected(id.error());
-  const auto digest = digest_from_oid(*id);
+  const auto digest = DigestAlgorithm::from_oid(*id);
   if (!digest) return std::unexpected(SignError::unsupported("digest " + *id));
   return *digest;
 }

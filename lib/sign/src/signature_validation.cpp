@@ -142,7 +142,7 @@ void check_cms_signature(const ValidationInput& input, std::optional<cos::Object
   if (found == nullptr) return add_failure_sentence(report, "The signer's certificate is not in the signature.");
   Certificate certificate = *found;
   const DigestAlgorithm named = signer.signature_algorithm.digest.value_or(signer.digest_algorithm);
-  report.algorithm_text = certificate.public_key.display_name() + " with " + std::string(digest_name(named));
+  report.algorithm_text = certificate.public_key.display_name() + " with " + std::string(named.name());
   report.signer_name = certificate.display_name();
 
   Notes notes;

@@ -36,7 +36,7 @@ template <std::size_t Size>
 Result<Bytes> sign_ecdsa(const EcSecret<Size>& secret, DigestAlgorithm digest, ByteView data) {
   const int nid = Size == 32 ? NID_X9_62_prime256v1 : NID_secp384r1;
   const DigestAlgorithm nonce_hash = Size == 32 ? DigestAlgorithm::Sha256 : DigestAlgorithm::Sha384;
-  const std::size_t hlen = digest_output_len(nonce_hash);
+  const std::size_t hlen = nonce_hash.output_len();
   BnCtx ctx(BN_CTX_new());
   Group group = curve_group(nid);
   if (!ctx || !group) return std::unexpected(SignError::crypto("elliptic-curve arithmetic unavailable"));
@@ -102,7 +102,7 @@ Result<Bytes> sign_rsa(const RsaSecret& secret, DigestAlgorithm digest, ByteView
 
 Result<Bytes> sign_digest(const SigningKey& key, DigestAlgorithm digest, ByteView data) {
   if (digest != DigestAlgorithm::Sha256 && digest != DigestAlgorithm::Sha384 && digest != DigestAlgorithm::Sha512) {
-    return std::unexpected(SignError::unsupported(std::string(digest_name(digest)) + " for new signatures"));
+    return std::unexpected(SignError::unsupported(std::string(digest.name()) + " for new signatures"));
   }
   return std::visit(
       [&](const auto& secret) -> Result<Bytes> {

@@ -69,7 +69,7 @@ Result<TstInfo> read_tst_info(ByteView content) {
 }  // namespace
 
 Result<TimestampRequest> TimestampRequest::create(DigestAlgorithm algorithm, Bytes digest) {
-  if (digest.size() != digest_output_len(algorithm)) {
+  if (digest.size() != algorithm.output_len()) {
     return std::unexpected(SignError::malformed("RFC 3161 imprint length does not match its digest algorithm"));
   }
   return TimestampRequest(std::move(digest), algorithm);
@@ -80,13 +80,13 @@ Bytes TimestampRequest::to_der() const {
   static constexpr std::uint8_t kTrue[1] = {0xFF};
   const Bytes version = der_unsigned_integer(kOne);
   const Bytes imprint = der_sequence(
-      {der_algorithm_identifier(digest_oid(imprint_algorithm_), std::nullopt), der_element(0x04, imprint_digest_)});
+      {der_algorithm_identifier(imprint_algorithm_.oid(), std::nullopt), der_element(0x04, imprint_digest_)});
   const Bytes cert_req = der_element(0x01, kTrue);
   return der_element(0x30, concat_bytes({version, imprint, cert_req}));
 }
 
 Result<DigestAlgorithm> imprint_digest_algorithm(std::string_view oid) {
-  if (auto algorithm = digest_from_oid(oid)) return *algorithm;
+  if (auto algorithm = DigestAlgorithm::from_oid(oid)) return *algorithm;
   return fail("unsupported imprint digest algorithm");
 }
 

@@ -235,12 +235,12 @@ TEST(DerWriterDeathTest, BadOidConstantIsADefect) {
 TEST(Digest, TableAndPieces) {
   const std::size_t lengths[] = {20, 28, 32, 48, 64, 28, 32, 28, 32, 48, 64, 20};
   for (std::size_t i = 0; i < 12; ++i) {
-    const auto algorithm = static_cast<DigestAlgorithm>(i);
+    const auto algorithm = DigestAlgorithm(static_cast<DigestAlgorithm::Member>(i));
     const Bytes whole = compute_digest(algorithm, test::view("abc"));
     const std::span<const std::uint8_t> split[] = {test::view("a"), test::view("bc")};
     EXPECT_EQ(whole.size(), lengths[i]);
     EXPECT_EQ(compute_digest(algorithm, split), whole);
-    EXPECT_EQ(digest_from_oid(digest_oid(algorithm)), algorithm);
+    EXPECT_EQ(DigestAlgorithm::from_oid(algorithm.oid()), algorithm);
   }
   EXPECT_EQ(test::to_hex(compute_digest(DigestAlgorithm::Sha256, std::span<const std::span<const std::uint8_t>>{})),
             "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
@@ -248,10 +248,10 @@ TEST(Digest, TableAndPieces) {
             "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc");
   EXPECT_EQ(test::to_hex(compute_digest(DigestAlgorithm::Sha512_224, test::view("abc"))),
             "4634270f707b6a54daae7530460842e20e37ed265ceee9a43e8924aa");
-  EXPECT_EQ(digest_from_oid("2.16.840.1.101.3.4.2.10"), DigestAlgorithm::Sha3_512);
-  EXPECT_EQ(digest_from_oid("2.16.840.1.101.3.4.2.11"), std::nullopt);
-  EXPECT_EQ(digest_from_oid("1.2.840.113549.2.5"), std::nullopt);
-  EXPECT_EQ(digest_name(DigestAlgorithm::Sha512_224), "SHA-512/224");
+  EXPECT_EQ(DigestAlgorithm::from_oid("2.16.840.1.101.3.4.2.10"), DigestAlgorithm::Sha3_512);
+  EXPECT_EQ(DigestAlgorithm::from_oid("2.16.840.1.101.3.4.2.11"), std::nullopt);
+  EXPECT_EQ(DigestAlgorithm::from_oid("1.2.840.113549.2.5"), std::nullopt);
+  EXPECT_EQ(DigestAlgorithm(DigestAlgorithm::Sha512_224).name(), "SHA-512/224");
 }
 
 TEST(TimeValues, PdfDates) {

@@ -200,7 +200,7 @@ TEST_F(WindowsStore, SignaturesVerifyWithOurVerifierAndOpenssl) {
   scratch_->write("message.bin", message);
   for (std::size_t k = 0; k < 3; ++k) {
     for (const DigestAlgorithm digest : {DigestAlgorithm::Sha256, DigestAlgorithm::Sha384, DigestAlgorithm::Sha512}) {
-      SCOPED_TRACE(files[k] + " " + std::string(digest_name(digest)));
+      SCOPED_TRACE(files[k] + " " + std::string(digest.name()));
       auto signature = sign_digest(ids[k].key, digest, message);
       ASSERT_TRUE(signature) << signature.error().describe();
 
@@ -222,7 +222,7 @@ TEST_F(WindowsStore, SignaturesVerifyWithOurVerifierAndOpenssl) {
       }
 
       scratch_->write("signature.bin", *signature);
-      std::string md(digest_name(digest));
+      std::string md(digest.name());
       md.erase(std::remove(md.begin(), md.end(), '-'), md.end());
       scratch_->must("openssl x509 -in " + files[k] + ".pem -pubkey -noout > pub.pem && openssl dgst -" + md +
                      " -verify pub.pem -signature signature.bin message.bin");

@@ -153,7 +153,7 @@ std::expected<XfaDatasetsWriteResult, XfaError> store_xfa_datasets(cos::CosDocum
   } else if (auto stored =
                  set_catalog_acroform(document, catalog_id.number, catalog_id.generation, std::move(acroform));
              !stored) {
-    return std::unexpected(XfaError::document(std::move(stored.error())));
+    return std::unexpected(XfaError::Document{std::move(stored.error())});
   }
   return result;
 }

@@ -97,7 +97,7 @@ std::expected<void, XfaError> store_acroform_in_catalog(cos::CosDocument& docume
                                                         cos::CosDictionary form) {
   const cos::ObjectRef catalog = document.get_object(root.number);
   if (!catalog || catalog->dictionary_of() == nullptr) {
-    return std::unexpected(XfaError::document(cos::CosError::not_dictionary(root)));
+    return std::unexpected(XfaError::Document{cos::CosError::not_dictionary(root)});
   }
   cos::CosObject copy = catalog->clone();
   cos::CosDictionary& dict = copy.as_stream() != nullptr ? copy.as_stream()->dict : *copy.as_dictionary();

@@ -70,11 +70,11 @@ std::expected<std::optional<std::string>, XfaError> read_xfa_packet(const cos::C
   const cos::CosStream* stream = resolved->as_stream();
   if (stream == nullptr) return std::optional<std::string>();
   auto bytes = stream->decode(kMaxXfaPacketBytes);
-  if (!bytes) return std::unexpected(XfaError::document(std::move(bytes.error())));
+  if (!bytes) return std::unexpected(XfaError::Document{std::move(bytes.error())});
   const std::uint64_t size = bytes->size();
   running_total = running_total > UINT64_MAX - size ? UINT64_MAX : running_total + size;
   if (running_total > kMaxXfaPacketBytes)
-    return std::unexpected(XfaError::message("the XFA packets are larger than 64 MB"));
+    return std::unexpected(XfaError::Message{"the XFA packets are larger than 64 MB"});
   if (auto decoded = decode_xfa_text(*bytes)) return std::optional<std::string>(std::move(decoded->text));
   return std::optional<std::string>(lossy_text(*bytes));
 }

@@ -267,7 +267,7 @@ std::vector<double> column_width_values(std::string_view text) {
 
 std::expected<ParsedXfaTemplate, XfaError> parse_xfa_template(std::string_view text) {
   auto xml = detail::XmlDocument::parse(text, kMaxTemplateXmlNodes);
-  if (!xml) return std::unexpected(XfaError::template_error("template XML: " + xml.error()));
+  if (!xml) return std::unexpected(XfaError::Template{"template XML: " + xml.error()});
   pugi::xml_node template_element = xml->root_element();
   if (!is_template_element(template_element)) {
     template_element = {};
@@ -278,9 +278,9 @@ std::expected<ParsedXfaTemplate, XfaError> parse_xfa_template(std::string_view t
         break;
       }
   }
-  if (!template_element) return std::unexpected(XfaError::template_error("no <template> element"));
+  if (!template_element) return std::unexpected(XfaError::Template{"no <template> element"});
   const pugi::xml_node root = child_element(template_element, "subform");
-  if (!root) return std::unexpected(XfaError::template_error("the template has no root subform"));
+  if (!root) return std::unexpected(XfaError::Template{"the template has no root subform"});
 
   ParsedXfaTemplate parsed;
   TemplateParser parser(parsed.notes);
@@ -295,9 +295,9 @@ std::expected<ParsedXfaTemplate, XfaError> parse_xfa_template(std::string_view t
 std::expected<XfaTemplate, XfaError> read_xfa_template(const cos::CosDocument& document) {
   auto packets = read_xfa_packets(document);
   if (!packets) return std::unexpected(std::move(packets.error()));
-  if (!*packets) return std::unexpected(XfaError::not_xfa());
+  if (!*packets) return std::unexpected(XfaError::NotXfa{});
   if (detail::trim((*packets)->xml).empty())
-    return std::unexpected(XfaError::template_error("the XFA packets hold no template"));
+    return std::unexpected(XfaError::Template{"the XFA packets hold no template"});
   auto parsed = parse_xfa_template((*packets)->xml);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   return std::move(parsed->xfa_template);

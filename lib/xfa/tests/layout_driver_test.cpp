@@ -45,7 +45,7 @@ TEST(XfaLayoutForm, LaysADynamicFormOutIntoRealPagesAndFields) {
   EXPECT_EQ(record->fields, 44u);
   EXPECT_EQ(read_xfa_layout_record(document), record);
   EXPECT_FALSE(needs_xfa_layout(document));
-  EXPECT_EQ(XfaLayoutForm(document).error().kind, XfaErrorKind::NotXfa);
+  EXPECT_TRUE(XfaLayoutForm(document).error().is<XfaError::NotXfa>());
 
   const std::string saved = testing::save(document);
   const cos::CosDocument reread = testing::load(saved);
@@ -121,7 +121,7 @@ TEST(XfaLayoutForm, FailuresLeaveTheDocumentAlone) {
   EXPECT_EQ(failed.error().fmt(), "the XFA template could not be read: the XFA packets hold no template");
   EXPECT_TRUE(no_template.changed_numbers().empty());
   cos::CosDocument plain = testing::host_document();
-  EXPECT_EQ(XfaLayoutForm(plain).error().kind, XfaErrorKind::NotXfa);
+  EXPECT_TRUE(XfaLayoutForm(plain).error().is<XfaError::NotXfa>());
 }
 
 TEST(XfaLayoutForm, WithoutDatasetsTheTemplateValuesShow) {
@@ -215,7 +215,7 @@ TEST(RelayoutXfaForm, OverridesChangeThePagesAndReplaceGeneratedFields) {
 
 TEST(RelayoutXfaForm, RefusesWhatIsNoXfaForm) {
   cos::CosDocument plain = testing::host_document();
-  EXPECT_EQ(relayout_xfa_form(plain, XfaTemplate{}).error().kind, XfaErrorKind::NotXfa);
+  EXPECT_TRUE(relayout_xfa_form(plain, XfaTemplate{}).error().is<XfaError::NotXfa>());
 }
 
 }  // namespace

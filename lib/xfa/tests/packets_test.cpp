@@ -127,14 +127,15 @@ TEST(ReadXfaPackets, DamagedPacketStreamIsADocumentError) {
   const int bad = doc.builder.add_stream("/Filter /NoSuchDecode", "data");
   const auto packets = read_xfa_packets(testing::load(doc.build(std::to_string(bad) + " 0 R")));
   ASSERT_FALSE(packets);
-  EXPECT_EQ(packets.error().kind, XfaErrorKind::Document);
+  EXPECT_TRUE(packets.error().is<XfaError::Document>());
   EXPECT_TRUE(packets.error().fmt().starts_with("stream data could not be decoded: ")) << packets.error().fmt();
 }
 
 TEST(XfaErrorText, WordsEveryKind) {
-  EXPECT_EQ(XfaError::not_xfa().fmt(), "the document is not an XFA form");
-  EXPECT_EQ(XfaError::template_error("x").fmt(), "the XFA template could not be read: x");
-  EXPECT_EQ(XfaError::message("the XFA packets are larger than 64 MB").fmt(), "the XFA packets are larger than 64 MB");
+  EXPECT_EQ(XfaError(XfaError::NotXfa{}).fmt(), "the document is not an XFA form");
+  EXPECT_EQ(XfaError(XfaError::Template{"x"}).fmt(), "the XFA template could not be read: x");
+  EXPECT_EQ(XfaError(XfaError::Message{"the XFA packets are larger than 64 MB"}).fmt(),
+            "the XFA packets are larger than 64 MB");
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST(ParseXfaTemplate, RefusesWhatIsNoTemplate) {
   for (const auto& [text, message] : cases) {
     const auto parsed = parse_xfa_template(text);
     ASSERT_FALSE(parsed) << text;
-    EXPECT_EQ(parsed.error(), XfaError::template_error(message)) << text;
+    EXPECT_EQ(parsed.error(), XfaError::Template{message}) << text;
   }
   const auto found = parse_xfa_template("<x><template/><template><subform name=\"s\"/></template></x>");
   ASSERT_TRUE(found);

@@ -67,7 +67,7 @@ TEST(XfaCorpus, EveryFormIsReadAndAgreesWithQpdf) {
     };
     if (const auto known = kUnreadable.find(file); known != kUnreadable.end()) {
       ASSERT_FALSE(parsed);
-      EXPECT_EQ(parsed.error(), XfaError::template_error(known->second));
+      EXPECT_EQ(parsed.error(), XfaError::Template{known->second});
     } else {
       EXPECT_TRUE(parsed) << parsed.error().fmt();
     }

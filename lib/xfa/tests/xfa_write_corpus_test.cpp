@@ -42,7 +42,7 @@ TEST(XfaWriteCorpus, EveryDynamicFormLaysOutIntoCheckedPages) {
     auto record = XfaLayoutForm(*loaded);
     if (!record) {
       // Only a form without a readable template may stay as it is.
-      EXPECT_EQ(record.error().kind, XfaErrorKind::Template) << record.error().fmt();
+      EXPECT_TRUE(record.error().is<XfaError::Template>()) << record.error().fmt();
       EXPECT_FALSE(read_xfa_template(*loaded)) << record.error().fmt();
       continue;
     }

@@ -30,8 +30,8 @@ bool names_comment(const cos::CosDocument& document, const cos::CosObject& eleme
 }  // namespace
 
 const AnnotationKind* kind_of_subtype(std::string_view subtype) noexcept {
-  const auto* row = std::ranges::find(kXfdfAnnotationKinds, subtype, &AnnotationKind::subtype);
-  return row == kXfdfAnnotationKinds.end() ? nullptr : row;
+  const auto* row = std::ranges::find(XfdfAnnotationKinds, subtype, &AnnotationKind::subtype);
+  return row == XfdfAnnotationKinds.end() ? nullptr : row;
 }
 
 std::optional<std::string> annotation_name_text(const cos::CosDocument& document,

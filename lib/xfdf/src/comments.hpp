@@ -17,7 +17,7 @@ struct AnnotationKind {
   std::string_view element;
 };
 
-inline constexpr std::array<AnnotationKind, 17> kXfdfAnnotationKinds{{
+inline constexpr std::array<AnnotationKind, 17> XfdfAnnotationKinds{{
     {"Text", "text"},
     {"FreeText", "freetext"},
     {"Line", "line"},
@@ -42,7 +42,7 @@ struct FlagName {
   std::string_view name;
 };
 
-inline constexpr std::array<FlagName, 9> kAnnotationFlagNames{{
+inline constexpr std::array<FlagName, 9> AnnotationFlagNames{{
     {1, "invisible"},
     {2, "hidden"},
     {4, "print"},

@@ -116,7 +116,7 @@ std::string attributes(const cos::CosDocument& document, const cos::CosDictionar
   }
   const std::int64_t flags = flag_value(resolved(document, dict, "F"));
   std::string flag_names;
-  for (const FlagName& flag : kAnnotationFlagNames) {
+  for (const FlagName& flag : AnnotationFlagNames) {
     if ((flags & flag.bit) != 0) flag_names += (flag_names.empty() ? "" : ",") + std::string(flag.name);
   }
   if (!flag_names.empty()) out += attribute("flags", flag_names);

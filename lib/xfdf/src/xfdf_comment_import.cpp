@@ -61,7 +61,7 @@ std::int64_t flag_bits(std::optional<std::string_view> text) {
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     const std::string piece = ascii_lower(forms::detail::trim_white_space(list.substr(start, comma - start)));
-    for (const FlagName& flag : kAnnotationFlagNames)
+    for (const FlagName& flag : AnnotationFlagNames)
       if (piece == flag.name) bits |= flag.bit;
     start = comma + 1;
   }
@@ -222,8 +222,8 @@ FormDataResult<void> import_xfdf_comments(cos::CosDocument& document, pugi::xml_
   for (pugi::xml_node element = annots.first_child(); element; element = element.next_sibling()) {
     if (element.type() != pugi::node_element) continue;
     const std::string lower = ascii_lower(local_name(element));
-    const auto* kind = std::ranges::find(kXfdfAnnotationKinds, lower, &AnnotationKind::element);
-    if (kind == kXfdfAnnotationKinds.end()) continue;
+    const auto* kind = std::ranges::find(XfdfAnnotationKinds, lower, &AnnotationKind::element);
+    if (kind == XfdfAnnotationKinds.end()) continue;
     const auto index = page_index(xfa_attribute(element, "page"), pages.size());
     if (!index) continue;
     const cos::ObjectId page = pages[*index].id;

@@ -103,6 +103,17 @@ ArgResult<std::vector<Quad>> decode_quads(const Json& items, const render::PageG
   return quads;
 }
 
+std::vector<Quad> quads_for_char_ranges(const render::PageText& text, const render::PageGeometry& geometry,
+                                        std::span<const render::TextMatch> ranges) {
+  std::vector<Quad> quads;
+  for (const render::TextMatch& range : ranges) {
+    for (const render::TextRect& rect : render::selection_rects(text, range.start, range.end)) {
+      quads.push_back(render::display_rect_to_quad(geometry, rect));
+    }
+  }
+  return quads;
+}
+
 ArgResult<std::vector<std::vector<Point>>> decode_strokes(const Json& items, const render::PageGeometry& geometry) {
   std::vector<std::vector<Point>> strokes;
   const auto refuse = [] { return std::unexpected(ToolError::strokes_shape()); };
@@ -128,7 +139,7 @@ ArgResult<std::vector<annot::LineEnding>> decode_line_endings(const Json& items)
   for (const Json& item : items) {
     if (!item.is_string()) return not_names();
     const std::string& name = item.get_ref<const std::string&>();
-    const auto ending = annot::line_ending_from_name(name);
+    const auto ending = annot::LineEnding::from_name(name);
     if (!ending) {
       return std::unexpected(ToolError::invalid_argument(
           "unknown line ending " + quote_text(name) +

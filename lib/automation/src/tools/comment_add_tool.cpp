@@ -100,13 +100,7 @@ ArgResult<std::vector<annot::Quad>> marked_text_quads(const AddContext& add) {
     const auto all = get_bool_arg(add.args, "all");
     if (!all) return std::unexpected(all.error());
     if (!all->value_or(false)) matches.resize(1);
-    std::vector<annot::Quad> quads;
-    for (const render::TextMatch& match : matches) {
-      for (const render::TextRect& rect : render::selection_rects(text, match.start, match.end)) {
-        quads.push_back(render::display_rect_to_quad(add.geometry, rect));
-      }
-    }
-    return quads;
+    return quads_for_char_ranges(text, add.geometry, matches);
   }
   const Json* quads = find_arg(add.args, "quads");
   if (quads == nullptr) {

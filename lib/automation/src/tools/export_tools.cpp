@@ -56,7 +56,7 @@ ToolResult handle_doc_export_office(ToolSession& session, const Json& args) {
   const auto path = resolve_tool_path(session, *path_text, true);
   if (!path) return std::unexpected(path.error());
   const std::string extension = extension_of(*path);
-  const auto format = engine::export_format_from_extension(extension);
+  const auto format = engine::ExportFormat::from_extension(extension);
   if (!format)
     return std::unexpected(ToolError::invalid_argument("unsupported extension " + extension + " (docx, html or rtf)"));
   const auto document = resolve_document(session.engine.sessions, args);

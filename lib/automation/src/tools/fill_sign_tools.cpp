@@ -180,7 +180,7 @@ std::string unwritable_characters(std::string_view today) {
   for (const char c : today) {
     if (c != '?') without_marks += c;
   }
-  return engine::non_western_european_chars(without_marks);
+  return engine::missing_winansi_chars(without_marks);
 }
 
 Json date_report(const engine::Engine& engine) {

@@ -13,14 +13,14 @@ constexpr std::size_t kMaxVertices = 2048;
 
 ArgResult<measure::Point> display_to_user(const engine::DocumentSession& document, std::size_t page,
                                           measure::Point display) {
-  auto mapped = engine::transform_page_point(document, page, display);
+  auto mapped = engine::Engine::transform_page_point(document, page, display);
   if (!mapped) return std::unexpected(ToolError::from_string(std::move(mapped.error())));
   return *mapped;
 }
 
 ArgResult<measure::Point> user_to_display(const engine::DocumentSession& document, std::size_t page,
                                           measure::Point user) {
-  auto mapped = engine::inverse_transform_page_point(document, page, user);
+  auto mapped = engine::Engine::inverse_transform_page_point(document, page, user);
   if (!mapped) return std::unexpected(ToolError::from_string(std::move(mapped.error())));
   return *mapped;
 }

@@ -105,7 +105,7 @@ ToolResult handle_measure_scale(ToolSession& session, const Json& args) {
     const Point shown = at->value_or(Point{0, 0});
     const auto user = display_to_user(**document, *page, {shown[0], shown[1]});
     if (!user) return std::unexpected(user.error());
-    auto scale = engine::viewport_scale_at(**document, *page, *user);
+    auto scale = engine::Engine::viewport_scale_at(**document, *page, *user);
     if (!scale) return std::unexpected(ToolError::from_string(std::move(scale.error())));
     return ToolOutputs{Json{{"scale", serialize_measure_scale(*scale)}}};
   }

@@ -23,7 +23,7 @@ constexpr std::string_view kDefaultAuthor = "Vellumor";
 ArgResult<measure::MeasureScale> scale_at_first_vertex(const engine::DocumentSession& document,
                                                        const MeasurementPoints& points) {
   if (points.vertices.empty()) return std::unexpected(ToolError::failure("measurement needs points"));
-  auto scale = engine::viewport_scale_at(document, points.page, points.vertices.front());
+  auto scale = engine::Engine::viewport_scale_at(document, points.page, points.vertices.front());
   if (!scale) return std::unexpected(ToolError::from_string(std::move(scale.error())));
   return std::move(*scale);
 }

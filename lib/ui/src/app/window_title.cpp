@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
-#include "quirelet/engine/display_title.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -13,7 +13,7 @@ void App::show_window_title(ui::shell::Context& context) {
   std::string title(kProgram);
   if (const DocumentTab* tab = workspace_.active_tab()) {
     if (const engine::DocumentSession* session = engine_.find(tab->document_id)) {
-      const std::string name = engine::display_title(*session);
+      const std::string name = session->display_title();
       if (!name.empty()) title = name + std::string(kAfterName);
     }
   } else if (combine_.shown()) {

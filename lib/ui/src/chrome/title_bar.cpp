@@ -12,7 +12,7 @@
 #include "chrome/chrome_widgets.hpp"
 #include "chrome/tab_strip_layout.hpp"
 #include "home/home_web_pages.hpp"
-#include "quirelet/engine/display_title.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
@@ -123,7 +123,7 @@ void ChromeArea::draw_title_bar() {
     if (active_tab != nullptr && !active && documents[i] == active_tab->document_id) active = i;
     const engine::DocumentSession* session = app_.engine().find(documents[i]);
     if (session == nullptr) continue;
-    widths.push_back(tab_width(engine::display_title(*session)));
+    widths.push_back(tab_width(session->display_title()));
     shown.push_back(i);
   }
   // The combine screen's tab stands after the documents' while that screen is open.
@@ -224,7 +224,7 @@ void ChromeArea::document_tabs(const ui::Palette& palette, TabStripRow& row) {
     const std::size_t i = row.shown[k];
     const engine::DocumentSession* session = app_.engine().find(row.documents[i]);
     if (k > 0) ImGui::SameLine();
-    std::string title = engine::display_title(*session);
+    std::string title = session->display_title();
     // The file's own name goes in the hover text when the tab shows the document's title instead.
     std::optional<std::string> details;
     if (session->display_name != title) details = session->display_name;

@@ -232,7 +232,7 @@ void ChromeArea::tools_panel(ui::kit::Panels& panels) {
   if (redact) {
     const DocumentTab* tab = app_.active_tab();
     const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
-    const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
+    const std::uint64_t marks = session != nullptr ? session->redaction_mark_count() : 0;
     if (const auto chosen = redaction_panel_actions(app_.ui(), palette, marks)) pending = std::string(*chosen);
   }
   if (pending) invoke_command(*pending);

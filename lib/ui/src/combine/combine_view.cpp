@@ -21,7 +21,7 @@
 #include "combine/combine_status.hpp"
 #include "comments/font_scope.hpp"
 #include "home/home_labels.hpp"
-#include "quirelet/engine/display_title.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
@@ -836,7 +836,7 @@ void CombineArea::draw_open_documents_menu() {
   for (std::size_t i = 0; i < documents.size(); ++i) {
     // A title in a right-to-left script is listed the way it reads.
     if (const engine::DocumentSession* session = app_.engine().find(documents[i])) {
-      entries.push_back({i, visual_order_text(engine::display_title(*session))});
+      entries.push_back({i, visual_order_text(session->display_title())});
     }
   }
   std::vector<std::size_t> tabs;

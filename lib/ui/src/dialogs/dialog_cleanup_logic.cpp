@@ -42,11 +42,6 @@ std::string removal_notice(const std::vector<HiddenInfoChoice>& rows) {
                  "Removed {n} hidden items. Save to remove them from the file.");
 }
 
-std::uint64_t redaction_mark_count(const render::DocumentInspection& inspection) {
-  return static_cast<std::uint64_t>(
-      std::ranges::count_if(inspection.annotations, [](const auto& comment) { return comment.subtype == "Redact"; }));
-}
-
 std::string redaction_question(std::uint64_t marks) {
   return counted(marks,
                  "You are about to apply 1 redaction mark. Text, images and drawings under the marks, and comments "

@@ -25,8 +25,6 @@ struct HiddenInfoChoice {
 [[nodiscard]] bool removal_allowed(const std::vector<HiddenInfoChoice>& rows);
 [[nodiscard]] std::string removal_notice(const std::vector<HiddenInfoChoice>& rows);
 
-// The comments that are redaction marks.
-[[nodiscard]] std::uint64_t redaction_mark_count(const render::DocumentInspection& inspection);
 [[nodiscard]] std::string redaction_question(std::uint64_t marks);
 [[nodiscard]] std::string redaction_notice(std::uint64_t marks);
 

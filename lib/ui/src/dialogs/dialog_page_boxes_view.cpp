@@ -61,10 +61,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
     return;
   }
   if (forms_.box_records_of != std::pair(session->id, session->revision)) {
-    forms_.box_records.clear();
-    if (session->document) {
-      if (auto read = organize::read_page_boxes(*session->document)) forms_.box_records = std::move(*read);
-    }
+    forms_.box_records = session->page_boxes();
     forms_.box_records_of = std::pair(session->id, session->revision);
   }
   PageBoxForm& form = forms_.boxes;

@@ -329,7 +329,7 @@ void PreferencesArea::date_pattern_row(std::uint32_t muted) {
   }
   // Fill & Sign writes Western European text only: say which letters of the date it cannot hold.
   if (auto stored = engine::format_today(engine, engine.date_format.value_or("m/d/yyyy"), language)) {
-    if (const std::string missing = engine::non_western_european_chars(*stored); !missing.empty()) {
+    if (const std::string missing = engine::missing_winansi_chars(*stored); !missing.empty()) {
       sized_label(ui,
                   ui::fill_placeholders(tr("{chars} can't be written into the PDF yet: Fill & Sign text is Western "
                                            "European only. Pick a numeric format such as dd.mm.yyyy."),

@@ -45,8 +45,7 @@ const PageContentLists& lists_of(ContentEditing& state, const engine::DocumentSe
   if (entry.revision == session.revision) return entry;
   entry = PageContentLists{session.revision, {}, {}};
   if (session.document) {
-    if (auto paragraphs = edit::list_page_paragraphs(*session.document, page))
-      entry.paragraphs = std::move(*paragraphs);
+    entry.paragraphs = session.page_paragraphs(page);
     if (auto images = edit::list_page_images(*session.document, page)) entry.images = std::move(*images);
   }
   return entry;

@@ -275,12 +275,11 @@ void ContentEditArea::apply_paragraph_format() {
   state.seen_revision = session->revision;
   edit.mark_applied();
   edit.focus_request = true;
-  if (auto paragraphs = edit::list_page_paragraphs(*session->document, edit.page);
-      paragraphs && edit.paragraph < paragraphs->size()) {
-    const auto& b = (*paragraphs)[edit.paragraph].bbox;
+  if (const auto paragraphs = session->page_paragraphs(edit.page); edit.paragraph < paragraphs.size()) {
+    const auto& b = paragraphs[edit.paragraph].bbox;
     edit.bounds = {static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]),
                    static_cast<float>(b[3])};
-    edit.fixed_width = (*paragraphs)[edit.paragraph].line_indices.size() >= 2;
+    edit.fixed_width = paragraphs[edit.paragraph].line_indices.size() >= 2;
   }
 }
 

@@ -28,10 +28,10 @@ double upper(double a, double b) {
 }  // namespace
 
 std::optional<ScaleFields> scale_fields_of_page(const engine::DocumentSession& session, std::uint64_t page) {
-  const auto origin = engine::transform_page_point(session, page, {0, 0});
-  const auto inch = engine::transform_page_point(session, page, {72, 0});
+  const auto origin = engine::Engine::transform_page_point(session, page, {0, 0});
+  const auto inch = engine::Engine::transform_page_point(session, page, {72, 0});
   if (!origin || !inch) return std::nullopt;
-  const auto scale = engine::viewport_scale_at(session, page, *origin);
+  const auto scale = engine::Engine::viewport_scale_at(session, page, *origin);
   if (!scale) return std::nullopt;
   const measure::Point points[] = {*origin, *inch};
   const auto reading = measure::compute_measurement(measure::MeasureKind::Distance, points, *scale);
@@ -42,9 +42,9 @@ std::optional<ScaleFields> scale_fields_of_page(const engine::DocumentSession& s
 std::expected<engine::EditOperation::SetMeasurementScale, std::string> scale_operation(
     const engine::DocumentSession& session, std::uint64_t page, const MeasureState& state) {
   if (page >= session.inspection.pages.size()) return std::unexpected(std::string("measurement page does not exist"));
-  const auto p0 = engine::transform_page_point(session, page, {0, 0});
+  const auto p0 = engine::Engine::transform_page_point(session, page, {0, 0});
   if (!p0) return std::unexpected(p0.error());
-  const auto p1 = engine::transform_page_point(session, page, {1, 0});
+  const auto p1 = engine::Engine::transform_page_point(session, page, {1, 0});
   if (!p1) return std::unexpected(p1.error());
   const auto decimals = static_cast<std::uint8_t>(std::clamp(std::round(state.decimals), 0.0, 6.0));
   auto scale = measure::calibrate_scale(*p0, *p1, state.real_distance / state.page_distance, state.unit, decimals);
@@ -69,9 +69,9 @@ std::expected<engine::EditOperation::SetMeasurementScale, std::string> scale_ope
 
 std::expected<double, std::string> calibrated_page_distance(const engine::DocumentSession& session, std::uint64_t page,
                                                             const MeasureCalibration& calibration) {
-  const auto a = engine::inverse_transform_page_point(session, page, calibration.first);
+  const auto a = engine::Engine::inverse_transform_page_point(session, page, calibration.first);
   if (!a) return std::unexpected(a.error());
-  const auto b = engine::inverse_transform_page_point(session, page, calibration.second);
+  const auto b = engine::Engine::inverse_transform_page_point(session, page, calibration.second);
   if (!b) return std::unexpected(b.error());
   return std::hypot(b->x - a->x, b->y - a->y);
 }

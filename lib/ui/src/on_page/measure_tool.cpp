@@ -55,7 +55,7 @@ void snap_pointer(MeasureState& state, const PageToolFrame& frame, const DrawnPa
   const double reach = snap_radius_on_page(state.sensitivity, placement.rect.width(), layout_width);
   const auto shown = screen_to_display(placement, screen.x, screen.y);
   double radius = reach;
-  if (const auto edge = engine::transform_page_point(frame.session, page.first, {shown[0] + reach, shown[1]})) {
+  if (const auto edge = engine::Engine::transform_page_point(frame.session, page.first, {shown[0] + reach, shown[1]})) {
     radius = std::hypot(edge->x - pointer.point.x, edge->y - pointer.point.y);
   }
   if (state.snap.intersections && measure::too_many_segments_near(geometry, pointer.point, radius)) {
@@ -157,7 +157,7 @@ bool MeasureArea::run_tool(const PageToolFrame& frame) {
     }
     bool placed = true;
     if (state.points.empty()) {
-      auto scale = engine::viewport_scale_at(frame.session, pointer.page, pointer.point);
+      auto scale = engine::Engine::viewport_scale_at(frame.session, pointer.page, pointer.point);
       if (scale) {
         state.scale = std::move(*scale);
         state.notice.reset();

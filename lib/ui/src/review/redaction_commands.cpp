@@ -28,7 +28,7 @@ bool RedactionArea::run_command(const engine::CommandSpec& command) {
   } else if (id == "redact.properties") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactProps));
   } else if (id == "redact.apply") {
-    if (session == nullptr || redaction_mark_count(session->inspection) == 0) {
+    if (session == nullptr || session->redaction_mark_count() == 0) {
       app_.set_status("There are no redaction marks to apply");
     } else {
       app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RedactApply));
@@ -48,7 +48,7 @@ bool RedactionArea::apply_confirmed(ModalDialog::Kind kind) {
     case Kind::RedactApply: {
       // Counted before the marks are applied and gone.
       const engine::DocumentSession* session = active_session();
-      const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
+      const std::uint64_t marks = session != nullptr ? session->redaction_mark_count() : 0;
       if (app_.apply_edit({engine::EditOperation::ApplyRedactions{}})) app_.set_status(redaction_notice(marks));
       return true;
     }

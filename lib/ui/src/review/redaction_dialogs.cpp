@@ -215,7 +215,7 @@ void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette&
 void RedactionArea::draw_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
   const engine::DocumentSession* session = active_session();
-  const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
+  const std::uint64_t marks = session != nullptr ? session->redaction_mark_count() : 0;
   ui::kit::label(ui, redaction_question(marks));
   ImGui::Dummy(ImVec2(0, 4));
   (void)ui::kit::small_label(ui,

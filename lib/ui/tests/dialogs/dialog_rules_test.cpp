@@ -12,6 +12,7 @@
 #include "dialogs/dialog_rotate.hpp"
 #include "dialogs/dialog_shortcuts.hpp"
 #include "dialogs/dialog_state.hpp"
+#include "quirelet/engine/engine.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -376,12 +377,13 @@ TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
                         {3, "Applied 3 redaction marks. Save to remove the content from the file."}};
   for (const Case& c : cases) EXPECT_EQ(redaction_notice(c.marks), c.notice);
   EXPECT_TRUE(redaction_question(1).starts_with("You are about to apply 1 redaction mark. "));
-  render::DocumentInspection inspection;
+  engine::DocumentSession session;
+  render::DocumentInspection& inspection = session.inspection;
   inspection.annotations.resize(3);
   inspection.annotations[0].subtype = "Redact";
   inspection.annotations[1].subtype = "Text";
   inspection.annotations[2].subtype = "Redact";
-  EXPECT_EQ(redaction_mark_count(inspection), 2u);
+  EXPECT_EQ(session.redaction_mark_count(), 2u);
 }
 
 TEST(ShortcutRows, CommandShortcutsWithoutEllipsisThenTheFixedRows) {

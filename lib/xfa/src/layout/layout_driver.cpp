@@ -67,20 +67,32 @@ std::optional<XfaLayoutRecord> read_xfa_layout_record(const cos::CosDocument& do
   return record;
 }
 
+namespace {
+
+// A form that declares rendering unnecessary and already has fields is static.
+bool is_dynamic(const XfaPackets& packets) {
+  return packets.needs_rendering || !packets.has_fields;
+}
+
+}  // namespace
+
 bool needs_xfa_layout(const cos::CosDocument& document) {
   if (read_xfa_layout_record(document)) return false;
   const auto packets = read_xfa_packets(document);
   if (!packets || !*packets) return false;
-  return (*packets)->needs_rendering || !(*packets)->has_fields;
+  return is_dynamic(**packets);
 }
 
 std::expected<XfaLayoutRecord, XfaError> XfaLayoutForm(cos::CosDocument& document) {
-  if (!needs_xfa_layout(document)) return std::unexpected(XfaError::not_xfa());
+  // The packets are read before the test whether a layout is needed, not through
+  // needs_xfa_layout, which drops a reading error: a form whose packets cannot be read (too
+  // large, a broken filter) would otherwise be reported as "not an XFA form", which it is.
+  if (read_xfa_layout_record(document)) return std::unexpected(XfaError::NotXfa{});
   auto packets = read_xfa_packets(document);
   if (!packets) return std::unexpected(std::move(packets.error()));
-  if (!*packets) return std::unexpected(XfaError::not_xfa());
+  if (!*packets || !is_dynamic(**packets)) return std::unexpected(XfaError::NotXfa{});
   const std::string& text = (*packets)->xml;
-  if (detail::trim(text).empty()) return std::unexpected(XfaError::template_error("the XFA packets hold no template"));
+  if (detail::trim(text).empty()) return std::unexpected(XfaError::Template{"the XFA packets hold no template"});
   auto parsed = parse_xfa_template(text);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   const std::optional<XfaDataTree> data = parse_xfa_datasets(text);
@@ -89,7 +101,7 @@ std::expected<XfaLayoutRecord, XfaError> XfaLayoutForm(cos::CosDocument& documen
   if (!laid_out) return std::unexpected(std::move(laid_out.error()));
   std::vector<std::string> notes = std::move(parsed->notes);
   notes.insert(notes.end(), laid_out->notes.begin(), laid_out->notes.end());
-  if (laid_out->pages.empty()) return std::unexpected(XfaError::template_error("the template laid out to no pages"));
+  if (laid_out->pages.empty()) return std::unexpected(XfaError::Template{"the template laid out to no pages"});
   auto summary = XfaWritePdf(document, laid_out->pages);
   if (!summary) return std::unexpected(std::move(summary.error()));
   notes.insert(notes.end(), summary->warnings.begin(), summary->warnings.end());

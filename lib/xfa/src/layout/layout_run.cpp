@@ -60,7 +60,7 @@ std::expected<LaidOutForm, XfaError> layout_template_pages(const XfaTemplate& xf
       return std::unexpected(flowed.error());
   }
   if (state.measure_count > kMaxMeasurements)
-    return std::unexpected(XfaError::message("the form is nested too deeply to lay out"));
+    return std::unexpected(XfaError::Message{"the form is nested too deeply to lay out"});
 
   const std::string page_count = std::to_string(state.pages.size());
   for (LaidOutPage& page : state.pages)

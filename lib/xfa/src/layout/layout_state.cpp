@@ -23,10 +23,10 @@ LayoutContext base_layout_context(std::string som_path) {
 
 std::expected<void, XfaError> push_placed_item(XfaLayoutState& state, PlacedItem item) {
   if (state.measure_count > kMaxMeasurements)
-    return std::unexpected(XfaError::message("the form is nested too deeply to lay out"));
+    return std::unexpected(XfaError::Message{"the form is nested too deeply to lay out"});
   ++state.placed_count;
   if (state.placed_count > kMaxPlacedItems)
-    return std::unexpected(XfaError::message("the form has too many objects to lay out"));
+    return std::unexpected(XfaError::Message{"the form has too many objects to lay out"});
   if (state.pages.empty()) return {};
   state.pages.back().items.push_back(std::move(item));
   return {};

@@ -93,7 +93,7 @@ std::expected<void, XfaError> place_instances(XfaLayoutState& state, const XfaNo
   const std::uint64_t count = subform ? occurrence_count(state, *subform, context.som_path) : 1;
   for (std::uint64_t r = 0; r < count; ++r) {
     if (subform && ++state.flow_count > kMaxFlowedInstances)
-      return std::unexpected(XfaError::message("the form is nested too deeply to lay out"));
+      return std::unexpected(XfaError::Message{"the form is nested too deeply to lay out"});
     const NodeSize size = measure_node_height(state, child, width, context.style, depth + 1);
     if (auto moved = overflow_step(state, size.height); !moved) return std::unexpected(moved.error());
     if (auto placed = place_node(state, child, {x, state.cursor_y, size.width, detail::non_negative(size.height)},
@@ -157,9 +157,9 @@ std::expected<void, XfaError> flow_children(XfaLayoutState& state, const XfaSubf
 std::expected<void, XfaError> start_new_page(XfaLayoutState& state) {
   if (state.pages.size() >= kMaxLayoutPages)
     return std::unexpected(
-        XfaError::message("the form lays out to more than " + std::to_string(kMaxLayoutPages) + " pages"));
+        XfaError::Message{"the form lays out to more than " + std::to_string(kMaxLayoutPages) + " pages"});
   if (!state.page_set || state.page_set->empty())
-    return std::unexpected(XfaError::template_error("the template has no page area"));
+    return std::unexpected(XfaError::Template{"the template has no page area"});
   // Holding the page set keeps the page area alive while the rest of the state changes.
   const std::shared_ptr<const std::vector<XfaPageArea>> page_set = state.page_set;
   state.page_area_uses.resize(page_set->size(), 0);
@@ -199,7 +199,7 @@ std::expected<void, XfaError> flow_subform(XfaLayoutState& state, const XfaNode&
   const XfaSubform* subform = node.subform();
   if (depth > kMaxLayoutDepth || !subform) return {};
   if (state.measure_count > kMaxMeasurements)
-    return std::unexpected(XfaError::message("the form is nested too deeply to lay out"));
+    return std::unexpected(XfaError::Message{"the form is nested too deeply to lay out"});
   if (subform->break_before && !state.pages.empty() &&
       (state.area_state == ContentAreaState::Occupied || state.content_area_index > 0)) {
     if (auto started = start_new_page(state); !started) return started;
@@ -207,7 +207,7 @@ std::expected<void, XfaError> flow_subform(XfaLayoutState& state, const XfaNode&
   const std::uint64_t n = occurrence_count(state, *subform, parent.som_path);
   for (std::uint64_t i = 0; i < n; ++i) {
     if (++state.flow_count > kMaxFlowedInstances)
-      return std::unexpected(XfaError::message("the form is nested too deeply to lay out"));
+      return std::unexpected(XfaError::Message{"the form is nested too deeply to lay out"});
     const LayoutContext context = derive_layout_context(parent, subform->common, index_base + i);
     double x = 0;
     double available = 612;

@@ -47,15 +47,15 @@ std::expected<XfaLayoutOutcome, XfaError> relayout_xfa_form(cos::CosDocument& do
                                                             const XfaTemplate& xfa_template) {
   auto packets = read_xfa_packets(document);
   if (!packets) return std::unexpected(std::move(packets.error()));
-  if (!*packets) return std::unexpected(XfaError::not_xfa());
+  if (!*packets) return std::unexpected(XfaError::NotXfa{});
   const std::string& text = (*packets)->xml;
   const std::optional<XfaDataTree> data = parse_xfa_datasets(text);
   const XfaTemplate overridden = template_with_overrides(xfa_template, read_xfa_overrides(document));
   auto laid_out = layout_template_pages(overridden, data ? &*data : nullptr);
   if (!laid_out) return std::unexpected(std::move(laid_out.error()));
-  if (laid_out->pages.empty()) return std::unexpected(XfaError::template_error("the template laid out to no pages"));
+  if (laid_out->pages.empty()) return std::unexpected(XfaError::Template{"the template laid out to no pages"});
   const auto root = document.trailer().get_reference("Root");
-  if (!root) return std::unexpected(XfaError::not_xfa());
+  if (!root) return std::unexpected(XfaError::NotXfa{});
   if (auto removed = remove_generated_fields(document, *root); !removed) return std::unexpected(removed.error());
   auto summary = XfaWritePdf(document, laid_out->pages);
   if (!summary) return std::unexpected(std::move(summary.error()));

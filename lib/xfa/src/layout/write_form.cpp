@@ -74,7 +74,7 @@ cos::CosDictionary& dictionary_in(cos::CosObject& object) {
 std::expected<void, XfaError> store_radio_groups(XfaPdfWriter& writer) {
   for (const auto& [key, group] : writer.radio_groups) {
     auto parent = loaded_copy(writer.document, group.parent.number);
-    if (!parent) return std::unexpected(XfaError::document(cos::CosError::not_dictionary(group.parent)));
+    if (!parent) return std::unexpected(XfaError::Document{cos::CosError::not_dictionary(group.parent)});
     cos::CosArray kids;
     for (const cos::ObjectId kid : group.kids) kids.emplace_back(kid);
     cos::CosDictionary& dict = dictionary_in(*parent);
@@ -125,10 +125,10 @@ cos::CosObject layout_record(const XfaPdfWriter& writer, std::uint64_t pages) {
 std::expected<XfaWriteSummary, XfaError> XfaWritePdf(cos::CosDocument& document, std::span<const LaidOutPage> pages) {
   const cos::CosObject* root = document.trailer().get("Root");
   const cos::ObjectId* root_ref = root != nullptr ? root->as_reference() : nullptr;
-  if (root_ref == nullptr) return std::unexpected(XfaError::template_error("the document has no catalog"));
+  if (root_ref == nullptr) return std::unexpected(XfaError::Template{"the document has no catalog"});
   const cos::ObjectId catalog_id = *root_ref;
   auto catalog_object = loaded_copy(document, catalog_id.number);
-  if (!catalog_object) return std::unexpected(XfaError::template_error("the catalog is not a dictionary"));
+  if (!catalog_object) return std::unexpected(XfaError::Template{"the catalog is not a dictionary"});
   cos::CosDictionary& catalog = dictionary_in(*catalog_object);
 
   std::optional<cos::ObjectId> pages_id;
@@ -154,7 +154,7 @@ std::expected<XfaWriteSummary, XfaError> XfaWritePdf(cos::CosDocument& document,
   if (auto stored = store_radio_groups(writer); !stored) return std::unexpected(std::move(stored.error()));
 
   auto pages_node = loaded_copy(document, pages_id->number);
-  if (!pages_node) return std::unexpected(XfaError::document(cos::CosError::not_dictionary(*pages_id)));
+  if (!pages_node) return std::unexpected(XfaError::Document{cos::CosError::not_dictionary(*pages_id)});
   cos::CosDictionary& node = dictionary_in(*pages_node);
   node.set("Type", cos::CosObject::new_name("Pages"));
   const auto page_count = static_cast<std::int64_t>(page_refs.size());

@@ -36,22 +36,37 @@ struct RgbColor {
   friend bool operator==(const RgbColor&, const RgbColor&) = default;
 };
 
-// The /LE styles, by their one-byte values.
-enum class LineEnding : std::uint8_t {
-  None = 0,
-  Square = 1,
-  Circle = 2,
-  Diamond = 3,
-  OpenArrow = 4,
-  ClosedArrow = 5,
-  Butt = 6,
-  ROpenArrow = 7,
-  RClosedArrow = 8,
-  Slash = 9,
+// The /LE styles, by their one-byte values. A class around the enumeration, so that reading a
+// style from its name is the type's own `LineEnding::from_name`; the styles still read
+// `LineEnding::OpenArrow` and switch like an enumeration.
+class LineEnding {
+ public:
+  enum Style : std::uint8_t {
+    None = 0,
+    Square = 1,
+    Circle = 2,
+    Diamond = 3,
+    OpenArrow = 4,
+    ClosedArrow = 5,
+    Butt = 6,
+    ROpenArrow = 7,
+    RClosedArrow = 8,
+    Slash = 9,
+  };
+
+  constexpr LineEnding() noexcept = default;
+  constexpr LineEnding(Style style) noexcept : style_(style) {}  // NOLINT(google-explicit-constructor)
+  // A stored one-byte value; one outside the table reads as None where a name is asked for.
+  constexpr explicit LineEnding(std::uint8_t value) noexcept : style_(static_cast<Style>(value)) {}
+  constexpr operator Style() const noexcept { return style_; }  // NOLINT(google-explicit-constructor)
+
+  // The style named by exactly these bytes (case-sensitive), or none.
+  [[nodiscard]] static std::optional<LineEnding> from_name(std::string_view name) noexcept;
+
+ private:
+  Style style_ = None;
 };
 
-// The style named by exactly these bytes (case-sensitive), or none.
-[[nodiscard]] std::optional<LineEnding> line_ending_from_name(std::string_view name) noexcept;
 [[nodiscard]] std::string_view line_ending_name(LineEnding ending) noexcept;
 // Whether the bytes are valid UTF-8 and name a style.
 [[nodiscard]] bool is_known_line_ending(std::string_view name) noexcept;

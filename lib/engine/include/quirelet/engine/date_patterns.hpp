@@ -46,6 +46,6 @@ struct CalendarDate {
 // `date` written by a pattern that parse_date_format accepted.
 [[nodiscard]] std::string format_date(std::string_view pattern, const CalendarDate& date, const DateLocale& locale);
 // The characters of `text` without a one-byte WinAnsi code, each once, in order.
-[[nodiscard]] std::string non_western_european_chars(std::string_view text);
+[[nodiscard]] std::string missing_winansi_chars(std::string_view text);
 
 }  // namespace quirelet::engine

@@ -16,10 +16,23 @@ namespace quirelet::engine {
 
 struct DocumentSession;
 
-enum class ExportFormat : std::uint8_t { Docx = 0, Html = 1, Rtf = 2 };
+// A class around the enumeration, so that reading a format from a file extension is the type's
+// own `ExportFormat::from_extension`; the formats still read `ExportFormat::Docx` and switch like
+// an enumeration.
+class ExportFormat {
+ public:
+  enum Kind : std::uint8_t { Docx = 0, Html = 1, Rtf = 2 };
 
-// "docx"; "html" or "htm"; "rtf" (ASCII case ignored); nothing else.
-[[nodiscard]] std::optional<ExportFormat> export_format_from_extension(std::string_view extension);
+  constexpr ExportFormat() noexcept = default;
+  constexpr ExportFormat(Kind kind) noexcept : kind_(kind) {}  // NOLINT(google-explicit-constructor)
+  constexpr operator Kind() const noexcept { return kind_; }   // NOLINT(google-explicit-constructor)
+
+  // "docx"; "html" or "htm"; "rtf" (ASCII case ignored); nothing else.
+  [[nodiscard]] static std::optional<ExportFormat> from_extension(std::string_view extension);
+
+ private:
+  Kind kind_ = Docx;
+};
 // "docx", "html" or "rtf".
 [[nodiscard]] std::string_view export_format_name(ExportFormat format);
 

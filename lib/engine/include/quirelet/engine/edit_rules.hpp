@@ -40,7 +40,7 @@ struct DocumentPermissions {
 [[nodiscard]] bool edit_adds_embedded_file(const EditOperation& operation);
 // True for operations that run form or document scripts (FillField, SetFieldScript,
 // RunJavaScript), also inside batches at any depth.
-[[nodiscard]] bool operation_needs_scripts(const EditOperation& operation);
+[[nodiscard]] bool edit_runs_scripts(const EditOperation& operation);
 // True for operations that take pages or content out of the document (deleting pages, comments,
 // fields, links, bookmarks, scripts or images, clearing a form or an information entry, redacting,
 // removing hidden information), also inside batches at any depth. The dispatcher marks the

@@ -22,6 +22,7 @@
 #include "quirelet/engine/opening_stages.hpp"
 #include "quirelet/engine/script_effects.hpp"
 #include "quirelet/engine/split_plan.hpp"
+#include "quirelet/measure/scale.hpp"
 #include "quirelet/print/print_options.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -37,6 +38,14 @@ struct ValidationCache;
 namespace quirelet::optimize {
 struct OptimizeOptions;
 }  // namespace quirelet::optimize
+
+namespace quirelet::organize {
+struct PageBoxRects;
+}  // namespace quirelet::organize
+
+namespace quirelet::edit {
+struct TextParagraph;
+}  // namespace quirelet::edit
 
 namespace quirelet::engine {
 
@@ -66,6 +75,7 @@ struct LinkCandidate;
 struct RecoverySnapshot;
 struct ImageInput;
 struct OptimizeOutcome;
+struct PageMeasureInfo;
 enum class SummaryOrder : std::uint8_t;
 
 // One open document.
@@ -128,6 +138,21 @@ struct DocumentSession {
   // `reload_password` and the render password follow `passwords.open`; the render service is
   // not recreated here.
   void sync_passwords();
+
+  // What the window asks of an open document without changing it; each gives its empty answer
+  // when the document has no object model (session_queries.cpp).
+  // The Info title, trimmed, when the viewer preferences ask for it (DisplayDocTitle); a title that
+  // is a placeholder ("untitled", or one word starting "about:", "blob:" or "data:", in any case)
+  // falls back to the session's name like a missing one.
+  [[nodiscard]] std::string display_title() const;
+  // Copies of the trailer's ID strings.
+  [[nodiscard]] std::vector<std::vector<std::uint8_t>> file_ids() const;
+  // The listed comments whose Subtype is exactly Redact.
+  [[nodiscard]] std::uint64_t redaction_mark_count() const;
+  // The organiser's box listing of every page; empty also when the listing fails.
+  [[nodiscard]] std::vector<organize::PageBoxRects> page_boxes() const;
+  // The text paragraphs of the page at `page` (0-based); empty also when the listing fails.
+  [[nodiscard]] std::vector<edit::TextParagraph> page_paragraphs(std::uint64_t page) const;
 };
 
 // Why an open failed: the inspection's four kinds, with its texts ("the file is not a readable
@@ -256,6 +281,21 @@ class Engine {
   // The title a menu shows: "Undo {label}" and "Redo {label}" after the step they would take,
   // otherwise the command's own label.
   [[nodiscard]] std::string command_title(const CommandSpec& command, std::optional<std::uint64_t> active) const;
+
+  // What the measuring tools ask of one page (measurements.cpp): the scale of the viewport
+  // holding a point of user space, the mappings between the displayed page and user space, and
+  // the page's measurements. Each fails with "the document can't be read" when the session has
+  // no object model, else with the measurement library's text.
+  [[nodiscard]] static std::expected<measure::MeasureScale, std::string> viewport_scale_at(
+      const DocumentSession& session, std::uint64_t page, measure::Point user);
+  [[nodiscard]] static std::expected<measure::Point, std::string> transform_page_point(const DocumentSession& session,
+                                                                                       std::uint64_t page,
+                                                                                       measure::Point display);
+  [[nodiscard]] static std::expected<measure::Point, std::string> inverse_transform_page_point(
+      const DocumentSession& session, std::uint64_t page, measure::Point user);
+  [[nodiscard]] static std::expected<PageMeasureInfo, std::string> page_measure_info(const DocumentSession& session,
+                                                                                     std::uint64_t page,
+                                                                                     measure::Point user);
 
   // Seconds since 1970-01-01 UTC from `clock` or the system; none before 1970.
   [[nodiscard]] std::optional<std::uint64_t> current_time() const;

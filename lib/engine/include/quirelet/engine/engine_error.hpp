@@ -11,19 +11,19 @@ namespace quirelet::engine {
 
 // Why another PDF file could not be used as a source of pages; its text follows "couldn't use"
 // and a file name, never alone.
-class SourceFailure {
+class SourceOpenError {
  public:
   struct PasswordProtected {};
   struct WrongPassword {};
   struct CopyingNotAllowed {};
-  struct Message {
+  struct Other {
     std::string text;
   };
-  using Kind = std::variant<PasswordProtected, WrongPassword, CopyingNotAllowed, Message>;
+  using Kind = std::variant<PasswordProtected, WrongPassword, CopyingNotAllowed, Other>;
 
   template <class Alternative>
     requires std::is_constructible_v<Kind, Alternative>
-  SourceFailure(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+  SourceOpenError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] std::string describe() const;
 
@@ -111,7 +111,7 @@ class EngineError {
   EngineError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   // "couldn't use {name}: {reason}" for a PDF that could not serve as a source of pages.
-  [[nodiscard]] static EngineError could_not_use(const std::string& name, const SourceFailure& reason);
+  [[nodiscard]] static EngineError could_not_use(const std::string& name, const SourceOpenError& reason);
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] std::string describe() const;

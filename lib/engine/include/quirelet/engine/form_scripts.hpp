@@ -24,6 +24,9 @@
 
 namespace quirelet::engine {
 
+// What an XFA event script asked for, as its worker recorded it.
+using ScriptEffect = js::XfaScriptEffect;
+
 inline constexpr std::uint64_t kMaxFormScriptRuns = 2000;
 inline constexpr std::uint64_t kFormScriptBudgetMs = 3000;
 inline constexpr std::uint64_t kRunFormScriptBudgetMs = 5000;

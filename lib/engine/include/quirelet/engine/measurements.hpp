@@ -1,8 +1,8 @@
 #pragma once
-// What the measuring tools ask of an open document without changing it: mapping points between
-// the displayed page and PDF user space, the scale that applies at a point, the drawing that
-// vertices snap to, and the measurements one page carries. Each fails with the measurement library's text, or "the
-// document can't be read" when the document has no object model.
+// What the measuring tools ask of an open document without changing it: the drawing that vertices
+// snap to here, the page queries as Engine members (engine.hpp) with the record they fill. Each
+// fails with the measurement library's text, or "the document can't be read" when the document
+// has no object model.
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -15,15 +15,6 @@
 
 namespace quirelet::engine {
 
-[[nodiscard]] std::expected<measure::Point, std::string> transform_page_point(const DocumentSession& document,
-                                                                              std::uint64_t page,
-                                                                              measure::Point display);
-[[nodiscard]] std::expected<measure::Point, std::string> inverse_transform_page_point(const DocumentSession& document,
-                                                                                      std::uint64_t page,
-                                                                                      measure::Point user);
-[[nodiscard]] std::expected<measure::MeasureScale, std::string> viewport_scale_at(const DocumentSession& document,
-                                                                                  std::uint64_t page,
-                                                                                  measure::Point user);
 [[nodiscard]] std::expected<measure::SnapGeometry, std::string> snap_geometry(const DocumentSession& document,
                                                                               std::uint64_t page);
 
@@ -35,7 +26,5 @@ struct PageMeasureInfo {
   std::vector<measure::SkippedMeasurement> skipped;
   bool truncated = false;  // the listing stopped at its limit of annotation entries
 };
-[[nodiscard]] std::expected<PageMeasureInfo, std::string> page_measure_info(const DocumentSession& document,
-                                                                            std::uint64_t page, measure::Point user);
 
 }  // namespace quirelet::engine

@@ -8,10 +8,16 @@
 
 namespace quirelet::engine {
 
+// A request of a script to the window program is the record the script worker fills; the
+// session keeps it as it came.
+using HostRequest = js::ScriptRequest;
+// What one run of document JavaScript returns, as the worker built it.
+using JavaScriptOutcome = js::ScriptOutcome;
+
 struct PendingScriptEffects {
   std::vector<std::string> messages;
   std::vector<std::string> console_lines;
-  std::vector<js::ScriptRequest> requests;
+  std::vector<HostRequest> requests;
   std::vector<std::string> notices;
 };
 

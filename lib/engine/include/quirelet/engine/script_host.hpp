@@ -89,7 +89,7 @@ void mark_xfa_click_buttons(const cos::CosDocument& document, std::vector<forms:
 // and applies what it changed as one undo step "Run JavaScript". A button that a laid-out XFA
 // form gives a click script of its own runs that script instead, and the given text is ignored.
 // The outcome carries the script's own failure; the error is the engine's refusal.
-[[nodiscard]] std::expected<js::ScriptOutcome, EngineError> run_document_javascript(
+[[nodiscard]] std::expected<JavaScriptOutcome, EngineError> run_document_javascript(
     Engine& engine, std::uint64_t id, std::string_view script, const std::optional<std::string>& field);
 // Moves out what field scripts of earlier edits left for the window program.
 [[nodiscard]] PendingScriptEffects take_script_effects(Engine& engine, std::uint64_t id);

@@ -69,9 +69,29 @@ struct XfaClickAction {
   std::string script;
   friend bool operator==(const XfaClickAction&, const XfaClickAction&) = default;
 };
-using ActivationAction =
-    std::variant<ResetFormAction, NamedAction, UriAction, GoToPageAction, HideAction, SetOcgStateAction, AlertAction,
-                 SubmitFormAction, ImportIconAction, JavaScriptAction, XfaClickAction>;
+// The kinds of a button's activation action, named through it as ActivationAction::Alert and
+// so on.
+struct ActivationActionAlternatives {
+  using ResetForm = ResetFormAction;
+  using Named = NamedAction;
+  using Uri = UriAction;
+  using GoToPage = GoToPageAction;
+  using Hide = HideAction;
+  using SetOcgState = SetOcgStateAction;
+  using Alert = AlertAction;
+  using SubmitForm = SubmitFormAction;
+  using ImportIcon = ImportIconAction;
+  using JavaScript = JavaScriptAction;
+  using XfaClick = XfaClickAction;
+  using Variant = std::variant<ResetForm, Named, Uri, GoToPage, Hide, SetOcgState, Alert, SubmitForm, ImportIcon,
+                               JavaScript, XfaClick>;
+};
+
+// It is the variant itself, so std::visit, std::get_if and comparison work on it directly.
+struct ActivationAction : ActivationActionAlternatives, ActivationActionAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
+};
 
 // The action run on activation: /A, else /AA /U, of the field and then of its widgets in order.
 [[nodiscard]] std::optional<ActivationAction> read_activation_action(const cos::CosDocument& doc,

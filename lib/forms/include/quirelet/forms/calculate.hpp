@@ -23,6 +23,8 @@ struct CalcToken {
   char op = 0;
   friend bool operator==(const CalcToken&, const CalcToken&) = default;
 };
+// The same token as the notation's tokenizer produces it.
+using NotationToken = CalcToken;
 
 // Expression and factor of the notation; the cursor is advanced past what was used.
 [[nodiscard]] std::optional<double> af_eval_expression(std::span<const CalcToken> tokens, std::size_t& cursor,

@@ -102,7 +102,18 @@ struct NotationCalculation {
   std::string text;
   friend bool operator==(const NotationCalculation&, const NotationCalculation&) = default;
 };
-using FieldCalculation = std::variant<NoCalculation, FieldsCalculation, NotationCalculation>;
+// A field's calculation, its kinds named through it as FieldCalculation::None, Fields and Notation.
+struct FieldCalculationAlternatives {
+  using None = NoCalculation;
+  using Fields = FieldsCalculation;
+  using Notation = NotationCalculation;
+  using Variant = std::variant<None, Fields, Notation>;
+};
+// It is the variant itself, so std::visit, std::get_if and comparison work on it directly.
+struct FieldCalculation : FieldCalculationAlternatives, FieldCalculationAlternatives::Variant {
+  using Variant::Variant;
+  using Variant::operator=;
+};
 
 // Inclusive bounds of a validate script; neither bound accepts everything.
 struct FieldRange {

@@ -43,7 +43,7 @@ struct GenericRegionHeader {
                                                                        std::vector<std::uint8_t>& context_buffer);
 
 // Decodes into `target`, whose pixels must all be 0 and whose size is the region's. MMR goes
-// through decode_mmr_into; arithmetic data resets the context buffer and runs the template.
+// through decode_mmr_bitmap; arithmetic data resets the context buffer and runs the template.
 [[nodiscard]] Jbig2Result<void> decode_generic_region(const GenericRegionHeader& header, Jbig2Bitmap& target,
                                                       std::vector<std::uint8_t>& context_buffer);
 

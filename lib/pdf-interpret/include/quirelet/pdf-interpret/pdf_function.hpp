@@ -82,7 +82,7 @@ class SampleTable {
   std::vector<std::uint32_t> samples_;
 };
 
-struct SampledFunction {
+struct Sampled {
   std::uint8_t bits_per_sample = 8;  // 1, 2, 4, 8, 16, 24 or 32
   SmallVector<std::uint32_t, 4> size;
   IntervalList encode;
@@ -90,20 +90,20 @@ struct SampledFunction {
   SampleTable table;
 };
 
-struct ExponentialFunction {
+struct Exponential {
   ColorComponents c0;
   ColorComponents c1;
   float n = 1.0F;
 };
 
-struct StitchingFunction {
+struct Stitching {
   std::vector<SharedFunction> functions;
   // d0 - 0.0001, the Bounds, d1 + 0.0001 (not checked to ascend).
   std::vector<float> bounds;
   IntervalList encode;
 };
 
-struct PostScriptCalculator {
+struct PostScript {
   std::shared_ptr<const PostScriptFunction> program;
 };
 
@@ -119,7 +119,7 @@ struct FunctionLoadGuard {
 class PdfFunction {
  public:
   // In FunctionType order 0, 2, 3, 4.
-  using Kind = std::variant<SampledFunction, ExponentialFunction, StitchingFunction, PostScriptCalculator>;
+  using Kind = std::variant<Sampled, Exponential, Stitching, PostScript>;
 
   // Loads beyond this depth give no function.
   static constexpr std::uint32_t kMaxDepth = 64;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quirelet/pdf-reader/crypt_filter.hpp"
+#include "quirelet/pdf-reader/object_id.hpp"
 
 namespace quirelet::pdf_reader {
 
@@ -42,6 +43,8 @@ struct TolerantCryptContext {
   // Opened without the password of a document that encrypts only its embedded files: there is
   // no file key, and whatever a filter other than Identity would decrypt stays as stored.
   bool embedded_files_locked = false;
+  // Set in the document's copy: the id the trailer's Encrypt named, none when it was direct.
+  std::optional<ObjectId> encrypt_reference;
 };
 
 // The filter for streams or strings: the named table entry, else the identity filter for the

@@ -12,21 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/pdf-reader/crypt_context.hpp"
 #include "quirelet/pdf-reader/object.hpp"
 #include "quirelet/pdf-reader/pages.hpp"
 #include "quirelet/pdf-reader/xref.hpp"
 
 namespace quirelet::pdf_reader {
-
-// Defined by the decryption code; the document only keeps a shared, read-only copy.
-struct TolerantCryptContext;
-
-// How a loaded file was encrypted: the context used to decrypt it and, when the trailer's
-// Encrypt was a reference, the id it named.
-struct TolerantEncryptionState {
-  std::shared_ptr<const TolerantCryptContext> context;
-  std::optional<ObjectId> encrypt_reference;
-};
 
 // A dereferenced value: the last id followed (none when the start was not a reference) and
 // the final object, which is never a Reference.
@@ -38,7 +29,8 @@ struct Dereferenced {
 inline constexpr std::size_t kMaxReferenceHops = 128;
 
 struct TolerantDocument {
-  std::optional<TolerantEncryptionState> encryption_state;
+  // How the file was encrypted: a copy of the context that decrypted it; absent for a plain file.
+  std::optional<TolerantCryptContext> encryption_state;
   std::string version = "1.4";
   Bytes binary_marker{0xBB, 0xAD, 0xC0, 0xDE};
   TolerantDictionary trailer;

@@ -50,11 +50,11 @@ class EcSecret {
   std::shared_ptr<const std::array<std::uint8_t, Size>> scalar_;
   Bytes point_;
 };
-using P256Secret = EcSecret<32>;
-using P384Secret = EcSecret<48>;
+using P256 = EcSecret<32>;
+using P384 = EcSecret<48>;
 
 struct SigningKey {
-  std::variant<RsaSecret, P256Secret, P384Secret, std::shared_ptr<const StoreSigner>> secret;
+  std::variant<RsaSecret, P256, P384, std::shared_ptr<const StoreSigner>> secret;
   KeyAlgorithm public_key;
   SecretBytes encoding;  // the PKCS #8 bytes the key came from, wiped on release; empty for a store key
 };

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "quirelet/annot/annot_types.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/render/page_text.hpp"
+#include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::automation {
 
@@ -33,6 +35,11 @@ using Quad = std::array<double, 8>;
 [[nodiscard]] ArgResult<std::vector<Point>> decode_points(const Json& items, const render::PageGeometry& geometry,
                                                           std::string_view what);
 [[nodiscard]] ArgResult<std::vector<Quad>> decode_quads(const Json& items, const render::PageGeometry& geometry);
+// The quadrilaterals that mark character ranges of a page's text: for each range in order, one
+// per line it spans, mapped from the displayed page to PDF space.
+[[nodiscard]] std::vector<Quad> quads_for_char_ranges(const render::PageText& text,
+                                                      const render::PageGeometry& geometry,
+                                                      std::span<const render::TextMatch> ranges);
 [[nodiscard]] ArgResult<std::vector<std::vector<Point>>> decode_strokes(const Json& items,
                                                                         const render::PageGeometry& geometry);
 
