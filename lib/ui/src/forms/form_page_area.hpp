@@ -61,7 +61,7 @@ class FormPageArea {
   // The edits waiting on `document`, the value being typed last, taken out of the queue.
   [[nodiscard]] std::vector<engine::EditOperation> take_waiting_edits(std::uint64_t document);
   // Whether the command gate lets commands of class `kind` act on the active document.
-  [[nodiscard]] bool permitted(engine::EnablementClass kind) const;
+  [[nodiscard]] bool permitted(engine::CommandEnablement kind) const;
   [[nodiscard]] nlohmann::json report(const DocumentTab& tab) const;
 
  private:

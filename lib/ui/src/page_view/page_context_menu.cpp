@@ -129,7 +129,7 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
     if (preparing != nullptr && preparing->preparing && view.primary_field) {
       // Form preparation: the selected widgets lined up with the one that leads the selection.
       FormPageDocument& doc = *preparing;
-      const bool changeable = form_page_.permitted(engine::EnablementClass::ContentEditing);
+      const bool changeable = form_page_.permitted(engine::CommandEnablement::ContentEditing);
       // A lone widget has nothing to line up with: the arrangements are still offered, greyed,
       // so that the menu shows where they are once a second widget is selected.
       arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable && !doc.extra.empty());
@@ -173,8 +173,9 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
         app_.make_comment_style_default(page, index);
       }
     } else {
-      if (view.context_target && item(ui::tr("Add a sticky note here"),
-                                      app_.enablement_allowed(engine::EnablementClass::Commenting, tab.document_id))) {
+      if (view.context_target &&
+          item(ui::tr("Add a sticky note here"),
+               app_.enablement_allowed(engine::CommandEnablement::Commenting, tab.document_id))) {
         CommentComposer composer;
         composer.kind = ComposerKind::StickyNote;
         const auto& [page, at] = *view.context_target;
