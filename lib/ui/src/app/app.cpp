@@ -423,7 +423,7 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
     const auto top = panels.top("title_bar", 38);
     ui::kit::set_far_margins(10, 0);
-    chrome_area_.draw_title_bar();
+    chrome_area_.title_bar();
   }
   {
     const ui::Palette palette = chrome_palette();

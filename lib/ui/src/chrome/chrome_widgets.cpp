@@ -51,6 +51,8 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   const std::string shown = visual_order_text(kept);
   float width = text_width(shown) + kTabPadding;
   if (view.width_cap) width = std::min(width, *view.width_cap);
+  // The accessible name's suffix stays English in every language, as the tab's rules ask: what
+  // automation reads of a tab does not change with the interface language.
   const std::string name = view.title + (view.unsaved ? " (edited)" : "");
   TabClicks out;
   out.tab = ui::kit::custom_widget(ui, {.id = id, .size = {width, 30}, .label = name, .selected = view.active});
