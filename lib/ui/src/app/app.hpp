@@ -251,7 +251,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Offers the open dialog whose files' pages go after the target pages of the active document.
   void insert_pages_from_file() { page_files_.insert_pages_command(); }
   // Adds a bookmark to the active document at its current page.
-  void add_bookmark() { panels_frame_.apply_bookmark_action(bookmark_action::Add{}); }
+  void add_bookmark() { panels_frame_.apply_bookmark_action(bookmark_action::New{}); }
   // Asks the running background job to stop; it sees the request and its owner takes the
   // progress card away. Nothing while no job runs.
   void request_job_cancel() {

@@ -35,6 +35,16 @@ std::string count_line(std::string_view one, std::string_view many, std::uint64_
   return n == 1 ? std::string(tr(one)) : fill_placeholders(tr(many), {{"n", std::to_string(n)}});
 }
 
+// The split dialog's choice of one part per first-level bookmark, greyed when there is none.
+void split_by_bookmarks_choice(ui::kit::Ui& ui, const ui::Palette& palette, SplitMode& mode, std::size_t top_level) {
+  const std::string text = fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(top_level)}});
+  ui::kit::WidgetOptions options;
+  options.enabled = top_level > 0;
+  if (ui::kit::radio_option(ui, text, mode == SplitMode::Bookmarks, palette, options).clicked) {
+    mode = SplitMode::Bookmarks;
+  }
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> PageFilesArea::active_document() const {
@@ -242,8 +252,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.split_max_mb, 0.05, 2000, "%.2f MB",
                                  ui::kit::DragSpeed{0.1F}, options);
   });
-  radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),
-        SplitMode::Bookmarks, !bookmarks.empty());
+  split_by_bookmarks_choice(app_.ui(), palette, form.split_mode, bookmarks.size());
   radio(tr("Before each selected page (select pages in Organize)"), SplitMode::SelectedPages, !selected.empty());
   ImGui::Dummy(ImVec2(0, 8));
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
