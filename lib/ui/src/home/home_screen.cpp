@@ -491,7 +491,7 @@ void home_screen_body(AreaContext& context, HomeState& home, const HomeColours& 
 
 }  // namespace
 
-void home_screen(AreaContext& context, HomeState& home, double now) {
+void home_screen_frame(AreaContext& context, HomeState& home, double now) {
   const ui::Palette palette = context.palette();
   const HomeColours c = home_colours(palette);
   const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));
