@@ -81,7 +81,7 @@ void App::update(ui::shell::Context& context) {
       context.cancel_close();
       pending_close_ = PendingClose{CloseKind::Window, 0};
     } else {
-      remove_recovery_copies_if_clean();
+      clear_recovery_copies();
     }
   }
   handle_window_keys(context);
@@ -152,6 +152,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
       const engine::DocumentSession* session = engine_.find(tab->document_id);
       // The keys act on the pages the document has now, whatever changed it since the last frame.
       if (session != nullptr) tab->sync_with_document(*session);
+      if (session != nullptr && organized != nullptr) organized->selection.drop_pages_from(tab->page_count);
       if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
           ImGui::IsKeyPressed(GLFW_KEY_A, false)) {
         (void)tab->select_all(grid);

@@ -33,14 +33,14 @@ void App::save(ui::shell::Storage& storage) {
 }
 
 // The window closes only once every unsaved tab was saved or dropped: no copy is needed now.
-void App::remove_recovery_copies_if_clean() {
+void App::clear_recovery_copies() {
   if (!first_unsaved_tab()) home_.remove_recovery_copies();
 }
 
 // A close the program decides itself (after the last answer of the close question) does not pass
 // through the window's close request.
 void App::on_exit() {
-  remove_recovery_copies_if_clean();
+  clear_recovery_copies();
 }
 
 ui::LastSession App::session_snapshot() const {

@@ -68,6 +68,11 @@ struct DocumentTab {
   // Follows a change of the document shown (an edit, undo, a reload): the page images drawn
   // before it are stale, and the current page stays within the pages it has now.
   void sync_with_document(const engine::DocumentSession& session);
+  // Follows an edit that changed `page` alone (a comment's): only that page's images, text and
+  // find hits are dropped, and the tab takes the document's new state as seen.
+  void forget_page(std::uint64_t page, const engine::DocumentSession& session);
+  // Drops the view's requests for pages past `last` (all of them when there are no pages).
+  void drop_requests_past(std::uint64_t last);
   // Takes the number and heights of the pages over from the document's page records.
   void take_pages(std::span<const render::PageInfo> pages);
   // Makes `page` (held to the last page) current, asks the next frame to bring its top into view

@@ -80,10 +80,10 @@ void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
   request.title = std::string(ui::tr("Attach a file"));
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-      [this, page, at](App&, std::vector<std::string> paths) { attach_picked_file(page, at, paths); });
+      [this, page, at](App&, std::vector<std::string> paths) { attach_file_answer(page, at, paths); });
 }
 
-void CommentToolsArea::attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths) {
+void CommentToolsArea::attach_file_answer(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths) {
   if (!paths.empty()) add_attachment_comment(page, at, paths.front());
 }
 

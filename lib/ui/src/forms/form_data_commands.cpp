@@ -114,7 +114,7 @@ void FormDataArea::import_form_data_from_file(const std::string& path) {
   }
 }
 
-void FormDataArea::button_image_picked(const std::string& field, const std::vector<std::string>& paths) {
+void FormDataArea::button_image_answer(const std::string& field, const std::vector<std::string>& paths) {
   if (!paths.empty()) set_button_image_from_file(field, paths.front());
 }
 
@@ -130,7 +130,7 @@ void FormDataArea::pick_button_icon(const std::string& field) {
   dialog.filters = {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
-                           [this, field](App&, std::vector<std::string> paths) { button_image_picked(field, paths); });
+                           [this, field](App&, std::vector<std::string> paths) { button_image_answer(field, paths); });
 }
 
 void FormDataArea::merge_data_files() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "quirelet/base/web_addresses.hpp"
 #include "quirelet/engine/link_address.hpp"
 #include "quirelet/platform/child_process.hpp"
 #include "quirelet/platform/thread.hpp"
@@ -11,9 +12,8 @@
 namespace quirelet::gui {
 namespace {
 
-// Values of this build.
-constexpr std::string_view kProductPage = "https://vellumor.org/";
-constexpr std::string_view kMakerSite = "https://vellumor.org/developer/";
+using base::kMakerSite;
+using base::kProductPage;
 
 constexpr HelpLink kHelpLinks[] = {
     {"help.discord", "Support", kProductPage, "messages-square"},

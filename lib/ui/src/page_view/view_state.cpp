@@ -109,6 +109,23 @@ void PageViewState::invalidate_page_images() {
   current_hit.reset();
 }
 
+void PageViewState::forget_page(std::uint64_t page) {
+  if (const auto image = page_images.find(page); image != page_images.end()) image->second.zoom_key = kStaleKey;
+  if (const auto preview = grid_previews.find(page); preview != grid_previews.end()) {
+    preview->second.zoom_key = kStaleKey;
+  }
+  if (thumbnails.contains(page)) stale_thumbnails.insert(page);
+  std::erase_if(tiles, [page](const auto& tile) { return tile.first.page == page; });
+  render_errors.erase(page);
+  render_wait_since.erase(page);
+  std::erase_if(scheduled_requests, [page](const render::RenderRequest& r) { return r.page == page; });
+  page_texts.erase(page);
+  failed_texts.erase(page);
+  if (text_selection && text_selection->page == page) text_selection.reset();
+  std::erase_if(search_hits, [page](const SearchHit& hit) { return hit.page == page; });
+  current_hit.reset();
+}
+
 void PageViewState::release_textures() {
   page_images.clear();
   thumbnails.clear();

@@ -205,6 +205,9 @@ struct PageViewState {
   [[nodiscard]] void* request_preview(std::uint64_t page, float scale);
   // Marks every image stale and forgets what was asked: the document changed.
   void invalidate_page_images();
+  // The same for one page whose content changed while the others stayed as they were: its
+  // images go stale, its text, its selection and its find hits go, the other pages keep theirs.
+  void forget_page(std::uint64_t page);
   // Gives up every texture and request (the tab is no longer shown).
   void release_textures();
   [[nodiscard]] RasterMemoryStats raster_memory() const;
