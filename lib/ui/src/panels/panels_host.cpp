@@ -61,11 +61,11 @@ std::optional<std::size_t> header_count(const PanelFrame& frame, SidePanel panel
     case SidePanel::Signatures: return signed_count(frame);
     case SidePanel::Compare:
       // Only a comparison of this document counts; another one's differences are not its own.
-      if (frame.compare == nullptr || !frame.compare->results ||
-          frame.compare->results->new_document != frame.tab.document_id) {
+      if (frame.compare == nullptr || !frame.compare->compare_result ||
+          frame.compare->compare_result->new_document != frame.tab.document_id) {
         return std::nullopt;
       }
-      return frame.compare->results->report.changes.size();
+      return frame.compare->compare_result->report.changes.size();
     default: return std::nullopt;
   }
 }
