@@ -316,8 +316,9 @@ std::expected<void, std::string> App::set_option(const std::string& key, const s
 
 void App::draw_close_prompt(ui::shell::Context& context) {
   if (!pending_close_) return;
-  std::optional<std::size_t> target =
-      pending_close_->kind == CloseKind::Tab ? workspace_.tab_of(pending_close_->document_id) : first_unsaved_tab();
+  std::optional<std::size_t> target = pending_close_->kind == CloseKind::CloseDocument
+                                          ? workspace_.tab_of(pending_close_->document_id)
+                                          : first_unsaved_tab();
   if (!target) {
     resolve_pending_close(&context, CloseChoice::DontSave);
     return;

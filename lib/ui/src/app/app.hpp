@@ -77,9 +77,9 @@ namespace quirelet::gui {
 enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
 
 // A close that waits for the unsaved-changes question: one tab, the window, or all tabs.
-enum class CloseKind : std::uint8_t { Tab = 0, Window = 1, AllTabs = 2 };
+enum class CloseKind : std::uint8_t { CloseDocument = 0, Window = 1, AllTabs = 2 };
 struct PendingClose {
-  CloseKind kind = CloseKind::Tab;
+  CloseKind kind = CloseKind::CloseDocument;
   std::uint64_t document_id = 0;
 };
 
