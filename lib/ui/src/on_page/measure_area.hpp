@@ -27,7 +27,7 @@ class MeasureArea {
   bool run_tool(const PageToolFrame& frame);
   void paint_overlays(const PageToolFrame& frame);
   // The measuring page of the tools panel.
-  void measure_section();
+  void measure_panel();
   [[nodiscard]] nlohmann::json report() const;
 
  private:
