@@ -14,6 +14,7 @@
 #include "forms/field_copies.hpp"
 #include "forms/form_page_area.hpp"
 #include "page_view/page_links.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/engine/page_words.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/menus.hpp"
@@ -103,8 +104,11 @@ void PageContextMenu::open(DocumentTab& tab, const engine::DocumentSession& sess
 
 void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
   if (!ImGui::BeginPopup(kMenuId)) return;
-  // Applied once the menu is drawn: an edit rebuilds the comment list the entries point into.
-  std::optional<engine::EditOperation> pending;
+  std::optional<PageMenuResult> result;
+  std::optional<FieldDialogRequest> field_dialog;
+  const auto edit = [&result](engine::EditOperation operation) {
+    result = PageMenuResult{PageMenuResult::ApplyEdit{std::move(operation)}};
+  };
   ui::kit::AccessNode node;
   node.id = ImGui::GetID("page_menu");
   node.role = ui::kit::Role::GenericContainer;
@@ -134,9 +138,10 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
       // so that the menu shows where they are once a second widget is selected.
       arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable && !doc.extra.empty());
       ImGui::Separator();
-      if (item(ui::tr("Properties\u2026"), true)) (void)app_.run_command("form.field.properties");
-      if (item(ui::tr("Duplicate\u2026"), changeable))
-        page_files_.open_duplicate_field_dialog(view.primary_field->full_name);
+      if (item(ui::tr("Properties\u2026"), true)) field_dialog = FieldDialogRequest{FieldDialogRequest::Properties{}};
+      if (item(ui::tr("Duplicate\u2026"), changeable)) {
+        field_dialog = FieldDialogRequest{FieldDialogRequest::Duplicate{view.primary_field->full_name}};
+      }
       ImGui::Separator();
       if (item(ui::tr(doc.extra.empty() ? "Delete" : "Delete selected fields"), changeable)) {
         if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
@@ -154,21 +159,25 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
         // The Comments panel shows the selected comment's reply field; it scrolls to it and the
         // keyboard goes there.
         comments_.scroll_to_selected(tab.document_id);
-        (void)app_.run_command("comment.list");
+        result = PageMenuResult{PageMenuResult::OpenCommentsPanel{}};
       }
-      comment_context_submenus(app_.ui(), pending, author, c, editable);
+      std::optional<engine::EditOperation> chosen;
+      comment_context_submenus(app_.ui(), chosen, author, c, editable);
+      if (chosen) edit(std::move(*chosen));
       const bool marked = review_of(session.inspection.annotations, c).marked;
       if (item(ui::tr(marked ? "Remove checkmark" : "Mark with checkmark"), editable)) {
-        pending = engine::EditOperation::SetCheckmark{author, page, index, !marked};
+        edit(engine::EditOperation::SetCheckmark{author, page, index, !marked});
       }
       // Copying and taking over the style change nothing in the document: the permissions leave them.
       if (item(ui::tr("Copy text"), true)) ImGui::SetClipboardText(c.contents.value_or("").c_str());
       ImGui::Separator();
       if (item(ui::tr("Delete"), editable && !c.locked)) {
         view.selected_comment.reset();
-        pending = engine::EditOperation::DeleteComment{page, index};
+        edit(engine::EditOperation::DeleteComment{page, index});
       }
-      if (item(ui::tr("Properties\u2026"), editable)) comments_.open_comment_properties({page, index});
+      if (item(ui::tr("Properties\u2026"), editable)) {
+        result = PageMenuResult{PageMenuResult::CommentProperties{page, index}};
+      }
       if (item(ui::tr("Make Current Properties Default"), comment_tool_for(c).has_value())) {
         app_.make_comment_style_default(page, index);
       }
@@ -187,11 +196,30 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
           comment_tools_.open_composer(tab, std::move(composer));
         }
       }
-      if (item(ui::tr("Comments panel"), true)) (void)app_.run_command("comment.list");
+      if (item(ui::tr("Comments panel"), true)) result = PageMenuResult{PageMenuResult::OpenCommentsPanel{}};
     }
   }
   ImGui::EndPopup();
-  if (pending) (void)app_.apply_edit(*pending);
+  act_on(std::move(result), std::move(field_dialog));
+}
+
+void PageContextMenu::act_on(std::optional<PageMenuResult> result, std::optional<FieldDialogRequest> field_dialog) {
+  if (field_dialog) {
+    std::visit(
+        base::Overloaded{
+            [&](const FieldDialogRequest::Properties&) { (void)app_.run_command("form.field.properties"); },
+            [&](const FieldDialogRequest::Duplicate& d) { page_files_.open_duplicate_field_dialog(d.full_name); },
+        },
+        field_dialog->kind);
+  }
+  if (!result) return;
+  std::visit(
+      base::Overloaded{
+          [&](PageMenuResult::ApplyEdit& e) { (void)app_.apply_edit(e.operation); },
+          [&](const PageMenuResult::OpenCommentsPanel&) { (void)app_.run_command("comment.list"); },
+          [&](const PageMenuResult::CommentProperties& p) { comments_.open_comment_properties({p.page, p.index}); },
+      },
+      result->kind);
 }
 
 }  // namespace quirelet::gui
