@@ -30,10 +30,6 @@ struct ArrangeEntry {
   const char* label;
   FieldArrangement arrangement;
 };
-struct ArrangeMenu {
-  const char* title;
-  std::span<const ArrangeEntry> entries;
-};
 constexpr ArrangeEntry kAlign[] = {{"Left", FieldArrangement::AlignLeft},
                                    {"Right", FieldArrangement::AlignRight},
                                    {"Top", FieldArrangement::AlignTop},
@@ -45,8 +41,6 @@ constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangement::Distr
 constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangement::SameHeight},
                                       {"Width", FieldArrangement::SameWidth},
                                       {"Both", FieldArrangement::SameSize}};
-constexpr ArrangeMenu kArrangeMenus[] = {
-    {"Align", kAlign}, {"Distribute", kDistribute}, {"Set Fields to Same Size", kSameSize}};
 
 // One entry; a click closes the menu.
 bool context_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
@@ -57,21 +51,42 @@ bool context_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
   return clicked;
 }
 
-// The Align, Distribute and Same Size submenus over the selected widgets, `primary` leading;
-// their entries are greyed unless `arrangeable`.
+// One arrangement submenu's entries over the selected widgets, `primary` leading; greyed unless
+// `arrangeable`.
+void arrangement_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable,
+                         std::span<const ArrangeEntry> entries) {
+  for (const ArrangeEntry& entry : entries) {
+    if (!context_menu_item(ui, ui::tr(entry.label), arrangeable)) continue;
+    // Queued behind the edits still waiting rather than in their place: those are the
+    // user's own changes (a drag, a typed value) and dropping them would lose them.
+    if (auto op = arrange_fields(doc.fields, primary, doc.extra, entry.arrangement)) {
+      doc.pending.push_back(std::move(*op));
+    }
+  }
+}
+
+void align_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
+  arrangement_entries(ui, doc, primary, arrangeable, kAlign);
+}
+
+void distribute_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
+  arrangement_entries(ui, doc, primary, arrangeable, kDistribute);
+}
+
+void same_size_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
+  arrangement_entries(ui, doc, primary, arrangeable, kSameSize);
+}
+
+// The Align, Distribute and Same Size submenus over the selected widgets.
 void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary,
                                  bool arrangeable) {
-  for (const ArrangeMenu& menu : kArrangeMenus) {
-    const ui::kit::SubmenuScope submenu(ui, ui::tr(menu.title));
-    if (!submenu.open()) continue;
-    for (const ArrangeEntry& entry : menu.entries) {
-      if (!context_menu_item(ui, ui::tr(entry.label), arrangeable)) continue;
-      // Queued behind the edits still waiting rather than in their place: those are the
-      // user's own changes (a drag, a typed value) and dropping them would lose them.
-      if (auto op = arrange_fields(doc.fields, primary, doc.extra, entry.arrangement)) {
-        doc.pending.push_back(std::move(*op));
-      }
-    }
+  using Body = void (*)(ui::kit::Ui&, FormPageDocument&, const FieldWidgetRef&, bool);
+  constexpr std::pair<const char*, Body> kMenus[] = {{"Align", align_fields_menu},
+                                                     {"Distribute", distribute_fields_menu},
+                                                     {"Set Fields to Same Size", same_size_fields_menu}};
+  for (const auto& [title, body] : kMenus) {
+    const ui::kit::SubmenuScope submenu(ui, ui::tr(title));
+    if (submenu.open()) body(ui, doc, primary, arrangeable);
   }
 }
 
