@@ -293,6 +293,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The recovery offer's answers, for the copies of `keys`: opened again, or removed.
   void recover_documents(const std::vector<std::string>& keys) { home_.recover_documents(keys); }
   void discard_recovered(const std::vector<std::string>& keys) { home_.discard_recovered(keys); }
+  // Hands an address to the system's web browser (help links, confirmed document links).
+  void open_web_page(std::string_view address) { home_.open_web_page(address); }
   // Compares two open documents' texts and shows the differences on the new one.
   void compare_with(std::uint64_t old_id, std::uint64_t new_id) { compare_.compare_with(old_id, new_id); }
   // Adds to the active document the form fields its page content suggests, and says how many.

@@ -147,6 +147,8 @@ class AreaContext {
   virtual void go_to_page_of(std::uint64_t document, std::uint64_t page) = 0;
   // Asks the user before opening an address a script asked for (checked as links are).
   virtual void open_address_for_script(std::string_view address) = 0;
+  // Hands an address already checked and agreed to the system's web browser.
+  virtual void open_web_page(std::string_view address) = 0;
 
   // -- form page --
   // Adds to the active document the fields its page content suggests, and says how many.

@@ -263,6 +263,10 @@ void Workspace::open_address_for_script(std::string_view address) {
   areas().page_links.request_open_address(address, AddressRequester::Script);
 }
 
+void Workspace::open_web_page(std::string_view address) {
+  areas().home.open_web_page(address);
+}
+
 void Workspace::detect_form_fields() {
   areas().links_forms.detect_form_fields();
 }

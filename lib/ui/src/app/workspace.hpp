@@ -180,6 +180,7 @@ class Workspace final : public AreaContext {
   [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override;
   void go_to_page_of(std::uint64_t document, std::uint64_t page) override;
   void open_address_for_script(std::string_view address) override;
+  void open_web_page(std::string_view address) override;
 
   // -- form page --
   void detect_form_fields() override;

@@ -115,7 +115,11 @@ void HomeArea::note_recent_file(std::uint64_t document_id) {
 void HomeArea::open_web_page(std::string_view address) {
   if (!framed_) return;
   if (auto opened = open_in_browser(address); !opened) {
-    base::log(base::LogLevel::Warn, "Quirelet_ui::help", opened.error());
+    base::log(base::LogLevel::Warn, "Quirelet_ui::help",
+              "couldn't open " + std::string(address) + ": " + opened.error());
+    // A link the user chose that silently does nothing would look like a broken button.
+    app_.set_status(
+        ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", address}, {"e", opened.error()}}));
   }
 }
 

@@ -78,10 +78,12 @@ class HomeArea {
   void recover_documents(const std::vector<std::string>& keys);
   void discard_recovered(const std::vector<std::string>& keys);
   [[nodiscard]] nlohmann::json report() const;
+  // The one way the window hands a web or e-mail address to the system's browser: the help
+  // links, and the document links the user confirmed. Nothing opens before the first frame.
+  void open_web_page(std::string_view address);
 
  private:
   std::vector<RecoveryMeta> take_pending_records(const std::vector<std::string>& keys);
-  void open_web_page(std::string_view address);
   void init_recovery(const std::filesystem::path& folder);
   void autosave_recovery_copies();
 

@@ -55,7 +55,7 @@ std::expected<void, std::string> open_in_browser(std::string_view address) {
   // Checked before the opener sees it: an address from a document or a script handed on as it
   // stands could name a local program or file for the opener to start.
   auto checked = engine::check_link_address(address);
-  if (!checked) return std::unexpected("refused to open " + std::string(address) + ": " + checked.error().describe());
+  if (!checked) return std::unexpected(checked.error().describe());
   if (const char* log = std::getenv("QUIRELET_WEB_PAGE_LOG"); log != nullptr && *log != '\0') {
     std::ofstream out(log, std::ios::app);
     out << *checked << '\n';
@@ -63,7 +63,7 @@ std::expected<void, std::string> open_in_browser(std::string_view address) {
     return {};
   }
   const auto opener = program_on_path("xdg-open");
-  if (!opener) return std::unexpected("no xdg-open to open " + *checked);
+  if (!opener) return std::unexpected(std::string("no xdg-open on the PATH"));
   // The opener may wait for the browser; a thread of its own waits for it and reaps it.
   auto started = platform::Thread::spawn("Quirelet-browser", platform::Thread::kDefaultStackSize,
                                          [program = *opener, url = *checked] {

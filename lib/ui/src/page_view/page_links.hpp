@@ -3,7 +3,6 @@
 // tip that says where it goes; the area that follows them, with the tip by the pointer and the
 // question before an address opens; and the page's right-click menu.
 #include <cstdint>
-#include <list>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,7 +14,6 @@
 #include "app/area_context.hpp"
 #include "app/document_tab.hpp"
 #include "page_view/page_paint.hpp"
-#include "quirelet/platform/child_process.hpp"
 #include "quirelet/render/inspection.hpp"
 
 namespace quirelet::gui {
@@ -66,7 +64,7 @@ class PageLinksArea {
   [[nodiscard]] const std::string* pending_link() const noexcept {
     return pending_link_ ? &pending_link_->address : nullptr;
   }
-  // Every address handed to the system's opener, in order.
+  // Every address the user agreed to open, in order.
   [[nodiscard]] const std::vector<std::string>& opened_addresses() const noexcept { return opened_addresses_; }
 
  private:
@@ -75,12 +73,10 @@ class PageLinksArea {
     std::string address;
     AddressRequester who = AddressRequester::Link;
   };
-  void open_web_page(const std::string& address);
 
   AreaContext& app_;
   std::optional<std::string> hover_tip_;
   std::optional<PendingAddress> pending_link_;
-  std::list<platform::ChildProcess> openers_;
   std::vector<std::string> opened_addresses_;
 };
 

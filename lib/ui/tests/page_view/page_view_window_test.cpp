@@ -24,6 +24,7 @@ namespace quirelet::gui {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 using view_testing::kChildSanitizers;
 using view_testing::PageViewWindow;
 using view_testing::rect_of;
@@ -376,7 +377,9 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
            link("20 70 120 100", "/A << /S /URI /URI (MAILTO:someone@example.com) >>") +
            "<< /Type /Annot /Subtype /Square /Rect [20 120 120 160] /C [1 0 0] >>]";
   };
-  start(pages_pdf(4, 300, 200, text_pages, links));
+  // What the browser would have been handed is written here instead.
+  const fs::path web_log = scratch_.path() / "web-pages.txt";
+  start(pages_pdf(4, 300, 200, text_pages, links), {{"QUIRELET_WEB_PAGE_LOG", web_log.string()}});
   ok({"set", "key=zoom", "value=100"});
   const json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
   const json page = rect_of(state, 1);
@@ -508,6 +511,22 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   EXPECT_EQ(view()["hover_tip"], "Gehe zu Seite 3");
   ok({"set", "key=language", "value=\"en\""});
   EXPECT_TRUE(view()["opened_addresses"].empty());
+  EXPECT_FALSE(fs::exists(web_log));
+
+  // "Open link" hands the address to the browser the way the help links do, once.
+  where = at(200, 40);
+  ok({"click", where[0], where[1]});
+  EXPECT_EQ(view()["pending_address"], "https://example.com/page");
+  ok({"click", "label=Open link"});
+  std::string handed;
+  for (int i = 0; i < 100 && handed.empty(); ++i) {
+    if (fs::exists(web_log)) handed = testing::text_of(testing::read_file(web_log));
+    if (handed.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(handed, "https://example.com/page\n");
+  now = view();
+  EXPECT_TRUE(now["pending_address"].is_null());
+  EXPECT_EQ(now["opened_addresses"], json::array({"https://example.com/page"}));
 
   // A comment over a link takes the click: it is selected and the link is not followed.
   where = at(70, 140);
