@@ -65,7 +65,7 @@ void DocumentTab::go_to_page(std::uint64_t page) {
   }
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
-  view.page_field = std::to_string(target + 1);
+  view.page_number_text = std::to_string(target + 1);
 }
 
 bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::string> page_labels) {
@@ -144,7 +144,7 @@ void DocumentTab::sync_with_document(const engine::DocumentSession& session) {
   const std::uint64_t last = page_count > 0 ? page_count - 1 : 0;
   if (current_page > last || changed) {
     current_page = std::min(current_page, last);
-    view.page_field = std::to_string(current_page + 1);
+    view.page_number_text = std::to_string(current_page + 1);
   }
   if (changed) drop_requests_past(last);
 }
@@ -216,7 +216,7 @@ bool DocumentTab::navigate_history(bool forward) {
   to.push_back(current_page);
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
-  view.page_field = std::to_string(target + 1);
+  view.page_number_text = std::to_string(target + 1);
   return true;
 }
 

@@ -154,7 +154,7 @@ struct PageViewState {
   std::map<std::uint64_t, PageImage> grid_previews;
   std::vector<render::RenderRequest> preview_demand;
   std::map<std::uint64_t, std::string> render_errors;
-  std::map<std::uint64_t, double> render_wait_since;
+  std::map<std::uint64_t, double> render_waits;
   std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
   std::unordered_set<std::uint64_t> failed_texts;
   std::vector<render::RenderRequest> wanted_requests;
@@ -165,7 +165,7 @@ struct PageViewState {
   const render::RenderService* seen_service = nullptr;
 
   // The view toolbar's page field: the current page's number, or what the user typed there.
-  std::string page_field = "1";
+  std::string page_number_text = "1";
   // The page the field was last set to follow as the view scrolled: a number typed and left
   // without Enter stays until the current page changes.
   std::uint64_t page_field_page = 0;

@@ -154,7 +154,7 @@ TEST(TabDocumentSync, AChangedRevisionForgetsWhatWasDrawnAndKeepsThePageInRange)
     EXPECT_EQ(tab.view.seen_revision, c.revision);
     EXPECT_EQ(tab.current_page, c.current_after);
     // The page field follows a page that moved or a changed document and is left alone otherwise.
-    EXPECT_EQ(tab.view.page_field, c.stale ? std::to_string(c.current_after + 1) : "1");
+    EXPECT_EQ(tab.view.page_number_text, c.stale ? std::to_string(c.current_after + 1) : "1");
     // The tab takes the document's pages over: their number and each one's height.
     EXPECT_EQ(tab.page_count, c.page_count);
     EXPECT_EQ(tab.page_heights, std::vector<float>(c.page_count, 800));
