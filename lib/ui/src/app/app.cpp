@@ -438,7 +438,7 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
   const DocumentTab* active = workspace_.active_tab();
   panels_frame_.draw(
       panels, context,
-      {chrome_.workspace_mode == WorkspaceMode::Read, active != nullptr && form_page_.preparing(active->document_id),
+      {chrome_.workspace_mode == WorkspaceMode::Read, active != nullptr && form_page_.fields_edited(),
        [this](DocumentTab& tab, const engine::DocumentSession& session) { page_view_.view_toolbar(tab, session); }});
   chrome_area_.tools_panel(panels);
 

@@ -698,13 +698,13 @@ TEST_F(WindowChrome, ToolCommandsScrollUnderTheToolsSections) {
   // The form tool's switch between preparing and previewing comes with a document.
   ok({"open", "path=" + file().string()});
   click_row("Prepare a form");
-  const json toggle = rect_of("Edit fields");
+  const json toggle = rect_of("Preview");
   const json first = rect_of("Field list");
   ASSERT_LT(toggle[3].get<double>(), first[1].get<double>());
   const std::string x = "x=" + std::to_string((first[0].get<double>() + first[2].get<double>()) / 2);
   const std::string y = "y=" + std::to_string((first[1].get<double>() + first[3].get<double>()) / 2);
   ok({"wheel", x, y, "dy=-100", "count=10"});
-  EXPECT_EQ(rect_of("Edit fields"), toggle);
+  EXPECT_EQ(rect_of("Preview"), toggle);
   const json scrolled = rect_of("Field list");
   EXPECT_LT(scrolled[1].get<double>(), first[1].get<double>() - 30);
 
