@@ -273,4 +273,12 @@ void DocumentTab::zoom_to_rect(ViewRect area) {
   view.scroll_target = zoomed->target;
 }
 
+std::vector<std::pair<std::uint64_t, std::string_view>> DocumentTab::page_errors_sorted() const {
+  // The errors are kept by page, so they come in page order.
+  std::vector<std::pair<std::uint64_t, std::string_view>> errors;
+  errors.reserve(view.render_errors.size());
+  for (const auto& [page, message] : view.render_errors) errors.emplace_back(page, message);
+  return errors;
+}
+
 }  // namespace quirelet::gui

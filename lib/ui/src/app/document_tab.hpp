@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "banners/banner_tab_state.hpp"
@@ -110,6 +111,8 @@ struct DocumentTab {
   // The selected text of the page it lies on, as copying gives it; none without a selection on
   // a page whose text is at hand (page_view/text_selection.cpp).
   [[nodiscard]] std::optional<std::string> selected_text() const;
+  // The pages that could not be drawn, each with its message, in page order.
+  [[nodiscard]] std::vector<std::pair<std::uint64_t, std::string_view>> page_errors_sorted() const;
   // The form field widget selected on the tab's pages, if any (a copy).
   [[nodiscard]] std::optional<FieldWidgetRef> selected_field() const { return view.primary_field; }
   // Searches the pages whose text the tab holds for `search` afresh, in page order; the first hit

@@ -228,5 +228,16 @@ TEST(TabDocumentSync, AChangeOfOnePageForgetsThatPageAloneAndItsFindHits) {
   EXPECT_TRUE(tab.view.page_texts.empty());
 }
 
+// The pages that could not be drawn come in page order with their messages, whatever order
+// their renders failed in.
+TEST(TabPageErrors, ComeInPageOrder) {
+  DocumentTab tab;
+  tab.view.render_errors[7] = "seven";
+  tab.view.render_errors[2] = "two";
+  tab.view.render_errors[4] = "four";
+  using Error = std::pair<std::uint64_t, std::string_view>;
+  EXPECT_EQ(tab.page_errors_sorted(), (std::vector<Error>{{2, "two"}, {4, "four"}, {7, "seven"}}));
+}
+
 }  // namespace
 }  // namespace quirelet::gui
