@@ -81,7 +81,7 @@ void App::update(ui::shell::Context& context) {
       context.cancel_close();
       pending_close_ = PendingClose{CloseKind::Window, 0};
     } else {
-      clear_recovery_copies();
+      remove_recovery_copies_if_clean();
     }
   }
   handle_window_keys(context);

@@ -271,7 +271,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void summarize_comments() { comments_.summarize(); }
   std::uint64_t mark_search_results_for_redaction() { return redaction_.mark_search(); }
   // The images read for the create-from-images dialog wait there; nothing without images.
-  void offer_images_for_pdf(std::vector<ImageFile> files) { create_documents_.offer_images_for_pdf(std::move(files)); }
+  void open_create_images_dialog(std::vector<ImageFile> files) {
+    create_documents_.offer_images_for_pdf(std::move(files));
+  }
   // The start-up path's images: all read and offered, or the first failure's text.
   [[nodiscard]] std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths) {
     return create_documents_.offer_image_files(paths);
@@ -353,7 +355,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void insert_blank_page();
   [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
   // Drops this run's recovery copies when no tab has unsaved changes.
-  void clear_recovery_copies();
+  void remove_recovery_copies_if_clean();
   void continue_close(PendingClose request, ui::shell::Context* context);
   // The request's document was saved: its tab closes and the close goes on.
   void close_after_save(PendingClose request, ui::shell::Context* context);

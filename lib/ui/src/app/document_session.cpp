@@ -33,14 +33,15 @@ void App::save(ui::shell::Storage& storage) {
 }
 
 // The window closes only once every unsaved tab was saved or dropped: no copy is needed now.
-void App::clear_recovery_copies() {
+// (The autosave side calls this step clear_recovery_copies; the saving side defines it.)
+void App::remove_recovery_copies_if_clean() {
   if (!first_unsaved_tab()) home_.remove_recovery_copies();
 }
 
 // A close the program decides itself (after the last answer of the close question) does not pass
 // through the window's close request.
 void App::on_exit() {
-  clear_recovery_copies();
+  remove_recovery_copies_if_clean();
 }
 
 ui::LastSession App::session_snapshot() const {

@@ -146,7 +146,7 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
     case CommentPropertiesTab::Appearance: appearance_tab(kit_ui, palette, dialog.comment_properties); break;
     case CommentPropertiesTab::General: general_tab(kit_ui, dialog.comment_properties); break;
     case CommentPropertiesTab::ReviewHistory:
-      history_tab(kit_ui, palette, session->inspection.annotations, dialog.comment_properties_target);
+      history_tab(kit_ui, palette, session->inspection.annotations, dialog.comment_key());
       break;
   }
   ImGui::Dummy(ImVec2(0, 12));

@@ -15,7 +15,7 @@ std::optional<engine::EditOperation> comment_property_edits(const CommentPropert
   using Op = engine::EditOperation;
   const annot::CommentProperties& was = dialog.comment_properties_unchanged;
   const annot::CommentProperties& now = dialog.comment_properties;
-  const CommentKey key = dialog.comment_properties_target;
+  const CommentKey key = dialog.comment_key();
   std::vector<Op> operations;
   if (was.locked && !now.locked) operations.push_back({Op::SetCommentLocked{key.page, key.index, false}});
 

@@ -19,8 +19,12 @@ struct CommentPropertiesDialog {
   // The editable copy, the values as read (kept for comparison) and the comment they belong to.
   annot::CommentProperties comment_properties;
   annot::CommentProperties comment_properties_unchanged;
-  CommentKey comment_properties_target;
+  // Which comment: the dialog's own members (the action that opens it calls the pair its target).
+  std::uint64_t comment_properties_page = 0;
+  std::uint64_t comment_properties_index = 0;
   CommentPropertiesTab comment_properties_tab = CommentPropertiesTab::Appearance;
+
+  [[nodiscard]] CommentKey comment_key() const noexcept { return {comment_properties_page, comment_properties_index}; }
 };
 
 // Labels of the line endings in the order of their values.

@@ -90,7 +90,7 @@ void CommentsPanelArea::open_comment_properties(CommentKey key) {
   if (session == nullptr || !session->document) return;
   const auto read = annot::read_comment_properties(*session->document, key.page, key.index);
   if (!read) return;
-  state_.properties = CommentPropertiesDialog{*read, *read, {key.page, key.index}, CommentPropertiesTab::Appearance};
+  state_.properties = CommentPropertiesDialog{*read, *read, key.page, key.index, CommentPropertiesTab::Appearance};
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CommentProps));
 }
 
@@ -151,7 +151,7 @@ json CommentsPanelArea::report() const {
     const CommentPropertiesDialog& d = *state_.properties;
     static constexpr std::string_view kTabs[] = {"Appearance", "General", "ReviewHistory"};
     out["properties"] = {
-        {"comment", key_json(d.comment_properties_target)},
+        {"comment", key_json(d.comment_key())},
         {"tab", kTabs[static_cast<std::size_t>(d.comment_properties_tab)]},
         {"colour", d.comment_properties.color ? json(*d.comment_properties.color) : json(nullptr)},
         {"opacity", d.comment_properties.opacity},

@@ -79,7 +79,8 @@ void CreateDocumentsArea::choose_images_for_pdf() {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
                            [this](App& app, std::vector<std::string> paths) {
-                             if (auto files = read_chosen_images(paths)) app.offer_images_for_pdf(std::move(*files));
+                             if (auto files = read_chosen_images(paths))
+                               app.open_create_images_dialog(std::move(*files));
                            });
 }
 
