@@ -74,7 +74,7 @@ class AreaContext {
   // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
   virtual bool apply_edit(const engine::EditOperation& operation) = 0;
   // Whether the command gate lets commands of class `kind` act on `document`.
-  [[nodiscard]] virtual bool enablement_allowed(engine::EnablementClass kind,
+  [[nodiscard]] virtual bool enablement_allowed(engine::CommandEnablement kind,
                                                 std::optional<std::uint64_t> document) const = 0;
   // Runs a command as a menu choice does; false only when no row of the table has the id.
   virtual bool run_command(std::string_view id) = 0;

@@ -136,7 +136,7 @@ class Workspace final : public AreaContext {
   void pick_files_to_convert() override;
   [[nodiscard]] const std::optional<std::string>& preset_path() const override { return state_.files.preset_path; }
   bool apply_edit(const engine::EditOperation& operation) override;
-  [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
+  [[nodiscard]] bool enablement_allowed(engine::CommandEnablement kind,
                                         std::optional<std::uint64_t> document) const override;
   bool run_command(std::string_view id) override { return routes().run_command(id); }
   [[nodiscard]] ActiveTool active_tool() const override;

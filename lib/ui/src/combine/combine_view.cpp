@@ -426,7 +426,7 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
                                               {{"k", std::to_string(*chosen)}, {"n", std::to_string(entry.page_count)}})
                       : ui::fill_placeholders(ui::tr("? of {n}"), {{"n", std::to_string(entry.page_count)}});
     const std::string cells[] = {
-        visual_order_text(entry.name), count, format_file_size(entry.document.size()),
+        display_order(entry.name), count, format_file_size(entry.document.size()),
         entry.modified ? modified_age_text(*entry.modified) : std::string("\u2014"),
         !errors.empty() ? errors.front() : (!warnings.empty() ? warnings.front() : std::string())};
     // A row that needs a password tells so with an "Unlock…" link in its Warnings cell, after
@@ -836,7 +836,7 @@ void CombineArea::draw_open_documents_menu() {
   for (std::size_t i = 0; i < documents.size(); ++i) {
     // A title in a right-to-left script is listed the way it reads.
     if (const engine::DocumentSession* session = app_.engine().find(documents[i])) {
-      entries.push_back({i, visual_order_text(session->display_title())});
+      entries.push_back({i, display_order(session->display_title())});
     }
   }
   std::vector<std::size_t> tabs;

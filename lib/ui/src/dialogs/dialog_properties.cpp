@@ -123,21 +123,26 @@ std::string optional_or_empty(const std::optional<std::string>& text) {
   return text.value_or("");
 }
 
-void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::InitialViewSettings& view,
-                                std::uint64_t pages, const ui::Palette& palette) {
-  grid.heading("Layout and Magnification");
-  grid.label_cell("Navigation tab");
-  const auto navigation = static_cast<std::size_t>(view.page_mode);
+// The navigation tab's drop-down: the five panels a reader may open beside the first page.
+void initial_view_page_mode_choices(ui::kit::Ui& ui, organize::InitialPageMode& mode) {
+  const auto navigation = static_cast<std::size_t>(mode);
   std::size_t picked = navigation;
   const std::string navigation_text = navigation_closed_text(navigation);
   if (ui::kit::choice_box(ui, tr("Navigation tab"), tr(navigation_text), translated(kNavigationLabels), navigation,
                           picked, 260)
           .changed) {
-    view.page_mode = static_cast<organize::InitialPageMode>(picked);
+    mode = static_cast<organize::InitialPageMode>(picked);
   }
+}
+
+void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::InitialViewSettings& view,
+                                std::uint64_t pages, const ui::Palette& palette) {
+  grid.heading("Layout and Magnification");
+  grid.label_cell("Navigation tab");
+  initial_view_page_mode_choices(ui, view.page_mode);
   grid.label_cell("Page layout");
   const auto layout = static_cast<std::size_t>(view.page_layout);
-  picked = layout;
+  std::size_t picked = layout;
   const auto layouts = translated(kLayoutLabels);
   if (ui::kit::choice_box(ui, tr("Page layout"), layouts[layout], layouts, layout, picked, 260).changed) {
     view.page_layout = static_cast<organize::InitialPageLayout>(picked);

@@ -413,7 +413,7 @@ std::vector<engine::EditOperation> widget_rect_operations(std::span<const FormFi
 
 std::array<double, 2> page_point_from_view(const PagePlacement& placement, std::span<const render::PageInfo> pages,
                                            std::uint64_t page, float x, float y) {
-  return view_point_to_pdf_point({page, placement, pages}, x, y);
+  return view_point_to_pdf({page, placement, pages}, x, y);
 }
 
 }  // namespace quirelet::gui

@@ -130,7 +130,7 @@ void HomeArea::end_frame(bool home_shown) {
 }
 
 void HomeArea::draw_screen(double now) {
-  home_screen(app_, state_, now);
+  home_screen_frame(app_, state_, now);
 }
 
 bool HomeArea::run_command(const engine::CommandSpec& command) {

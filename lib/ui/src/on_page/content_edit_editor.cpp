@@ -105,7 +105,7 @@ bool ContentEditArea::run_command(const engine::CommandSpec& command) {
 }
 
 bool ContentEditArea::content_changes_allowed(const DocumentTab& tab) const {
-  return app_.enablement_allowed(engine::EnablementClass::ContentEditing, tab.document_id);
+  return app_.enablement_allowed(engine::CommandEnablement::ContentEditing, tab.document_id);
 }
 
 bool ContentEditArea::run_tool(const PageToolFrame& frame) {

@@ -92,6 +92,8 @@ struct ContentEditing {
     // With Add Text, a corner handle reaches beyond the item: pressed there, a drag resizes the
     // item, while a plain click is one on the empty page and opens a new box at the press.
     bool click_opens_box = false;
+    // Pressed on the empty page with Add Text: only a click opens a box there, a drag does nothing.
+    bool on_item = true;
   };
   std::optional<ItemGesture> item_gesture;
   std::optional<TextBoxEdit> text_box;

@@ -96,8 +96,8 @@ std::optional<engine::PdfRect> drag_to_page_rect(const PagePlacement& placement,
                                                  const ViewRect& drag, float min_size) {
   if (!(drag.width() >= min_size && drag.height() >= min_size)) return std::nullopt;
   const PageOverlayContext context{0, placement, std::span(&info, 1)};
-  const auto a = view_point_to_pdf_point(context, drag.x0, drag.y0);
-  const auto b = view_point_to_pdf_point(context, drag.x1, drag.y1);
+  const auto a = view_point_to_pdf(context, drag.x0, drag.y0);
+  const auto b = view_point_to_pdf(context, drag.x1, drag.y1);
   return engine::PdfRect{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/area_context.hpp"
@@ -77,6 +78,31 @@ class PageLinksArea {
 };
 
 // The page's right-click menu (page_context_menu.cpp).
+// What the page's menu asks for, acted on once the menu is drawn: an edit rebuilds the comment
+// list the entries point into, so nothing is done while they are drawn. One a frame; a later
+// choice replaces an earlier one.
+struct PageMenuResult {
+  struct ApplyEdit {
+    engine::EditOperation operation;
+  };
+  struct OpenCommentsPanel {};
+  struct CommentProperties {
+    std::uint64_t page = 0;
+    std::uint64_t index = 0;
+  };
+  std::variant<ApplyEdit, OpenCommentsPanel, CommentProperties> kind;
+};
+
+// The form field dialog an entry of the page's menu asks for: the primary field's properties, or
+// "Duplicate Field" for the field of that full name.
+struct FieldDialogRequest {
+  struct Properties {};
+  struct Duplicate {
+    std::string full_name;
+  };
+  std::variant<Properties, Duplicate> kind;
+};
+
 class PageContextMenu {
  public:
   PageContextMenu(AreaContext& app, FormPageArea& form_page, PageFilesArea& page_files, CommentToolsArea& comment_tools,
@@ -90,6 +116,9 @@ class PageContextMenu {
   void draw(DocumentTab& tab, const engine::DocumentSession& session);
 
  private:
+  // Acts on what the menu asked for this frame.
+  void act_on(std::optional<PageMenuResult> result, std::optional<FieldDialogRequest> field_dialog);
+
   AreaContext& app_;
   FormPageArea& form_page_;
   PageFilesArea& page_files_;

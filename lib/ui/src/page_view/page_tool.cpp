@@ -9,7 +9,7 @@
 
 namespace quirelet::gui {
 
-std::array<double, 2> view_point_to_pdf_point(const PageOverlayContext& context, float x, float y) {
+std::array<double, 2> view_point_to_pdf(const PageOverlayContext& context, float x, float y) {
   const PagePlacement& placement = context.placement;
   const render::PageInfo& info = context.pages[context.page];
   const auto display = screen_to_display(placement, x, y);
@@ -28,7 +28,7 @@ ImVec2 pdf_point_to_view(const PageOverlayContext& context, double x, double y) 
   const auto on_page =
       rotate_fraction(info.rotation, static_cast<float>((x - box[0]) / bw), static_cast<float>((box[3] - y) / bh));
   // The page's own display size against the one it is drawn at, between the two turns as in
-  // view_point_to_pdf_point, so that the two stay each other's inverse.
+  // view_point_to_pdf, so that the two stay each other's inverse.
   const std::array<float, 2> page_size = render::page_geometry(info).display_size;
   const auto scaled = [](float f, float page, float shown) { return shown > 0 ? f * page / shown : f; };
   const float gx = scaled(on_page[0], page_size[0], placement.display.width);
@@ -39,8 +39,8 @@ ImVec2 pdf_point_to_view(const PageOverlayContext& context, double x, double y) 
 }
 
 std::array<double, 4> screen_rect_to_pdf_rect(const PageOverlayContext& context, const ViewRect& rect) {
-  const auto a = view_point_to_pdf_point(context, rect.x0, rect.y0);
-  const auto b = view_point_to_pdf_point(context, rect.x1, rect.y1);
+  const auto a = view_point_to_pdf(context, rect.x0, rect.y0);
+  const auto b = view_point_to_pdf(context, rect.x1, rect.y1);
   // A corner that maps to NaN (a degenerate page box) must not poison the rectangle: the other
   // corner's value stands in for it.
   const auto lower = [](double p, double q) { return std::isnan(p) ? q : std::isnan(q) ? p : std::min(p, q); };
@@ -67,7 +67,7 @@ PageOverlayContext PageToolFrame::overlay(const DrawnPage& page) const {
 }
 
 std::array<double, 2> PageToolFrame::to_page(const DrawnPage& page, float x, float y) const {
-  return view_point_to_pdf_point(overlay(page), x, y);
+  return view_point_to_pdf(overlay(page), x, y);
 }
 
 ImVec2 PageToolFrame::to_view(const DrawnPage& page, double x, double y) const {

@@ -62,7 +62,7 @@ struct PageOverlayContext {
 
 // A screen point of the page in the page's PDF user space, through the view's and the page's
 // rotations and the page box; the inverse of `pdf_point_to_view`.
-[[nodiscard]] std::array<double, 2> view_point_to_pdf_point(const PageOverlayContext& context, float x, float y);
+[[nodiscard]] std::array<double, 2> view_point_to_pdf(const PageOverlayContext& context, float x, float y);
 // A point of the page's PDF user space on screen.
 [[nodiscard]] ImVec2 pdf_point_to_view(const PageOverlayContext& context, double x, double y);
 // A screen rectangle as a rectangle of the page's user space, corners ordered.

@@ -374,7 +374,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
         paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
                            image->second.texture.handle(), {0, 0, 1, 1});
       } else {
-        const double since = view.render_wait_since.try_emplace(page, in.now).first->second;
+        const double since = view.render_waits.try_emplace(page, in.now).first->second;
         paint_placeholder(list, r, in.now - since, in.placeholder);
       }
       if (cover.tiled && visible) {
@@ -432,7 +432,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     view.at_page_bottom.reset();
   }
   if (!page_field_focused_ && view.page_field_page != tab.current_page) {
-    view.page_field = std::to_string(tab.current_page + 1);
+    view.page_number_text = std::to_string(tab.current_page + 1);
     view.page_field_page = tab.current_page;
   }
 

@@ -213,7 +213,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const RasterMemoryStats memory = view.raster_memory();
   const std::optional<double> percent = zoom_percent(view.zoom);
   json errors = json::array();
-  for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
+  for (const auto& [page, error] : tab.page_errors_sorted()) errors.push_back({{"page", page + 1}, {"error", error}});
   // Pages on screen are those drawn from an image of the document as it is now.
   json on_screen = json::array();
   json visible = json::array();

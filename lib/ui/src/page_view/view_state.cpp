@@ -101,12 +101,29 @@ void PageViewState::invalidate_page_images() {
   // A tile cannot be marked stale without matching the current key again, so tiles go.
   tiles.clear();
   render_errors.clear();
-  render_wait_since.clear();
+  render_waits.clear();
   scheduled_requests.clear();
   page_texts.clear();
   failed_texts.clear();
   text_selection.reset();
   search_hits.clear();
+  current_hit.reset();
+}
+
+void PageViewState::forget_page(std::uint64_t page) {
+  if (const auto image = page_images.find(page); image != page_images.end()) image->second.zoom_key = kStaleKey;
+  if (const auto preview = grid_previews.find(page); preview != grid_previews.end()) {
+    preview->second.zoom_key = kStaleKey;
+  }
+  if (thumbnails.contains(page)) stale_thumbnails.insert(page);
+  std::erase_if(tiles, [page](const auto& tile) { return tile.first.page == page; });
+  render_errors.erase(page);
+  render_waits.erase(page);
+  std::erase_if(scheduled_requests, [page](const render::RenderRequest& r) { return r.page == page; });
+  page_texts.erase(page);
+  failed_texts.erase(page);
+  if (text_selection && text_selection->page == page) text_selection.reset();
+  std::erase_if(search_hits, [page](const SearchHit& hit) { return hit.page == page; });
   current_hit.reset();
 }
 
@@ -118,7 +135,7 @@ void PageViewState::release_textures() {
   visible_without_sharp_thumbnail.clear();
   stale_thumbnails.clear();
   tiles.clear();
-  render_wait_since.clear();
+  render_waits.clear();
   wanted_requests.clear();
   visible_pages.clear();
 }

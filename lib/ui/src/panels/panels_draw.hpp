@@ -65,6 +65,8 @@ void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry);
 // The page thumbnails; returns the thumbnail jobs wanted for the rows on screen.
 [[nodiscard]] std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame);
 void draw_bookmarks(PanelFrame& frame);
+// The bookmarks panel's search row: the filter's text field and the button that empties it.
+void bookmark_search_field(ui::kit::Ui& ui, const ui::Palette& palette, std::string& search_text);
 void form_fields_panel(PanelFrame& frame);
 // The Attachments panel; a button clicked leaves its action in the area.
 void draw_attachment_list(PanelFrame& frame);

@@ -97,18 +97,21 @@ std::optional<float> finite_float(const Json& value) {
 
 }  // namespace
 
-std::optional<ThemePreference> read_theme(const Json& value) {
+template <>
+std::optional<ThemePreference> from_value<ThemePreference>(const Json& value) {
   constexpr std::array kVariants = {ThemePreference::System, ThemePreference::Light, ThemePreference::Dark};
   return read_enum(value, kVariants, theme_name);
 }
 
-std::optional<WorkspaceMode> read_workspace_mode(const Json& value) {
+template <>
+std::optional<WorkspaceMode> from_value<WorkspaceMode>(const Json& value) {
   constexpr std::array kVariants = {WorkspaceMode::All, WorkspaceMode::Read, WorkspaceMode::Edit,
                                     WorkspaceMode::Convert, WorkspaceMode::Sign};
   return read_enum(value, kVariants, workspace_mode_name);
 }
 
-std::optional<CombineColumn> read_combine_column(const Json& value) {
+template <>
+std::optional<CombineColumn> from_value<CombineColumn>(const Json& value) {
   constexpr std::array kVariants = {CombineColumn::Name, CombineColumn::Pages, CombineColumn::Size,
                                     CombineColumn::Modified, CombineColumn::Warnings};
   return read_enum(value, kVariants, combine_column_name);
@@ -118,7 +121,7 @@ CombineColumnLayout read_combine_layout(const Json* value) {
   CombineColumnLayout layout;
   if (value == nullptr || !value->is_object()) return layout;
   if (const auto order = value->find("order"); order != value->end()) {
-    const auto columns = read_strict_list(*order, read_combine_column);
+    const auto columns = read_strict_list(*order, from_value<CombineColumn>);
     if (columns && columns->size() == kCombineColumnCount) {
       std::array<bool, kCombineColumnCount> seen{};
       for (const CombineColumn column : *columns) seen[static_cast<std::size_t>(column)] = true;
@@ -239,8 +242,8 @@ std::optional<std::vector<SignatureStroke>> read_stroke_list(const Json& value) 
   return strokes;
 }
 
-std::optional<SignatureMark> read_signature_mark(const Json& value, const SettingsServices& services,
-                                                 std::vector<std::string>& problems) {
+std::optional<SignatureMark> from_value(const Json& value, const SettingsServices& services,
+                                        std::vector<std::string>& problems) {
   // Every kind of mark carries data, so only the one-key object form reads.
   if (!value.is_object() || value.size() != 1) return std::nullopt;
   const std::string& kind = value.begin().key();

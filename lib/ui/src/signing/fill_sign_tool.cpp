@@ -142,7 +142,7 @@ bool FillSignArea::run_command(const engine::CommandSpec& command) {
 }
 
 bool FillSignArea::allowed() const {
-  return app_.enablement_allowed(engine::EnablementClass::Commenting, document_on_show(app_));
+  return app_.enablement_allowed(engine::CommandEnablement::Commenting, document_on_show(app_));
 }
 
 std::optional<std::array<annot::Point, 4>> FillSignArea::picture_corners_at(const PageToolFrame& frame,

@@ -224,14 +224,18 @@ void FillSignArea::choose_signature_image(bool initials) {
   const std::uint64_t generation = app_.dialog_generation();
   // An answer for a pad that has since closed, or been opened again, is dropped.
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                           [this, generation, initials](App&, std::vector<std::string> paths) {
-                             if (paths.empty() || !state_.pad || state_.pad->initials != initials ||
-                                 app_.dialog_generation() != generation ||
-                                 !app_.dialog_is_open(ModalDialog::Kind::Signature)) {
-                               return;
-                             }
-                             state_.pad->picked_path = paths.front();
+                           [this, generation, initials](App&, const std::vector<std::string>& paths) {
+                             signature_image_answer(generation, initials, paths);
                            });
+}
+
+void FillSignArea::signature_image_answer(std::uint64_t generation, bool initials,
+                                          const std::vector<std::string>& paths) {
+  if (paths.empty() || !state_.pad || state_.pad->initials != initials || app_.dialog_generation() != generation ||
+      !app_.dialog_is_open(ModalDialog::Kind::Signature)) {
+    return;
+  }
+  state_.pad->picked_path = paths.front();
 }
 
 void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette) {

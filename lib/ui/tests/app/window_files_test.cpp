@@ -889,6 +889,44 @@ TEST_F(WindowNativeDialog, ReplacePagesWithAFileChosenAfterAnEditChangesNothing)
   EXPECT_TRUE(state["dialog"].is_null()) << state["dialog"].dump();
 }
 
+// A file chosen for Replace Pages that is no PDF is named once with the reason; a PDF's pages are
+// counted for the dialog, which offers the current page for replacing.
+TEST_F(WindowNativeDialog, ReplacePagesNamesAnUnusableFileOnceAndCountsThePagesOfAPdf) {
+  const auto pdf_of_pages = [](int count) {
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < count; ++i) kids += std::to_string(3 + i) + " 0 R ";
+    pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+    for (int i = 0; i < count; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+    return pdf.build("/Root 1 0 R");
+  };
+  const fs::path file = scratch_.path() / "page.pdf";
+  std::ofstream(file, std::ios::binary) << pdf_of_pages(2);
+  const fs::path junk = scratch_.path() / "junk.pdf";
+  std::ofstream(junk, std::ios::binary) << "no document here\n";
+  const fs::path three = scratch_.path() / "three.pdf";
+  std::ofstream(three, std::ios::binary) << pdf_of_pages(3);
+  ok({"open", "path=" + file.string()});
+
+  std::ofstream(scratch_.path() / "answer") << junk.string() << "\n";
+  std::ofstream(release()) << "";
+  command("page.replace");
+  json state = state_when(
+      [](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't"); },
+      "the answer never came");
+  const std::string notice = state["notice"].get<std::string>();
+  EXPECT_TRUE(notice.starts_with("Couldn't use junk.pdf: ")) << notice;
+  EXPECT_EQ(notice.find("junk.pdf", 20), std::string::npos) << notice;
+  EXPECT_TRUE(state["dialog"].is_null()) << state["dialog"].dump();
+
+  std::ofstream(scratch_.path() / "answer") << three.string() << "\n";
+  command("page.replace");
+  state = state_when([](const json& s) { return s["dialog"] == "ReplacePages"; }, "Replace Pages never opened");
+  EXPECT_EQ(ok({"inspect", "query=Replacement: pages of three.pdf"})["widgets"].size(), 1u);
+  EXPECT_EQ(ok({"inspect", "query=of 3"})["widgets"].size(), 1u);
+}
+
 // An export is written for the document it was asked for; a tab chosen while its dialog was
 // open stays in front, since nothing was left typed on the exported one.
 TEST_F(WindowNativeDialog, AnExportAnsweredAfterSwitchingTabsLeavesTheChosenTabInFront) {

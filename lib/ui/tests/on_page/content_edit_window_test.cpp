@@ -954,6 +954,47 @@ TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {
   EXPECT_TRUE(state["content_edit"]["selected_item"].is_null());
 }
 
+// Only a click on the empty page opens a box with Add Text: a drag started there opens none,
+// neither at the press nor where it is let go. (The open box is written when its field loses the
+// keyboard to the press, as with any press outside it.)
+TEST_F(ContentEditWindow, ADragOnTheEmptyPageWithAddTextOpensNoTextBox) {
+  json state = start_with_add_text();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  const auto sx = [&](double x) { return page[0].get<double>() + x * scale; };
+  const auto sy = [&](double y) { return page[1].get<double>() + y * scale; };
+  ASSERT_TRUE(person->click(sx(100), sy(200)).has_value());
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ASSERT_TRUE(person->type("Hello").has_value());
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "Hello";
+  });
+  // Frames go by with the button down, as in a person's drag: each answer comes from a frame of its own.
+  const auto frames_go_by = [&] {
+    for (int i = 0; i < 4; ++i) ok({"state"});
+  };
+  ASSERT_TRUE(person->press(sx(60), sy(130)).has_value());
+  frames_go_by();
+  ASSERT_TRUE(person->hover(sx(140), sy(110)).has_value());
+  frames_go_by();
+  ASSERT_TRUE(person->hover(sx(180), sy(90)).has_value());
+  frames_go_by();
+  ASSERT_TRUE(person->let_go().has_value());
+  state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+  frames_go_by();
+  state = ok({"state"});
+  EXPECT_TRUE(state["content_edit"]["text_box"].is_null()) << state["content_edit"].dump();
+  // A click afterwards opens its box where it was made.
+  ASSERT_TRUE(person->click(sx(150), sy(240)).has_value());
+  const json box =
+      until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); })["content_edit"]["text_box"]["rect"];
+  EXPECT_NEAR(box[0].get<double>(), 150, 0.5);
+  EXPECT_NEAR(box[3].get<double>(), kPageHeight - 240, 0.5);
+}
+
 TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
   const fs::path picture = scratch_.path() / "picture.png";
   ui::shell::Image image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};

@@ -269,7 +269,7 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
       for (const auto& [x, y] : {std::pair{60.0, 30.0}, std::pair{240.0, 110.0}, std::pair{150.0, 70.0}}) {
         const ImVec2 on_screen = pdf_point_to_view({0, placement, std::span(&info, 1)}, x, y);
         EXPECT_TRUE(placement.rect.contains(on_screen.x, on_screen.y));
-        const auto back = view_point_to_pdf_point({0, placement, std::span(&info, 1)}, on_screen.x, on_screen.y);
+        const auto back = view_point_to_pdf({0, placement, std::span(&info, 1)}, on_screen.x, on_screen.y);
         EXPECT_NEAR(back[0], x, 1e-3);
         EXPECT_NEAR(back[1], y, 1e-3);
       }
@@ -312,8 +312,8 @@ TEST(PageTools, AScreenRectangleMapsToOrderedPagePointsAndSkipsNaNCorners) {
   pages[1].width = 1000;
   pages[1].height = 1000;
   const PageOverlayContext context{1, {{0, 0, 300, 300}, {1000, 1000}, 0}, pages};
-  const auto a = view_point_to_pdf_point(context, 1, 2);
-  const auto b = view_point_to_pdf_point(context, 7, 5);
+  const auto a = view_point_to_pdf(context, 1, 2);
+  const auto b = view_point_to_pdf(context, 7, 5);
   EXPECT_NEAR(a[0], 1000.0 / 300, 1e-4);  // the second page's box, not the first's
   EXPECT_NEAR(a[1], 1000 - 2000.0 / 300, 1e-3);
   const std::array<double, 4> rect = screen_rect_to_pdf_rect(context, {7, 5, 1, 2});

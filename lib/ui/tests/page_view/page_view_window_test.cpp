@@ -26,6 +26,7 @@ namespace quirelet::gui {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 using view_testing::kChildSanitizers;
 using view_testing::PageViewWindow;
 using view_testing::rect_of;
