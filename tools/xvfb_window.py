@@ -61,7 +61,7 @@ def started(gui, cli, screen="1600x1000x24"):
     display = free_display()
     xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", screen, "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=f":{display}", XDG_DATA_HOME=str(work / "xdg"),
+    env = dict(os.environ, QUIRELET_STATE_DETAILS="1", DISPLAY=f":{display}", XDG_DATA_HOME=str(work / "xdg"),
                XDG_CONFIG_HOME=str(work / "config"), HOME=str(work))
     control = work / "control.json"
     program = None

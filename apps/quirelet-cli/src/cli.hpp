@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/base/web_addresses.hpp"
 #include "quirelet/platform/file_map.hpp"
 
 namespace quirelet::cli {
@@ -121,7 +122,7 @@ class InputFile {
 
 // The usage text (17 lines, no final line feed) and the product's web address.
 [[nodiscard]] std::string usage_text();
-inline constexpr std::string_view kWebAddress = "https://vellumor.app";
+inline constexpr std::string_view kWebAddress = base::kProductPage;
 inline constexpr std::string_view kVersion = "0.1.0";
 
 }  // namespace quirelet::cli

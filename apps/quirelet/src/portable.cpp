@@ -49,7 +49,7 @@ PortableState detect_portable(const std::optional<std::filesystem::path>& progra
   if (!marker) return state;
   const std::filesystem::path folder = *program_folder / "VellumorData";
   auto fail = [&](std::string error) {
-    state.failure = PortableModeNotice{*marker, folder, std::move(error)};
+    state.failure = PortableFailure{*marker, folder, std::move(error)};
     return state;
   };
   std::error_code ec;

@@ -11,7 +11,7 @@ namespace quirelet::gui {
 
 struct PortableState {
   std::optional<std::filesystem::path> data_folder;
-  std::optional<PortableModeNotice> failure;
+  std::optional<PortableFailure> failure;
 };
 
 // The warning logged when portable mode was asked for but refused; paths that are not valid

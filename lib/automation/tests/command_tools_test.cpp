@@ -39,7 +39,7 @@ TEST(CommandList, ListsEveryCommandWithItsToolAndAvailability) {
   for (const Json& record : enabled.at("commands")) {
     const engine::CommandSpec* row = engine::find_command(record.at("id").get<std::string>());
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->enablement.kind, engine::EnablementClass::Always) << record.at("id");
+    EXPECT_EQ(row->enablement, engine::CommandEnablement::Always) << record.at("id");
   }
   EXPECT_GT(enabled.at("commands").size(), 20u);
 }

@@ -35,55 +35,55 @@ bool has_redaction_mark(const DocumentSession& session) {
                              [](const render::CommentSummary& comment) { return comment.subtype == "Redact"; });
 }
 
-bool loaded_class_available(const DocumentSession& session, const CommandEnablement& enablement) {
+bool loaded_class_available(const DocumentSession& session, CommandEnablement enablement) {
   const cos::CosDocument& document = *session.document;
   const Permissions permissions = permissions_of(document);
   const bool may_modify = permissions.allow_any(kModify);
   const bool has_fields = !session.inspection.fields.empty();
-  switch (enablement.kind) {
-    case EnablementClass::PageEditing: return permissions.allow_any(kAssemble | kModify);
-    case EnablementClass::ContentEditing: return may_modify;
-    case EnablementClass::Commenting: return permissions.allow_any(kAnnotate);
-    case EnablementClass::FormFilling: return permissions.allow_any(kAnnotate | kFillForms) && has_fields;
-    case EnablementClass::CommentsPresent: return may_modify && !session.inspection.annotations.empty();
-    case EnablementClass::FieldsPresent: return may_modify && has_fields;
-    case EnablementClass::RedactionMarksPresent: return may_modify && has_redaction_mark(session);
-    case EnablementClass::HeaderFooterPresent:
-    case EnablementClass::WatermarkPresent:
-    case EnablementClass::BackgroundPresent: {
+  switch (enablement) {
+    case CommandEnablement::PageEditing: return permissions.allow_any(kAssemble | kModify);
+    case CommandEnablement::ContentEditing: return may_modify;
+    case CommandEnablement::Commenting: return permissions.allow_any(kAnnotate);
+    case CommandEnablement::FormFilling: return permissions.allow_any(kAnnotate | kFillForms) && has_fields;
+    case CommandEnablement::CommentsPresent: return may_modify && !session.inspection.annotations.empty();
+    case CommandEnablement::FieldsPresent: return may_modify && has_fields;
+    case CommandEnablement::RedactionMarksPresent: return may_modify && has_redaction_mark(session);
+    case CommandEnablement::HeaderFooterPresent:
+    case CommandEnablement::WatermarkPresent:
+    case CommandEnablement::BackgroundPresent: {
       if (!may_modify) return false;
       const auto stamps = edit::find_existing_stamps(document);
-      return std::ranges::find(stamps, *required_page_mark(enablement.kind)) != stamps.end();
+      return std::ranges::find(stamps, *required_page_mark(enablement)) != stamps.end();
     }
-    case EnablementClass::SecurityChangeable: return permissions.allow_all(kEverything);
-    case EnablementClass::SecurityRemovable: return permissions.allow_all(kEverything) && encrypted(document);
-    case EnablementClass::CanUndo: return !session.undo.empty();
-    case EnablementClass::CanRedo: return !session.redo.empty();
-    case EnablementClass::Always:
-    case EnablementClass::Document:
-    case EnablementClass::TwoPageView: return true;
+    case CommandEnablement::SecurityChangeable: return permissions.allow_all(kEverything);
+    case CommandEnablement::SecurityRemovable: return permissions.allow_all(kEverything) && encrypted(document);
+    case CommandEnablement::CanUndo: return !session.undo.empty();
+    case CommandEnablement::CanRedo: return !session.redo.empty();
+    case CommandEnablement::Always:
+    case CommandEnablement::Document:
+    case CommandEnablement::TwoPageView: return true;
   }
   return false;
 }
 
 }  // namespace
 
-std::optional<edit::StampKind> required_page_mark(EnablementClass kind) {
+std::optional<edit::StampKind> required_page_mark(CommandEnablement kind) {
   switch (kind) {
-    case EnablementClass::HeaderFooterPresent: return edit::StampKind::HeaderFooter;
-    case EnablementClass::WatermarkPresent: return edit::StampKind::Watermark;
-    case EnablementClass::BackgroundPresent: return edit::StampKind::Background;
+    case CommandEnablement::HeaderFooterPresent: return edit::StampKind::HeaderFooter;
+    case CommandEnablement::WatermarkPresent: return edit::StampKind::Watermark;
+    case CommandEnablement::BackgroundPresent: return edit::StampKind::Background;
     default: return std::nullopt;
   }
 }
 
 bool Engine::command_available(const CommandSpec& command, std::optional<std::uint64_t> active) const {
-  const EnablementClass kind = command.enablement.kind;
-  if (kind == EnablementClass::Always) return true;
+  const CommandEnablement kind = command.enablement;
+  if (kind == CommandEnablement::Always) return true;
   const DocumentSession* session = active ? find(*active) : nullptr;
   if (session == nullptr) return false;
   // The cover-page rule of the two-page layout is the window's; the engine needs only a document.
-  if (kind == EnablementClass::Document || kind == EnablementClass::TwoPageView) return true;
+  if (kind == CommandEnablement::Document || kind == CommandEnablement::TwoPageView) return true;
   if (!session->document) return false;
   return loaded_class_available(*session, command.enablement);
 }

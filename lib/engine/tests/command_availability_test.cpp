@@ -86,7 +86,7 @@ TEST(ToolCatalogue, LookupIsExactAndAvailableItemsRunTableCommands) {
 TEST(CommandAvailability, WithoutADocumentOnlyAlwaysCommandsApply) {
   const Engine engine;
   for (const CommandSpec& row : command_table()) {
-    EXPECT_EQ(engine.command_available(row, std::nullopt), row.enablement.kind == EnablementClass::Always) << row.id;
+    EXPECT_EQ(engine.command_available(row, std::nullopt), row.enablement == CommandEnablement::Always) << row.id;
   }
   EXPECT_FALSE(available(engine, "file.save", 7));  // an id no session has
 }

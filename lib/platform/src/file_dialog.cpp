@@ -81,6 +81,11 @@ std::vector<std::string> dialog_program_words(DialogProgram program, FileDialogK
   return {};
 }
 
+std::vector<std::string> single_path_list(std::optional<std::string> chosen) {
+  if (!chosen) return {};
+  return {std::move(*chosen)};
+}
+
 std::vector<std::string> parse_dialog_output(FileDialogKind kind, const std::string& output) {
   std::vector<std::string> paths;
   std::istringstream lines(output);
@@ -88,9 +93,10 @@ std::vector<std::string> parse_dialog_output(FileDialogKind kind, const std::str
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
+    if (kind != FileDialogKind::OpenFiles) return single_path_list(std::move(line));
     paths.push_back(line);
-    if (kind != FileDialogKind::OpenFiles) break;
   }
+  if (kind != FileDialogKind::OpenFiles) return single_path_list(std::nullopt);
   return paths;
 }
 

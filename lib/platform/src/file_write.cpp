@@ -237,9 +237,12 @@ fs::path followed(const fs::path& target) {
   return error ? target : real;
 }
 
-// Asked of the user the process acts for, as cp and editors ask it.
-bool may_write(const fs::path& target) {
-  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES;
+// Asked of the user the process acts for, as cp and editors ask it. The system lets root write
+// any file, so for root a file that grants writing to nobody counts as read-only too: someone
+// marked it so on purpose, and a save that replaced it would undo that without a word.
+bool may_write(const fs::path& target, mode_t mode) {
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) return false;
+  return ::geteuid() != 0 || (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 }  // namespace
@@ -276,7 +279,7 @@ std::expected<void, FileWriteError> write_file_atomically(const fs::path& given,
   if (::stat(target.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return failed(given, EISDIR);
     if (!S_ISREG(info.st_mode)) return write_in_place(target, pieces);
-    if (!may_write(target)) return std::unexpected(FileWriteError{given, file_read_only()});
+    if (!may_write(target, info.st_mode)) return std::unexpected(FileWriteError{given, file_read_only()});
     kept = KeptFile{static_cast<mode_t>(info.st_mode & 0777 & mode), info.st_uid, info.st_gid};
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -295,7 +298,7 @@ std::expected<void, FileWriteError> write_file_atomically(const fs::path& target
 std::expected<void, FileWriteError> refuse_read_only(const fs::path& target) {
   struct stat info{};
   if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  if (!may_write(target)) return std::unexpected(FileWriteError{target, file_read_only()});
+  if (!may_write(target, info.st_mode)) return std::unexpected(FileWriteError{target, file_read_only()});
   return {};
 }
 

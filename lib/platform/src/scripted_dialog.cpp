@@ -66,8 +66,8 @@ std::expected<std::vector<std::string>, FileDialogFailure> take_scripted_answer(
     if (tab > start) paths.push_back(line.substr(start, tab - start));
     start = tab + 1;
   }
-  if (kind != FileDialogKind::OpenFiles && paths.size() > 1) paths.resize(1);
-  return paths;
+  if (kind == FileDialogKind::OpenFiles) return paths;
+  return single_path_list(paths.empty() ? std::nullopt : std::optional<std::string>(std::move(paths.front())));
 }
 
 }  // namespace quirelet::platform

@@ -148,6 +148,30 @@ TEST_F(OwnedFolder, WhatTheUserMayNotWriteIsRefusedWithTheReason) {
   EXPECT_EQ(names(), (std::vector<std::string>{"locked", "read-only.pdf", "writable.pdf"}));
 }
 
+// The process as it runs, root included: a file that grants writing to nobody is kept whole, one
+// its owner may write is replaced.
+TEST_F(OwnedFolder, AFileMarkedReadOnlyIsRefusedAlsoToTheProcessAsItRuns) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"marked.pdf", 0444, "the file is read-only @ marked.pdf"},
+      {"nobody.pdf", 0000, "the file is read-only @ nobody.pdf"},
+      {"owner-writes.pdf", 0644, "ok"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = folder_ / c.name;
+    put(target, "kept");
+    ::chmod(target.c_str(), c.mode);
+    EXPECT_EQ(outcome(write_file_atomically(target, bytes("new"))), c.said);
+    EXPECT_EQ(outcome(refuse_read_only(target)), c.said);
+    EXPECT_EQ(content(target), c.said == "ok" ? "new" : "kept");
+  }
+}
+
 TEST_F(OwnedFolder, AReplacedFileKeepsItsOwnerGroupAndMode) {
   const fs::path target = folder_ / "shared.pdf";
   put(target, "old");

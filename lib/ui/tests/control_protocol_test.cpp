@@ -105,6 +105,33 @@ TEST_F(Session, BlankAndMalformedLines) {
   EXPECT_EQ(json::parse(*say(std::string(128, '[') + std::string(128, ']')))["error"]["code"], -32001);
 }
 
+// A request reads its id, method and parameters as sent; what is missing, of another type or not
+// in an object reads as null, the empty method and null.
+TEST(Request, ReadsIdMethodAndParamsAndTakesWhatIsMissingAsNothing) {
+  const struct {
+    const char* line;
+    json id;
+    std::string method;
+    json params;
+  } cases[] = {
+      {R"({"jsonrpc":"2.0","id":7,"method":"ui.state","params":{"a":[1]}})", 7, "ui.state", {{"a", {1}}}},
+      {R"({"id":"x","method":"ui.click"})", "x", "ui.click", nullptr},
+      {R"({"method":5,"params":[1,2]})", nullptr, "", {1, 2}},
+      {R"({"id":null,"params":"p","jsonrpc":"1.0"})", nullptr, "", "p"},
+      {R"([{"id":1,"method":"ui.state"}])", nullptr, "", nullptr},
+      {R"("ui.state")", nullptr, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto request = read_control_request(c.line);
+    ASSERT_TRUE(request.has_value()) << request.error();
+    EXPECT_EQ(request->id, c.id);
+    EXPECT_EQ(request->method, c.method);
+    EXPECT_EQ(request->params, c.params);
+  }
+  EXPECT_FALSE(read_control_request("{\"id\":1,").has_value());
+}
+
 TEST(Token, IsThirtyTwoLowercaseDigitsAndComparedWhole) {
   std::array<std::uint8_t, 16> bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 17);

@@ -11,7 +11,7 @@ struct NamedColour {
   std::string_view name;
   std::string_view hex;
 };
-constexpr NamedColour kNamedColours[] = {
+constexpr NamedColour NAMED_COLOURS[] = {
     {"red", "E32222"},  {"orange", "FF8A00"}, {"yellow", "FFEF00"}, {"green", "2E9E5C"},
     {"blue", "0078D6"}, {"purple", "8A3FD1"}, {"pink", "FF5FA2"},   {"black", "000000"},
     {"gray", "808080"}, {"grey", "808080"},   {"white", "FFFFFF"},
@@ -44,7 +44,7 @@ std::string ascii_lower(std::string_view text) {
 
 ArgResult<Colour> parse_colour(std::string_view text) {
   std::string candidate = ascii_lower(text);
-  for (const NamedColour& named : kNamedColours) {
+  for (const NamedColour& named : NAMED_COLOURS) {
     if (candidate == named.name) candidate = named.hex;
   }
   std::string_view digits = candidate;

@@ -3,6 +3,7 @@
 #include "methods.hpp"
 #include "quirelet/automation/mcp/resources.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/base/web_addresses.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr std::string_view kServerName = "quirelet";
 constexpr std::string_view kServerTitle = "Quirelet";
 constexpr std::string_view kServerVersion = "0.1.0";
-constexpr std::string_view kWebsite = "https://vellumor.app";
+constexpr std::string_view kWebsite = base::kProductPage;
 
 constexpr std::string_view kInstructions =
     "Vellumor edits PDFs. Open a file with doc_open to get a document id, then inspect (doc_info, text_extract, "

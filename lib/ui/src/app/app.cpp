@@ -152,6 +152,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
       const engine::DocumentSession* session = engine_.find(tab->document_id);
       // The keys act on the pages the document has now, whatever changed it since the last frame.
       if (session != nullptr) tab->sync_with_document(*session);
+      if (session != nullptr && organized != nullptr) organized->selection.drop_pages_from(tab->page_count);
       if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
           ImGui::IsKeyPressed(GLFW_KEY_A, false)) {
         (void)tab->select_all(grid);
@@ -315,8 +316,9 @@ std::expected<void, std::string> App::set_option(const std::string& key, const s
 
 void App::draw_close_prompt(ui::shell::Context& context) {
   if (!pending_close_) return;
-  std::optional<std::size_t> target =
-      pending_close_->kind == CloseKind::Tab ? workspace_.tab_of(pending_close_->document_id) : first_unsaved_tab();
+  std::optional<std::size_t> target = pending_close_->kind == CloseKind::CloseDocument
+                                          ? workspace_.tab_of(pending_close_->document_id)
+                                          : first_unsaved_tab();
   if (!target) {
     resolve_pending_close(&context, CloseChoice::DontSave);
     return;
@@ -333,7 +335,7 @@ void App::draw_close_prompt(ui::shell::Context& context) {
   if (choice) resolve_pending_close(&context, *choice);
 }
 
-void App::dialog_outcome_hub(ui::shell::Context& context) {
+void App::DialogOutcomeHub(ui::shell::Context& context) {
   // The questions first, in this order; an address to open waits until no close question is.
   // A password prompt waits while a dialog is open: one modal takes the input at a time, and
   // the dialog (the recovery offer at start-up) came first.
@@ -387,7 +389,7 @@ void App::layout(ui::shell::Context& context) {
     comment_tools_.draw_windows();
     content_edit_.draw();
     home_.keep_recovery_copies(context.time());
-    dialog_outcome_hub(context);
+    DialogOutcomeHub(context);
     poll_optimize();
     export_.poll();
     poll_text_recognition();
@@ -423,7 +425,7 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
     const auto top = panels.top("title_bar", 38);
     ui::kit::set_far_margins(10, 0);
-    chrome_area_.draw_title_bar();
+    chrome_area_.title_bar();
   }
   {
     const ui::Palette palette = chrome_palette();
@@ -436,7 +438,7 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
   const DocumentTab* active = workspace_.active_tab();
   panels_frame_.draw(
       panels, context,
-      {chrome_.workspace_mode == WorkspaceMode::Read, active != nullptr && form_page_.preparing(active->document_id),
+      {chrome_.workspace_mode == WorkspaceMode::Read, active != nullptr && form_page_.fields_edited(),
        [this](DocumentTab& tab, const engine::DocumentSession& session) { page_view_.view_toolbar(tab, session); }});
   chrome_area_.tools_panel(panels);
 

@@ -77,9 +77,9 @@ namespace quirelet::gui {
 enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
 
 // A close that waits for the unsaved-changes question: one tab, the window, or all tabs.
-enum class CloseKind : std::uint8_t { Tab = 0, Window = 1, AllTabs = 2 };
+enum class CloseKind : std::uint8_t { CloseDocument = 0, Window = 1, AllTabs = 2 };
 struct PendingClose {
-  CloseKind kind = CloseKind::Tab;
+  CloseKind kind = CloseKind::CloseDocument;
   std::uint64_t document_id = 0;
 };
 
@@ -251,7 +251,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Offers the open dialog whose files' pages go after the target pages of the active document.
   void insert_pages_from_file() { page_files_.insert_pages_command(); }
   // Adds a bookmark to the active document at its current page.
-  void add_bookmark() { panels_frame_.apply_bookmark_action(bookmark_action::Add{}); }
+  void add_bookmark() { panels_frame_.apply_bookmark_action(bookmark_action::New{}); }
   // Asks the running background job to stop; it sees the request and its owner takes the
   // progress card away. Nothing while no job runs.
   void request_job_cancel() {
@@ -274,6 +274,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void open_create_images_dialog(std::vector<ImageFile> files) {
     create_documents_.offer_images_for_pdf(std::move(files));
   }
+  // The start-up path's images: all read and offered, or the first failure's text.
+  [[nodiscard]] std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths) {
+    return create_documents_.offer_image_files(paths);
+  }
   // A file picked to replace pages of the active document with, kept for the Replace Pages dialog.
   void prepare_replace_pages(std::string name, base::SharedBytes bytes) {
     page_files_.replace_pages_from_file(std::move(name), std::move(bytes));
@@ -291,6 +295,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The recovery offer's answers, for the copies of `keys`: opened again, or removed.
   void recover_documents(const std::vector<std::string>& keys) { home_.recover_documents(keys); }
   void discard_recovered(const std::vector<std::string>& keys) { home_.discard_recovered(keys); }
+  // Hands an address to the system's web browser (help links, confirmed document links).
+  void open_web_page(std::string_view address) { home_.open_web_page(address); }
   // Compares two open documents' texts and shows the differences on the new one.
   void compare_with(std::uint64_t old_id, std::uint64_t new_id) { compare_.compare_with(old_id, new_id); }
   // Adds to the active document the form fields its page content suggests, and says how many.
@@ -448,13 +454,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Dialogs (dialog_*.cpp).
   // The modal windows of the frame and what their answers do, in their fixed order: the open
   // password, the unsaved-changes question, the address confirmation, the open dialog.
-  void dialog_outcome_hub(ui::shell::Context& context);
+  void DialogOutcomeHub(ui::shell::Context& context);
   void draw_close_prompt(ui::shell::Context& context);
   // The open dialog in its modal frame, then what it handed back applied.
   void draw_dialogs();
   bool run_dialog_command(const engine::CommandSpec& command);
   [[nodiscard]] nlohmann::json dialog_report() const;
-  void draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The body of the open kind, then the shared closing row of the kinds that have one.
+  void DialogHost(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed);
   // Protect, Number pages, Set Page Boxes, Rotate Pages, the clean-up dialogs, Keyboard
   // shortcuts, Document Properties and the link dialog (dialog_*.cpp, link_dialog_view.cpp).

@@ -310,7 +310,7 @@ std::optional<std::size_t> App::first_unsaved_tab() const {
 void App::request_close_tab(std::size_t index) {
   if (index >= tabs_.size()) return;
   if (tab_has_unsaved_changes(index)) {
-    pending_close_ = PendingClose{CloseKind::Tab, tabs_[index].document_id};
+    pending_close_ = PendingClose{CloseKind::CloseDocument, tabs_[index].document_id};
   } else {
     close_tab(index);
   }
@@ -330,7 +330,7 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
   const std::optional<PendingClose> request = std::exchange(pending_close_, std::nullopt);
   if (!request) return;
   std::optional<std::size_t> target;
-  if (request->kind == CloseKind::Tab) {
+  if (request->kind == CloseKind::CloseDocument) {
     target = workspace_.tab_of(request->document_id);
   } else {
     target = first_unsaved_tab();
@@ -378,7 +378,7 @@ void App::close_after_save(PendingClose request, ui::shell::Context* context) {
 // After one document of a close was dealt with: ask about the next changed one, or let the
 // window close when it was the window's close and none is left.
 void App::continue_close(PendingClose request, ui::shell::Context* context) {
-  if (request.kind == CloseKind::Tab || pending_close_) return;
+  if (request.kind == CloseKind::CloseDocument || pending_close_) return;
   if (first_unsaved_tab()) {
     pending_close_ = request;
   } else if (request.kind == CloseKind::Window) {

@@ -74,7 +74,7 @@ class AreaContext {
   // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
   virtual bool apply_edit(const engine::EditOperation& operation) = 0;
   // Whether the command gate lets commands of class `kind` act on `document`.
-  [[nodiscard]] virtual bool enablement_allowed(engine::EnablementClass kind,
+  [[nodiscard]] virtual bool enablement_allowed(engine::CommandEnablement kind,
                                                 std::optional<std::uint64_t> document) const = 0;
   // Runs a command as a menu choice does; false only when no row of the table has the id.
   virtual bool run_command(std::string_view id) = 0;
@@ -147,6 +147,8 @@ class AreaContext {
   virtual void go_to_page_of(std::uint64_t document, std::uint64_t page) = 0;
   // Asks the user before opening an address a script asked for (checked as links are).
   virtual void open_address_for_script(std::string_view address) = 0;
+  // Hands a confirmed address to the desktop's opener; the error says why it was not opened.
+  virtual std::expected<void, std::string> open_web_page(std::string_view address) = 0;
 
   // -- form page --
   // Adds to the active document the fields its page content suggests, and says how many.

@@ -38,7 +38,7 @@ bool App::accepts_inserted_files() {
   // The engine's page-editing test: the document is loaded for editing and, when restricted, may
   // have its pages assembled or its contents modified.
   engine::CommandSpec page_editing;
-  page_editing.enablement.kind = engine::EnablementClass::PageEditing;
+  page_editing.enablement = engine::CommandEnablement::PageEditing;
   return organizer != nullptr && organizer->page_grid && engine_.command_available(page_editing, tab->document_id);
 }
 

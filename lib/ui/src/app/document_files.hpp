@@ -110,6 +110,9 @@ struct DocumentFiles {
   std::optional<PasswordPrompt> next_password_prompt;
   // Set from outside (automation) to stand in for the picture pickers' dialog; kept until unset.
   std::optional<std::string> preset_path;
+  // Set from outside (automation) to stand in for every picker dialog: queued as the dialog's
+  // answer would be (an empty list is a cancelled dialog); kept until unset.
+  std::optional<std::vector<std::string>> preset_picker_answers;
   // A window close that waited for a save dialog's answer goes on in the next update.
   bool close_window = false;
 };

@@ -37,8 +37,12 @@ void App::draw_password_prompt() {
     ui::kit::label(ui_, ui::tr("Password required"));
     if (heading != nullptr) ImGui::PopFont();
     ImGui::Dummy(ImVec2(0, 6));
+    // Wrapped to the body's width: a long file name would otherwise widen the window past the
+    // entry and the buttons, which end at the body's edge.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 400);
     ui::kit::label(ui_, ui::fill_placeholders(ui::tr("\u201c{name}\u201d is protected. Enter a password to open it."),
                                               {{"name", prompt.name}}));
+    ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 8));
     ui::kit::TextFieldOptions field;
     field.hint = std::string(ui::tr("Password"));

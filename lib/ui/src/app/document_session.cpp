@@ -33,6 +33,7 @@ void App::save(ui::shell::Storage& storage) {
 }
 
 // The window closes only once every unsaved tab was saved or dropped: no copy is needed now.
+// (The autosave side calls this step clear_recovery_copies; the saving side defines it.)
 void App::remove_recovery_copies_if_clean() {
   if (!first_unsaved_tab()) home_.remove_recovery_copies();
 }

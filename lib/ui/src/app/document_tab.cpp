@@ -65,7 +65,7 @@ void DocumentTab::go_to_page(std::uint64_t page) {
   }
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
-  view.page_field = std::to_string(target + 1);
+  view.page_number_text = std::to_string(target + 1);
 }
 
 bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::string> page_labels) {
@@ -139,13 +139,33 @@ void DocumentTab::sync_with_document(const engine::DocumentSession& session) {
   const std::span<const render::PageInfo> pages = session.inspection.pages;
   if (page_count != pages.size() || page_heights.size() != pages.size() || changed) take_pages(pages);
   // A document without pages leaves page 0 current, so the page field reads "1" as a fresh tab's
-  // does. The field is rewritten only when the page moved: this runs every frame, and rewriting it
-  // unasked would overwrite a number being typed into it.
+  // does. The field is rewritten when the page moved or the document changed: this runs every
+  // frame, and rewriting it unasked would overwrite a number being typed into it.
   const std::uint64_t last = page_count > 0 ? page_count - 1 : 0;
-  if (current_page > last) {
-    current_page = last;
-    view.page_field = std::to_string(last + 1);
+  if (current_page > last || changed) {
+    current_page = std::min(current_page, last);
+    view.page_number_text = std::to_string(current_page + 1);
   }
+  if (changed) drop_requests_past(last);
+}
+
+// The view's requests that name a page the document no longer has go. A request for a page that
+// is still there stays: this runs at the first frame after the change, so it may have been made
+// after the edit (Tab to a field on the next page commits the value and then turns the page), and
+// dropping it would leave the page unturned.
+void DocumentTab::drop_requests_past(std::uint64_t last) {
+  const auto gone = [&](std::uint64_t page) { return page_count == 0 || page > last; };
+  if (view.scroll_request && gone(view.scroll_request->page)) view.scroll_request.reset();
+  if (view.scroll_target && gone(view.scroll_target->page)) view.scroll_target.reset();
+  if (view.destination_target && gone(view.destination_target->page)) view.destination_target.reset();
+  if (view.highlight && gone(view.highlight->page)) view.highlight.reset();
+}
+
+void DocumentTab::forget_page(std::uint64_t page, const engine::DocumentSession& session) {
+  // Any other change since the last frame still re-reads the whole document there.
+  const bool only_this_change = view.seen_service == session.render.get() && view.seen_revision + 1 == session.revision;
+  view.forget_page(page);
+  if (only_this_change) view.seen_revision = session.revision;
 }
 
 void DocumentTab::take_pages(std::span<const render::PageInfo> pages) {
@@ -196,7 +216,7 @@ bool DocumentTab::navigate_history(bool forward) {
   to.push_back(current_page);
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
-  view.page_field = std::to_string(target + 1);
+  view.page_number_text = std::to_string(target + 1);
   return true;
 }
 
@@ -251,6 +271,14 @@ void DocumentTab::zoom_to_rect(ViewRect area) {
   view.fit_mode = FitMode::Custom;
   view.zoom = zoomed->zoom;
   view.scroll_target = zoomed->target;
+}
+
+std::vector<std::pair<std::uint64_t, std::string_view>> DocumentTab::page_errors_sorted() const {
+  // The errors are kept by page, so they come in page order.
+  std::vector<std::pair<std::uint64_t, std::string_view>> errors;
+  errors.reserve(view.render_errors.size());
+  for (const auto& [page, message] : view.render_errors) errors.emplace_back(page, message);
+  return errors;
 }
 
 }  // namespace quirelet::gui

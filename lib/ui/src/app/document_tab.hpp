@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "banners/banner_tab_state.hpp"
@@ -68,6 +69,11 @@ struct DocumentTab {
   // Follows a change of the document shown (an edit, undo, a reload): the page images drawn
   // before it are stale, and the current page stays within the pages it has now.
   void sync_with_document(const engine::DocumentSession& session);
+  // Follows an edit that changed `page` alone (a comment's): only that page's images, text and
+  // find hits are dropped, and the tab takes the document's new state as seen.
+  void forget_page(std::uint64_t page, const engine::DocumentSession& session);
+  // Drops the view's requests for pages past `last` (all of them when there are no pages).
+  void drop_requests_past(std::uint64_t last);
   // Takes the number and heights of the pages over from the document's page records.
   void take_pages(std::span<const render::PageInfo> pages);
   // Makes `page` (held to the last page) current, asks the next frame to bring its top into view
@@ -105,6 +111,8 @@ struct DocumentTab {
   // The selected text of the page it lies on, as copying gives it; none without a selection on
   // a page whose text is at hand (page_view/text_selection.cpp).
   [[nodiscard]] std::optional<std::string> selected_text() const;
+  // The pages that could not be drawn, each with its message, in page order.
+  [[nodiscard]] std::vector<std::pair<std::uint64_t, std::string_view>> page_errors_sorted() const;
   // The form field widget selected on the tab's pages, if any (a copy).
   [[nodiscard]] std::optional<FieldWidgetRef> selected_field() const { return view.primary_field; }
   // Searches the pages whose text the tab holds for `search` afresh, in page order; the first hit

@@ -35,11 +35,7 @@ std::unique_ptr<ui::shell::Application> start_application(const StartRequest& re
   }
   if (request.create_images) {
     // The named files become the pages of a new PDF once the create-from-images dialog is confirmed.
-    if (auto files = app->create_documents().read_image_files(request.paths); !files) {
-      app->set_status_text(files.error());
-    } else {
-      app->open_create_images_dialog(std::move(*files));
-    }
+    if (auto offered = app->offer_image_files(request.paths); !offered) app->set_status_text(offered.error());
   } else {
     app->restore_last_session(request.paths);
     for (const std::string& path : request.paths) {

@@ -10,7 +10,7 @@ std::optional<std::string> App::draw_tool_page_sections(std::string_view tool_id
   const ui::Palette palette = chrome_palette();
   std::optional<std::string> chosen;
   if (part == ToolPagePart::BeforeCommands) {
-    if (tool_id == "measure") measure_.measure_section();
+    if (tool_id == "measure") measure_.measure_panel();
     if (tool_id == "form") form_page_.draw_tools_toggle(palette);
     content_edit_.draw_format_section(tool_id, palette);
     return std::nullopt;

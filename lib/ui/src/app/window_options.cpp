@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <ranges>
 
 #include "app/app.hpp"
 #include "on_page/custom_stamp_rules.hpp"
@@ -29,7 +30,7 @@ Outcome fail(std::string text) {
 
 // The mode a lower-case name stands for; the inverse of `workspace_mode_name` (an enum has no
 // members of its own to hold it).
-std::optional<ui::WorkspaceMode> workspace_mode_from_name(std::string_view word) {
+std::optional<ui::WorkspaceMode> parse_workspace_mode(std::string_view word) {
   for (const WorkspaceModeInfo& mode : kWorkspaceModes) {
     if (mode.key == word) return static_cast<ui::WorkspaceMode>(mode.mode);
   }
@@ -117,13 +118,13 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
                                                                        const std::string& value) {
   ui::GuiSettings& settings = home_.settings();
   if (key == "mode") {
-    const ui::WorkspaceMode mode = workspace_mode_from_name(value).value_or(ui::WorkspaceMode::All);
+    const ui::WorkspaceMode mode = parse_workspace_mode(value).value_or(ui::WorkspaceMode::All);
     chrome_area_.choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
     chrome_.option_workspace_mode = static_cast<WorkspaceMode>(mode);
     return done();
   }
   if (key == "default-mode") {
-    const auto mode = workspace_mode_from_name(value);
+    const auto mode = parse_workspace_mode(value);
     if (!mode) return fail("default-mode must be all, read, edit, convert or sign");
     settings.default_mode = *mode;
     return done();
@@ -213,6 +214,19 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
   }
   if (key == "no-preset-path") {
     files_.preset_path.reset();
+    return done();
+  }
+  if (key == "preset-picks") {
+    // One picked path a line; nothing at all answers as a cancelled dialog.
+    std::vector<std::string> picks;
+    for (auto line : std::views::split(std::string_view(value), '\n')) {
+      if (!line.empty()) picks.emplace_back(line.begin(), line.end());
+    }
+    files_.preset_picker_answers = std::move(picks);
+    return done();
+  }
+  if (key == "no-preset-picks") {
+    files_.preset_picker_answers.reset();
     return done();
   }
   if (key == "dialog") return open_dialog_word(value);

@@ -33,6 +33,27 @@ namespace {
 
 using Op = engine::EditOperation;
 
+// The page a comment edit changed, for the kinds that change nothing but one page's comments;
+// none for every other edit.
+std::optional<std::uint64_t> commented_page(const Op& operation) {
+  return std::visit(
+      [](const auto& op) -> std::optional<std::uint64_t> {
+        using Kind = std::decay_t<decltype(op)>;
+        if constexpr (std::is_same_v<Kind, Op::AddComment>) {
+          return op.comment.page;
+        } else if constexpr (std::is_same_v<Kind, Op::DeleteComment> || std::is_same_v<Kind, Op::EditComment> ||
+                             std::is_same_v<Kind, Op::ReplyToComment> || std::is_same_v<Kind, Op::SetReviewStatus> ||
+                             std::is_same_v<Kind, Op::MoveComment> || std::is_same_v<Kind, Op::ResizeComment> ||
+                             std::is_same_v<Kind, Op::SetCommentProperties> ||
+                             std::is_same_v<Kind, Op::SetCommentIcon>) {
+          return op.page;
+        } else {
+          return std::nullopt;
+        }
+      },
+      operation.kind);
+}
+
 // The last top-level comment of `page`: the one an AddComment just put at the end of its list.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> newest_top_level_comment(const engine::DocumentSession& session,
                                                                                 std::uint64_t page) {
@@ -136,6 +157,12 @@ bool Workspace::request_file_dialog(platform::FileDialogKind kind, platform::Fil
     set_status(std::string(ui::tr("Another file dialog is still open. Finish with it first.")));
     return false;
   }
+  if (files.preset_picker_answers) {
+    // Delivered by the update step like a dialog's answer, which also gives the one-dialog slot back.
+    files.picker_inbox->push(PickerAnswer{binding, *files.preset_picker_answers, std::move(callback), std::nullopt});
+    if (state_.ui_context) state_.ui_context->request_repaint();
+    return true;
+  }
   // The callback moves into the thread only through this holder, so a thread that cannot be
   // started leaves nothing behind but the holder.
   auto request = std::make_shared<PickerAnswer>(PickerAnswer{binding, {}, std::move(callback), std::nullopt});
@@ -165,9 +192,9 @@ bool Workspace::apply_edit(const engine::EditOperation& operation) {
   return true;
 }
 
-bool Workspace::enablement_allowed(engine::EnablementClass kind, std::optional<std::uint64_t> document) const {
+bool Workspace::enablement_allowed(engine::CommandEnablement kind, std::optional<std::uint64_t> document) const {
   engine::CommandSpec gate;
-  gate.enablement.kind = kind;
+  gate.enablement = kind;
   return state_.engine.command_available(gate, document);
 }
 
@@ -240,6 +267,10 @@ void Workspace::go_to_page_of(std::uint64_t document, std::uint64_t page) {
 
 void Workspace::open_address_for_script(std::string_view address) {
   areas().page_links.request_open_address(address, AddressRequester::Script);
+}
+
+std::expected<void, std::string> Workspace::open_web_page(std::string_view address) {
+  return areas().home.open_web_page(address);
 }
 
 void Workspace::detect_form_fields() {
@@ -355,8 +386,13 @@ void Workspace::follow_applied_edit(const engine::EditOperation& operation) {
   DocumentTab* tab = active_tab();
   const engine::DocumentSession* session = tab != nullptr ? state_.engine.find(tab->document_id) : nullptr;
   if (session == nullptr) return;
-  // What the tab's operations clamp to is the edited document's pages from now on.
-  tab->take_pages(session->inspection.pages);
+  // What the tab's operations clamp to is the edited document's pages from now on. A comment
+  // changes its own page only: the other pages keep their images, text and find hits.
+  if (const auto page = commented_page(operation)) {
+    tab->forget_page(*page, *session);
+  } else {
+    tab->sync_with_document(*session);
+  }
   const std::uint64_t count = tab->page_count;
   OrganizerArea& organizer = areas().organizer;
   if (std::holds_alternative<Op::DeletePages>(operation.kind)) {

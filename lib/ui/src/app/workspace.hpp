@@ -136,7 +136,7 @@ class Workspace final : public AreaContext {
   void pick_files_to_convert() override;
   [[nodiscard]] const std::optional<std::string>& preset_path() const override { return state_.files.preset_path; }
   bool apply_edit(const engine::EditOperation& operation) override;
-  [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
+  [[nodiscard]] bool enablement_allowed(engine::CommandEnablement kind,
                                         std::optional<std::uint64_t> document) const override;
   bool run_command(std::string_view id) override { return routes().run_command(id); }
   [[nodiscard]] ActiveTool active_tool() const override;
@@ -180,6 +180,7 @@ class Workspace final : public AreaContext {
   [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override;
   void go_to_page_of(std::uint64_t document, std::uint64_t page) override;
   void open_address_for_script(std::string_view address) override;
+  std::expected<void, std::string> open_web_page(std::string_view address) override;
 
   // -- form page --
   void detect_form_fields() override;

@@ -47,9 +47,19 @@ BannerEffects draw_document_banner(ui::kit::Ui& ui, const ui::Palette& palette, 
   BannerEffects effects;
   if (std::holds_alternative<std::monostate>(banner)) return effects;
 
+  const NoticeBanner* notice = std::get_if<NoticeBanner>(&banner);
+  BannerActions actions;
+  if (notice != nullptr) {
+    actions.show_highlight_toggle = notice->forms;
+    actions.show_security_settings = in.secured;
+    actions.show_details = in.repaired;
+  }
+  const bool has_fields = in.field_count > 0;
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
-  const float height = ImGui::GetFrameHeight() + 2 * kMarginY;
+  // The margins stand around the row's tallest item, the 28-point buttons included.
+  const float row_height = notice != nullptr ? notice_row_height(actions, has_fields) : ImGui::GetFrameHeight();
+  const float height = row_height + 2 * kMarginY;
   ImGui::GetWindowDrawList()->AddRectFilled(start, {start.x + width, start.y + height},
                                             ui::kit::color(palette.selection));
   ImGui::SetCursorScreenPos({start.x + kMarginX, start.y + kMarginY});
@@ -58,16 +68,11 @@ BannerEffects draw_document_banner(ui::kit::Ui& ui, const ui::Palette& palette, 
   if (const auto* signature = std::get_if<SignatureBanner>(&banner)) {
     tab.message = ui::fill_placeholders(ui::tr(signature->message), {{"by", signature->by}});
     effects.signature_panel = signature_banner_row(ui, palette, *signature, start.x + width - kMarginX);
-  } else {
-    const auto& notice = std::get<NoticeBanner>(banner);
-    tab.message = notice.message;
-    BannerActions actions;
-    actions.show_highlight_toggle = notice.forms;
-    actions.show_security_settings = in.secured;
-    actions.show_details = in.repaired;
+  } else if (notice != nullptr) {
+    tab.message = notice->message;
     bool highlight = *tab.highlight_fields;
-    notice_banner_row(ui, palette, notice.message, notice.icon, {tab.banner_dismissed, highlight}, actions,
-                      in.field_count > 0, start.x + width - kMarginX);
+    notice_banner_row(ui, palette, notice->message, notice->icon, {tab.banner_dismissed, highlight}, actions,
+                      has_fields, start.x + width - kMarginX);
     // One effect a frame: Details before Security settings before the highlight toggle.
     if (actions.details_clicked) {
       effects.properties = PropertiesTab::Advanced;

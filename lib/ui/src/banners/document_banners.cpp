@@ -44,18 +44,31 @@ bool signature_panel_button(ui::kit::Ui& ui, float right, float text_top) {
   return ui::kit::menu_entry(ui, panel).clicked;
 }
 
-// The notice banner's buttons, ending at `right`.
+constexpr float kPillHeight = 28;
+constexpr float kDismissSize = 22;
+
+// Whether "Details" stands in the row: never beside "Security settings", nor for a form.
+bool offers_details(const BannerActions& actions, bool has_fields) {
+  return !actions.show_security_settings && actions.show_details && !has_fields;
+}
+
+// Puts the next item of a row `row_height` high, which began at `top`, on the row's middle.
+void centre_on_row(float top, float row_height, float item_height) {
+  ImGui::SetCursorPosY(top + (row_height - item_height) / 2);
+}
+
+// The notice banner's buttons, ending at `right`, on the middle of the row that began at `top`.
 void notice_banner_actions(ui::kit::Ui& ui, const ui::Palette& palette, NoticeBannerState state, BannerActions& actions,
-                           bool has_fields, float right) {
+                           bool has_fields, float right, float top, float row_height) {
   // The buttons stand at the right edge: their width is known before they are drawn.
   const std::string highlight(ui::tr(state.highlight_fields ? "Hide field highlights" : "Highlight fields"));
   const std::string security(ui::tr("Security settings"));
   const std::string details(ui::tr("Details"));
-  const bool with_details = !actions.show_security_settings && actions.show_details && !has_fields;
+  const bool with_details = offers_details(actions, has_fields);
   const auto button_width = [&](const std::string& text) {
     return ui::kit::text_pill_button_width(ui, text) + ImGui::GetStyle().ItemSpacing.x;
   };
-  float buttons = 22;
+  float buttons = kDismissSize;
   if (actions.show_highlight_toggle) buttons += button_width(highlight);
   if (actions.show_security_settings) buttons += button_width(security);
   if (with_details) buttons += button_width(details);
@@ -63,20 +76,24 @@ void notice_banner_actions(ui::kit::Ui& ui, const ui::Palette& palette, NoticeBa
   ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - buttons), ImGui::GetCursorScreenPos().y});
   // From the right edge inwards: Dismiss, the highlight toggle, then Security settings or Details.
   if (actions.show_security_settings) {
+    centre_on_row(top, row_height, kPillHeight);
     actions.security_settings_clicked = ui::kit::text_pill_button(ui, security, false, palette).clicked;
     ImGui::SameLine();
   } else if (with_details) {
+    centre_on_row(top, row_height, kPillHeight);
     actions.details_clicked = ui::kit::text_pill_button(ui, details, false, palette).clicked;
     ImGui::SameLine();
   }
   if (actions.show_highlight_toggle) {
+    centre_on_row(top, row_height, kPillHeight);
     if (ui::kit::text_pill_button(ui, highlight, state.highlight_fields, palette).clicked) {
       state.highlight_fields = !state.highlight_fields;
       actions.highlight_changed = state.highlight_fields;
     }
     ImGui::SameLine();
   }
-  if (glyph_button(ui, palette, {.id = "banner_dismiss", .icon = "x", .hover = ui::tr("Dismiss"), .size = 22})
+  centre_on_row(top, row_height, kDismissSize);
+  if (glyph_button(ui, palette, {.id = "banner_dismiss", .icon = "x", .hover = ui::tr("Dismiss"), .size = kDismissSize})
           .clicked) {
     state.dismissed = true;
   }
@@ -132,16 +149,26 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
   return signature_panel_button(ui, right, text_top);
 }
 
+float notice_row_height(const BannerActions& actions, bool has_fields) {
+  const bool pill =
+      actions.show_highlight_toggle || actions.show_security_settings || offers_details(actions, has_fields);
+  return std::max(ImGui::GetFrameHeight(), pill ? kPillHeight : kDismissSize);
+}
+
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,
                        NoticeBannerState state, BannerActions& actions, bool has_fields, float right) {
-  // The message's baseline lines up with the buttons' labels.
-  ImGui::AlignTextToFramePadding();
+  const float top = ImGui::GetCursorPosY();
+  const float row_height = notice_row_height(actions, has_fields);
+  // Every item stands on the row's middle, the message's text as well as the buttons.
+  centre_on_row(top, row_height, 16);
   banner_icon(ui, icon, palette.link);
+  centre_on_row(top, row_height, ImGui::GetFrameHeight());
+  ImGui::AlignTextToFramePadding();
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
     ui::kit::label(ui, message);
   }
-  notice_banner_actions(ui, palette, state, actions, has_fields, right);
+  notice_banner_actions(ui, palette, state, actions, has_fields, right, top, row_height);
 }
 
 }  // namespace quirelet::gui

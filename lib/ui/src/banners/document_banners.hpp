@@ -47,6 +47,9 @@ struct NoticeBannerState {
   bool& highlight_fields;
 };
 
+// The height of the notice row's tallest item: a 28-point button when one is offered.
+[[nodiscard]] float notice_row_height(const BannerActions& actions, bool has_fields);
+
 // Draws the notice row, its buttons ending at `right` (screen x); `has_fields` hides "Details"
 // for documents with form fields.
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,

@@ -39,8 +39,9 @@ class ChromeArea {
   // Opens the tools panel on the page of tool `tool_id`.
   void show_tools_page(std::string_view tool_id);
 
-  // Home, the tabs, Open and the theme, shortcuts and Support buttons (title_bar.cpp).
-  void draw_title_bar();
+  // The window's topmost bar: dragging or double-clicking its empty parts moves, maximises or
+  // restores the window; its row is the tab strip (title_bar.cpp).
+  void title_bar();
   // The Menu button, the workspace modes, the quick actions and the launcher (workspace_bar.cpp).
   void workspace_bar();
   // The tools panel at the left, unless closed or in read mode (tools_panel.cpp).
@@ -53,6 +54,8 @@ class ChromeArea {
   // Empty title bar moves the window when dragged and maximises or restores it on a double
   // click; laid under the row so every button and tab takes the pointer where it lies.
   void window_drag_area();
+  // Logo, Home, the tabs, Open and the theme, shortcuts and Support buttons, each centred on the row.
+  void tab_strip(const ui::Palette& palette);
   void title_bar_actions(const ui::Palette& palette, float row_top);
   // The strip's horizontally scrolling area, `tab_space` wide at most: a pending offset applied,
   // the tabs drawn, and where the strip now stands kept for the next frame's scroll buttons.

@@ -31,6 +31,7 @@ inline constexpr WorkspaceModeInfo kWorkspaceModes[] = {
     {WorkspaceMode::Sign, "E-Sign", "fill_sign", "sign"},
 };
 
+// The theme choice, under the name the settings record and the application state give it.
 enum class ThemePreference : std::uint8_t { System = 0, Light = 1, Dark = 2 };
 
 struct ThemeMenuEntry {
@@ -67,7 +68,8 @@ struct ChromeState {
   bool palette_field_focused = false;
 
   ThemePreference theme_preference = ThemePreference::System;
-  // The dark palette is the one in use; it follows from the preference and the desktop.
+  // The dark palette is the one in use (the dark theme flag, named as the application state names
+  // it); it follows from the preference and the desktop.
   bool dark_mode = false;
   // The desktop's wish as of the last frame: dark, light, or nothing said.
   std::optional<bool> system_dark;

@@ -28,7 +28,7 @@ void paint_text(ImDrawList* list, ImVec2 at, ImU32 colour, std::string_view text
 // Whether `candidate`, in visual order, is no wider than `room` in the tab face: joined Arabic and
 // reordered right-to-left runs differ in width from the stored text.
 bool title_fits(std::string_view candidate, float room) {
-  return text_width(visual_order_text(candidate)) <= room;
+  return text_width(display_order(candidate)) <= room;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, cons
 }
 
 float tab_width(std::string_view title) {
-  return text_width(visual_order_text(abbreviate_tab_title(title))) + kTabPadding;
+  return text_width(display_order(abbreviate_tab_title(title))) + kTabPadding;
 }
 
 TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, const TabView& view) {
@@ -48,9 +48,11 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
     const float room = std::max(0.0F, *view.width_cap - kTabPadding);
     kept = elide_tab_title(kept, [room](std::string_view candidate) { return title_fits(candidate, room); });
   }
-  const std::string shown = visual_order_text(kept);
+  const std::string shown = display_order(kept);
   float width = text_width(shown) + kTabPadding;
   if (view.width_cap) width = std::min(width, *view.width_cap);
+  // The accessible name's suffix stays English in every language, as the tab's rules ask: what
+  // automation reads of a tab does not change with the interface language.
   const std::string name = view.title + (view.unsaved ? " (edited)" : "");
   TabClicks out;
   out.tab = ui::kit::custom_widget(ui, {.id = id, .size = {width, 30}, .label = name, .selected = view.active});
@@ -90,8 +92,8 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   out.close = close.clicked;
   // A click on the close mark is not a click on the tab.
   if (out.close || close.hovered) out.tab.clicked = false;
-  std::string tip = visual_order_text(view.title);
-  if (view.details) tip += "\n" + visual_order_text(*view.details);
+  std::string tip = display_order(view.title);
+  if (view.details) tip += "\n" + display_order(*view.details);
   if (view.unsaved) tip = ui::fill_placeholders(ui::tr("{name} \u2014 unsaved changes"), {{"name", tip}});
   ui::kit::hover_text(ui, out.tab, tip);
   return out;

@@ -69,6 +69,13 @@ bool strip_scroll_button(ui::kit::Ui& ui, const ui::Palette& palette, std::strin
       .clicked;
 }
 
+// Scrolls the strip so that a tab's face stands at its centre from the next frame on. The tab's
+// close mark is the last item it submits, so the toolkit's "scroll here" would centre the mark.
+void centre_in_strip(const ui::kit::Bounds& tab) {
+  const float middle = (static_cast<float>(tab.x0) + static_cast<float>(tab.x1)) / 2;
+  ImGui::SetScrollFromPosX(middle - ImGui::GetWindowPos().x, 0.5F);
+}
+
 }  // namespace
 
 void ChromeArea::window_drag_area() {
@@ -86,12 +93,16 @@ void ChromeArea::window_drag_area() {
   if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) context.request_maximised(!context.maximised());
 }
 
-void ChromeArea::draw_title_bar() {
-  const ui::Palette palette = this->palette();
+void ChromeArea::title_bar() {
+  // Laid under the row so that every button and tab drawn later takes the pointer where it lies.
+  window_drag_area();
+  tab_strip(palette());
+}
+
+void ChromeArea::tab_strip(const ui::Palette& palette) {
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(kGap, 4));
   const float row_top = ImGui::GetCursorPosY();
   const auto centre = [row_top](float height) { ImGui::SetCursorPosY(row_top + (38 - height) / 2); };
-  window_drag_area();
 
   centre(24);
   (void)ui::kit::app_logo(app_.ui(), 24);
@@ -185,6 +196,8 @@ void ChromeArea::draw_title_bar() {
   centre(30);
   const ui::kit::Response open =
       ui::kit::icon_label_button(app_.ui(), "plus", open_label, palette, ui::kit::WidgetOptions{.id = "open"});
+  // Hover texts name their shortcut with the same symbols on every platform; only the menu rows
+  // built from the command table spell it "Ctrl+".
   ui::kit::hover_text(app_.ui(), open, ui::tr("Open a PDF (\u2318O)"));
   if (open.clicked) run_choice("file.open");
 
@@ -231,7 +244,7 @@ void ChromeArea::document_tabs(const ui::Palette& palette, TabStripRow& row) {
     TabView view{std::move(title), std::move(details), session->modified, row.active == i, row.cap};
     const TabClicks clicks = document_tab(app_.ui(), palette, "tab" + std::to_string(session->id), view);
     if (row.focus_changed && view.active) {
-      ImGui::SetScrollHereX(0.5F);
+      centre_in_strip(clicks.tab.rect);
       app_.ui().context().request_repaint();
     }
     if (clicks.tab.clicked && app_.activate_tab_of(row.documents[i])) row.active = i;
@@ -243,7 +256,7 @@ void ChromeArea::document_tabs(const ui::Palette& palette, TabStripRow& row) {
                        app_.combine_screen_shown(),    row.cap,      "files"};
     const TabClicks clicks = document_tab(app_.ui(), palette, "tab_combine", view);
     if (row.focus_changed && view.active) {
-      ImGui::SetScrollHereX(0.5F);
+      centre_in_strip(clicks.tab.rect);
       app_.ui().context().request_repaint();
     }
     if (clicks.tab.clicked) app_.show_combine_screen();

@@ -119,7 +119,8 @@ void ToolRail::draw(const DocumentTab& tab) {
     app_.set_active_tool({ToolFamily::Hand, 0}, {});
   }
 
-  const std::array<CommentTool, kCommentToolGroups>& remembered = comment_tools_.comment_tool_settings().group_tools;
+  const std::array<CommentTool, kCommentToolGroups>& remembered =
+      comment_tools_.comment_tool_settings().rail_comment_tools;
   for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
     const CommentTool shown = remembered.at(g);
     const ActiveTool chosen = app_.active_tool();
@@ -133,12 +134,12 @@ void ToolRail::draw(const DocumentTab& tab) {
     if (r.secondary_clicked || (r.clicked && selected)) ui::kit::toggle_popup(popup.c_str());
     const ui::kit::PopupScope menu(ui, popup.c_str(), 0,
                                    ImVec2(static_cast<float>(r.rect.x1) + 6, static_cast<float>(r.rect.y0)));
-    if (menu.open()) comment_tool_menu(g, palette);
+    if (menu.open()) comment_group_menu(g, palette);
   }
 
   const ActiveTool chosen = app_.active_tool();
   const std::optional<FillSignTool> signing =
-      chosen.family == ToolFamily::FillSign ? std::optional(static_cast<FillSignTool>(chosen.kind)) : std::nullopt;
+      chosen.family == ToolFamily::FillSign ? std::optional(FillSignTool(chosen.kind)) : std::nullopt;
   const ui::kit::Response fill = rail_button("rail_fill_sign", signing ? fill_sign_icon(*signing) : "pen-line",
                                              ui::tr("Fill & Sign"), signing.has_value());
   paint_corner_mark(list, fill, signing.has_value(), palette);
@@ -160,7 +161,7 @@ void ToolRail::draw(const DocumentTab& tab) {
   }
 }
 
-void ToolRail::comment_tool_menu(std::size_t group, const ui::Palette& palette) {
+void ToolRail::comment_group_menu(std::size_t group, const ui::Palette& palette) {
   for (const CommentToolKind tool : comment_group_members(group)) {
     const bool active = app_.active_tool() == ActiveTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
     const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));

@@ -233,7 +233,7 @@ void ChromeArea::tools_panel(ui::kit::Panels& panels) {
     const DocumentTab* tab = app_.active_tab();
     const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
     const std::uint64_t marks = session != nullptr ? session->redaction_mark_count() : 0;
-    if (const auto chosen = redaction_panel_actions(app_.ui(), palette, marks)) pending = std::string(*chosen);
+    if (const auto chosen = redaction_mark_row(app_.ui(), palette, marks)) pending = std::string(*chosen);
   }
   if (pending) invoke_command(*pending);
 }

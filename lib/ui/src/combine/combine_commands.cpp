@@ -38,9 +38,9 @@ void CombineArea::close_files() {
 std::optional<bool> CombineArea::history_gate(const engine::CommandSpec& command) const {
   if (!shown()) return std::nullopt;
   // Every row of the undo kind follows the list's own history here, Revert as well as Undo.
-  const engine::EnablementClass kind = command.enablement.kind;
-  if (kind == engine::EnablementClass::CanUndo) return screen_.list.can_undo() && !screen_.unlock_request;
-  if (kind == engine::EnablementClass::CanRedo) return screen_.list.can_redo() && !screen_.unlock_request;
+  const engine::CommandEnablement kind = command.enablement;
+  if (kind == engine::CommandEnablement::CanUndo) return screen_.list.can_undo() && !screen_.unlock_request;
+  if (kind == engine::CommandEnablement::CanRedo) return screen_.list.can_redo() && !screen_.unlock_request;
   return std::nullopt;
 }
 

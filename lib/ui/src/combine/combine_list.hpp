@@ -57,6 +57,7 @@ struct CombineSort {
   friend bool operator==(const CombineSort&, const CombineSort&) = default;
 };
 
+// One saved state of the list for its undo and redo (the live list with its histories is CombineList).
 struct CombineSnapshot {
   std::vector<CombineEntry> entries;
   std::set<std::uint64_t> selection;

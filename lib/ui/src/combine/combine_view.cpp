@@ -207,13 +207,13 @@ void draw_list_buttons(ui::kit::Ui& ui, const ui::Palette& palette, std::span<co
   for (const ListButton& b : buttons) {
     // An off button still says, under the pointer, why it is off.
     const auto response =
-        ui::kit::enabled_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
+        ui::kit::toolbar_icon_button(ui, b.enabled, b.icon, b.hover, ui::tr(b.disabled_hover), palette);
     if (response.clicked && b.enabled) b.run(response.rect);
     ImGui::SameLine(0, 6);
   }
 }
 
-void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, CombineScreenContext& context) {
+void CombineToolbar(ui::kit::Ui& ui, const CombineList& list, CombineScreenContext& context) {
   const char* pick_first = "Select a file first";
   std::optional<CombineTableAction>& slot = context.action;
   const ListButton edits[] = {
@@ -426,7 +426,7 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
                                               {{"k", std::to_string(*chosen)}, {"n", std::to_string(entry.page_count)}})
                       : ui::fill_placeholders(ui::tr("? of {n}"), {{"n", std::to_string(entry.page_count)}});
     const std::string cells[] = {
-        visual_order_text(entry.name), count, format_file_size(entry.document.size()),
+        display_order(entry.name), count, format_file_size(entry.document.size()),
         entry.modified ? modified_age_text(*entry.modified) : std::string("\u2014"),
         !errors.empty() ? errors.front() : (!warnings.empty() ? warnings.front() : std::string())};
     // A row that needs a password tells so with an "Unlock…" link in its Warnings cell, after
@@ -766,7 +766,7 @@ void CombineArea::combine_screen_body(CombineScreenContext& context, ui::kit::Pa
   draw_add_pill(ui, context.palette, *this);
   ImGui::SameLine(0, 6);
   draw_open_documents_menu();
-  draw_toolbar(ui, screen_.list, context);
+  CombineToolbar(ui, screen_.list, context);
   // The row is as high as its buttons whatever follows them, so the table under it never moves
   // when the selection count comes or goes: the row's line is ended, then the next one starts a
   // button height below its top.
@@ -836,7 +836,7 @@ void CombineArea::draw_open_documents_menu() {
   for (std::size_t i = 0; i < documents.size(); ++i) {
     // A title in a right-to-left script is listed the way it reads.
     if (const engine::DocumentSession* session = app_.engine().find(documents[i])) {
-      entries.push_back({i, visual_order_text(session->display_title())});
+      entries.push_back({i, display_order(session->display_title())});
     }
   }
   std::vector<std::size_t> tabs;

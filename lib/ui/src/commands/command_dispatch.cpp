@@ -10,28 +10,28 @@
 namespace quirelet::gui {
 namespace {
 
+using engine::CommandEnablement;
 using engine::EditOperation;
-using engine::EnablementClass;
 
 // The English notice of a refused command, before translation; the page-mark one is a template
 // whose {kind} names the missing mark.
-std::string_view refusal_notice(EnablementClass kind, bool tab_active) {
-  if (kind == EnablementClass::CanUndo) return "Nothing to undo";
-  if (kind == EnablementClass::CanRedo) return "Nothing to redo";
+std::string_view refusal_notice(CommandEnablement kind, bool tab_active) {
+  if (kind == CommandEnablement::CanUndo) return "Nothing to undo";
+  if (kind == CommandEnablement::CanRedo) return "Nothing to redo";
   if (!tab_active) return "Open a document first";
   switch (kind) {
-    case EnablementClass::PageEditing:
-    case EnablementClass::ContentEditing:
-    case EnablementClass::Commenting: return "The document's security settings don't allow this change";
-    case EnablementClass::FormFilling: return "This document has no form fields you can fill in";
-    case EnablementClass::FieldsPresent: return "This document has no form fields to flatten";
-    case EnablementClass::CommentsPresent: return "This document has no comments to flatten";
-    case EnablementClass::RedactionMarksPresent:
+    case CommandEnablement::PageEditing:
+    case CommandEnablement::ContentEditing:
+    case CommandEnablement::Commenting: return "The document's security settings don't allow this change";
+    case CommandEnablement::FormFilling: return "This document has no form fields you can fill in";
+    case CommandEnablement::FieldsPresent: return "This document has no form fields to flatten";
+    case CommandEnablement::CommentsPresent: return "This document has no comments to flatten";
+    case CommandEnablement::RedactionMarksPresent:
       return "There are no redaction marks (mark text, areas or pages first)";
-    case EnablementClass::HeaderFooterPresent:
-    case EnablementClass::WatermarkPresent:
-    case EnablementClass::BackgroundPresent: return "This document has no {kind} to change";
-    case EnablementClass::TwoPageView: return "Switch to two-page view first to show the cover page";
+    case CommandEnablement::HeaderFooterPresent:
+    case CommandEnablement::WatermarkPresent:
+    case CommandEnablement::BackgroundPresent: return "This document has no {kind} to change";
+    case CommandEnablement::TwoPageView: return "Switch to two-page view first to show the cover page";
     default: return "Open a document first";
   }
 }
@@ -51,17 +51,17 @@ bool App::command_enabled(const engine::CommandSpec& command) const {
   if (!engine_.command_available(command, workspace_.active_document())) return false;
   // The cover page shows only in the two-page layout.
   const DocumentTab* tab = workspace_.active_tab();
-  return command.enablement.kind != EnablementClass::TwoPageView ||
+  return command.enablement != CommandEnablement::TwoPageView ||
          (tab != nullptr && tab->view.page_layout == PageLayout::TwoUp);
 }
 
 void App::refuse(const engine::CommandSpec& command) {
-  const EnablementClass kind = command.enablement.kind;
+  const CommandEnablement kind = command.enablement;
   const bool tab_active = active_tab_.has_value();
-  if (tab_active && (kind == EnablementClass::SecurityChangeable || kind == EnablementClass::SecurityRemovable)) {
+  if (tab_active && (kind == CommandEnablement::SecurityChangeable || kind == CommandEnablement::SecurityRemovable)) {
     // Refused security changes say whether the document is restricted or simply not protected.
     engine::CommandSpec full_access;
-    full_access.enablement.kind = EnablementClass::SecurityChangeable;
+    full_access.enablement = CommandEnablement::SecurityChangeable;
     workspace_.set_status(std::string(
         ui::tr(engine_.command_available(full_access, workspace_.active_document())
                    ? "This document isn't password-protected"

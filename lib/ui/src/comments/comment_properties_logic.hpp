@@ -19,6 +19,7 @@ struct CommentPropertiesDialog {
   // The editable copy, the values as read (kept for comparison) and the comment they belong to.
   annot::CommentProperties comment_properties;
   annot::CommentProperties comment_properties_unchanged;
+  // Which comment: the dialog's own members (the action that opens it calls the pair its target).
   std::uint64_t comment_properties_page = 0;
   std::uint64_t comment_properties_index = 0;
   CommentPropertiesTab comment_properties_tab = CommentPropertiesTab::Appearance;

@@ -80,10 +80,10 @@ void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
   request.title = std::string(ui::tr("Attach a file"));
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-      [this, page, at](App&, std::vector<std::string> paths) { attach_picked_file(page, at, paths); });
+      [this, page, at](App&, std::vector<std::string> paths) { attach_file_answer(page, at, paths); });
 }
 
-void CommentToolsArea::attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths) {
+void CommentToolsArea::attach_file_answer(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths) {
   if (!paths.empty()) add_attachment_comment(page, at, paths.front());
 }
 
@@ -117,7 +117,7 @@ void CommentToolsArea::make_style_default(std::uint64_t page, std::uint64_t inde
   if (properties->color)
     colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
   take_comment_style(state_.comment_tool_settings, *tool, colour, properties->border_width, properties->opacity);
-  const std::string name = ui::noun_in_sentence(ui::tr(comment_tool_style_name(*tool)));
+  const std::string name = ui::tool_noun_for_sentence(ui::tr(comment_tool_style_name(*tool)));
   app_.set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
 }
 
@@ -161,7 +161,8 @@ nlohmann::json CommentToolsArea::report() const {
         {"line_thickness", style.line_thickness}};
   }
   nlohmann::json groups = nlohmann::json::array();
-  for (const CommentTool tool : st.comment_tool_settings.group_tools) groups.push_back(comment_tool_command_id(tool));
+  for (const CommentTool tool : st.comment_tool_settings.rail_comment_tools)
+    groups.push_back(comment_tool_command_id(tool));
   return {{"drawing", std::move(drawing)},
           {"backdrop", std::move(backdrop)},
           {"group_tools", std::move(groups)},

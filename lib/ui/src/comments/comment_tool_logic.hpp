@@ -80,11 +80,11 @@ struct CommentToolSettings {
   std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
   bool keep_tool_selected = false;
   // The tool last chosen in each group; each slot always names a tool of its own group.
-  std::array<CommentTool, kCommentToolGroups> group_tools{CommentTool::StickyNote, CommentTool::Highlight,
-                                                          CommentTool::Draw};
+  std::array<CommentTool, kCommentToolGroups> rail_comment_tools{CommentTool::StickyNote, CommentTool::Highlight,
+                                                                 CommentTool::Draw};
 
   // Keeps `tool` as the one its group's button stands for.
-  void remember_group_tool(CommentTool tool) { group_tools.at(comment_tool_group(tool)) = tool; }
+  void remember_group_tool(CommentTool tool) { rail_comment_tools.at(comment_tool_group(tool)) = tool; }
 
   // The tool's entry, or the default style when the list has none.
   [[nodiscard]] CommentStyle style_for(CommentTool tool) const;

@@ -44,7 +44,7 @@ bool released() {
 }  // namespace
 
 bool CommentToolsArea::editable(const DocumentTab& tab) const {
-  return app_.enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
+  return app_.enablement_allowed(engine::CommandEnablement::Commenting, tab.document_id);
 }
 
 void CommentToolsArea::follow_document(const DocumentTab& tab) {
@@ -95,7 +95,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       const annot::Point at = page_point(frame, *hovered, mouse);
       view.selected_comment.reset();
       if (tool == CommentTool::AttachFile) {
-        attach_file_at(hovered->first, at);
+        view.attachment_request = PageViewState::AttachmentRequest{hovered->first, {at.x, at.y}};
         return true;
       }
       CommentComposer composer;
@@ -223,7 +223,7 @@ bool CommentToolsArea::over_link() {
 bool CommentToolsArea::run_redact_tool(const PageToolFrame& frame) {
   if (escape(frame)) return true;
   // Where the contents may not change, text is still selected but nothing is marked.
-  const bool may_mark = app_.enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id);
+  const bool may_mark = app_.enablement_allowed(engine::CommandEnablement::ContentEditing, frame.tab.document_id);
   // A drag off the text marks an area too: the tool is "Redact text and images", and a picture
   // has no text to select.
   if (may_mark && run_area_mark(frame, true)) return true;

@@ -56,6 +56,8 @@ class CommentToolsArea {
   // The tools' styles, their groups' last choices and whether a tool stays chosen.
   [[nodiscard]] const CommentToolSettings& comment_tool_settings() const { return state_.comment_tool_settings; }
   [[nodiscard]] nlohmann::json report() const;
+  // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
+  void attach_file_at(std::uint64_t page, annot::Point at);
 
  private:
   // Another active document drops the gestures and the composer of the last one.
@@ -67,10 +69,8 @@ class CommentToolsArea {
   // Whether the pointer is on a link of the page: text selection gives way there.
   [[nodiscard]] bool over_link();
   void paint_preview(const PageToolFrame& frame, const DrawnPage& page);
-  // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
-  void attach_file_at(std::uint64_t page, annot::Point at);
   // The file dialog's answer: the first path chosen becomes the attachment; none adds nothing.
-  void attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths);
+  void attach_file_answer(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths);
   void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
   void comment_composer(const DocumentTab& tab);
   void delete_selected_on_key();

@@ -42,7 +42,7 @@ CommentsArea* CommentsPanelArea::prepare(const DocumentTab& tab, const CommentTo
   std::erase_if(state_.tabs, [&](const auto& entry) { return app_.engine().find(entry.first) == nullptr; });
   const engine::DocumentSession* session = app_.engine().find(tab.document_id);
   state_.can_edit = session != nullptr && session->document &&
-                    app_.enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
+                    app_.enablement_allowed(engine::CommandEnablement::Commenting, tab.document_id);
   state_.comments_hidden = session == nullptr || session->render_options.hide_comments;
   state_.author_name = app_.settings().author;
   state_.tool_settings = &tool_settings;

@@ -85,7 +85,7 @@ std::optional<std::size_t> named_colour_of(const std::array<double, 3>& colour) 
 ColourLabel comment_colour_label(const std::optional<std::array<float, 3>>& colour) {
   if (colour) {
     if (const auto named = named_colour_of({(*colour)[0], (*colour)[1], (*colour)[2]})) {
-      return {std::string(kNamedColours[*named].name), true};
+      return {std::string(NAMED_COLOURS[*named].name), true};
     }
     return {"#" + comment_colour_key(colour), false};
   }

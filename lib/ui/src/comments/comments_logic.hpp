@@ -46,7 +46,7 @@ inline constexpr std::array<std::string_view, 2> kCheckmarkKeys = {"Checked", "U
 
 // Comment colours are named by the window's preset swatches.
 using NamedColour = ui::kit::SwatchColour;
-inline constexpr const auto& kNamedColours = ui::kit::kSwatches;
+inline constexpr const auto& NAMED_COLOURS = ui::kit::SWATCHES;
 
 [[nodiscard]] std::string_view subtype_display_name(std::string_view subtype) noexcept;
 // Callouts, typewriter text and clouds by their intent, everything else by its Subtype.

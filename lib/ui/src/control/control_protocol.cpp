@@ -38,7 +38,7 @@ bool nested_too_deeply(std::string_view text) {
   return false;
 }
 
-std::expected<nlohmann::json, std::string> parse_request(std::string_view line) {
+std::expected<nlohmann::json, std::string> parse_json_line(std::string_view line) {
   if (nested_too_deeply(line)) return std::unexpected("nesting deeper than " + std::to_string(kMaxNesting) + " levels");
   try {
     return nlohmann::json::parse(line);
@@ -61,6 +61,14 @@ nlohmann::json success(const nlohmann::json& id, nlohmann::json result) {
 }
 
 }  // namespace
+
+std::expected<ControlRequest, std::string> read_control_request(std::string_view line) {
+  auto value = parse_json_line(line);
+  if (!value) return std::unexpected(std::move(value.error()));
+  const nlohmann::json method = member(*value, "method");
+  return ControlRequest{member(*value, "id"), method.is_string() ? method.get<std::string>() : std::string(),
+                        member(*value, "params")};
+}
 
 nlohmann::json control_error_response(const nlohmann::json& id, std::int64_t code, std::string_view message) {
   return nlohmann::json{{"error", {{"code", code}, {"message", message}}}, {"id", id}, {"jsonrpc", "2.0"}};
@@ -110,12 +118,11 @@ bool LineReader::overflowed() const noexcept {
 
 std::optional<std::string> ControlConnection::answer(std::string_view line) {
   if (blank(line)) return std::nullopt;
-  auto request = parse_request(line);
+  auto request = read_control_request(line);
   if (!request) return response_line(control_error_response(nullptr, kParseError, "parse error: " + request.error()));
-  const nlohmann::json id = member(*request, "id");
-  const nlohmann::json method_value = member(*request, "method");
-  std::string method = method_value.is_string() ? method_value.get<std::string>() : std::string();
-  nlohmann::json params = member(*request, "params");
+  const nlohmann::json& id = request->id;
+  std::string& method = request->method;
+  nlohmann::json& params = request->params;
   if (!authenticated_) {
     const bool good = method == "auth" && params.is_object() && params.contains("token") &&
                       params["token"].is_string() &&

@@ -7,8 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "quirelet/ui/kit/tree_json.hpp"
@@ -358,12 +361,69 @@ nlohmann::json glyph_report(const kit::AccessTree& tree, const shell::MissingGly
           {"missing_characters", std::move(characters)}};
 }
 
+// The members of the state report a driving script reads. The window's own tests also read each
+// area's own state beside them: they start the window with QUIRELET_STATE_DETAILS=1, or ask with
+// "details": true, and get the whole report.
+constexpr std::string_view kReportMembers[] = {"documents",   "active",       "quick_tool", "home",
+                                               "mode",        "default_mode", "left_panel", "right_panel",
+                                               "dialog",      "palette_open", "theme",      "theme_preference",
+                                               "language",    "notice",       "progress",   "password_prompt",
+                                               "close_prompt"};
+constexpr std::string_view kActiveMembers[] = {"doc",
+                                               "page",
+                                               "zoom_percent",
+                                               "fit",
+                                               "layout",
+                                               "organize",
+                                               "grid_zoom",
+                                               "selected_pages",
+                                               "auto_scrolling",
+                                               "raster_memory",
+                                               "viewport",
+                                               "find_open",
+                                               "page_errors",
+                                               "pages_on_screen",
+                                               "selected_comment",
+                                               "comment_composer_open"};
+constexpr std::string_view kDocumentMembers[] = {"tab", "doc", "name", "path", "pages", "dirty", "active"};
+
+nlohmann::json members_of(const nlohmann::json& object, std::span<const std::string_view> names) {
+  nlohmann::json kept = nlohmann::json::object();
+  for (const std::string_view name : names) {
+    if (const auto it = object.find(name); it != object.end()) kept[std::string(name)] = *it;
+  }
+  return kept;
+}
+
+nlohmann::json script_state_report(const nlohmann::json& whole) {
+  nlohmann::json report = members_of(whole, kReportMembers);
+  if (const auto active = report.find("active"); active != report.end() && active->is_object()) {
+    *active = members_of(*active, kActiveMembers);
+  }
+  if (const auto documents = report.find("documents"); documents != report.end() && documents->is_array()) {
+    for (nlohmann::json& entry : *documents) entry = members_of(entry, kDocumentMembers);
+  }
+  return report;
+}
+
+bool state_details_asked(const nlohmann::json& params) {
+  static const bool started_with_details = [] {
+    const char* value = std::getenv("QUIRELET_STATE_DETAILS");
+    return value != nullptr && std::string_view(value) == "1";
+  }();
+  const nlohmann::json* asked = find(params, "details");
+  return started_with_details || (asked != nullptr && *asked == true);
+}
+
 }  // namespace
 
 ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& context) {
   const std::string& method = call.method;
   const nlohmann::json& params = call.params;
-  if (method == "ui.state") return Reply{target_.state_report()};
+  if (method == "ui.state") {
+    nlohmann::json report = target_.state_report();
+    return Reply{state_details_asked(params) ? std::move(report) : script_state_report(report)};
+  }
   if (method == "ui.inspect") {
     nlohmann::json answer =
         inspect_widgets(*registry_.latest(), optional_string(params, "query"), optional_string(params, "role"),

@@ -23,6 +23,25 @@ int right_to_left_buttons(ui::kit::Ui& ui, std::span<const RowButton> buttons, f
   return ui::kit::dialog_end_row(ui, row, width, palette, leading);
 }
 
+void button_row_buttons(ui::kit::Ui& ui, std::string_view primary, std::span<const std::string_view> secondary,
+                        std::optional<std::string_view>& clicked, float width, const ui::Palette& palette) {
+  std::vector<std::string_view> english{primary};
+  english.insert(english.end(), secondary.begin(), secondary.end());
+  std::vector<RowButton> buttons;
+  buttons.reserve(english.size());
+  for (std::size_t i = 0; i < english.size(); ++i) buttons.push_back({ui::tr(english[i]), i == 0, true});
+  const int chosen = right_to_left_buttons(ui, buttons, width, palette);
+  if (chosen >= 0) clicked = english[static_cast<std::size_t>(chosen)];
+}
+
+std::optional<std::string_view> button_row(ui::kit::Ui& ui, std::string_view primary,
+                                           std::span<const std::string_view> secondary, float width,
+                                           const ui::Palette& palette) {
+  std::optional<std::string_view> clicked;
+  button_row_buttons(ui, primary, secondary, clicked, width, palette);
+  return clicked;
+}
+
 ConfirmAnswer dialog_button_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
                                 const ui::Palette& palette) {
   const RowButton buttons[] = {{confirm, true, enabled}, {ui::tr("Cancel"), false, true}};
@@ -87,6 +106,53 @@ void ok_cancel_buttons(ui::kit::Ui& ui, bool& ok, bool& cancel, float width, con
 void audit_ok_row(ui::kit::Ui& ui, bool& ok, float width, const ui::Palette& palette) {
   const RowButton buttons[] = {{ui::tr("OK"), true, true}};
   if (right_to_left_buttons(ui, buttons, width, palette) == 0) ok = true;
+}
+
+bool has_dialog_footer(ModalDialog::Kind kind) noexcept {
+  using Kind = ModalDialog::Kind;
+  return kind == Kind::Properties || kind == Kind::About || kind == Kind::Shortcuts || kind == Kind::Split ||
+         kind == Kind::NumberPages || kind == Kind::Recovery;
+}
+
+void draw_dialog_footer(ui::kit::Ui& ui, ModalDialog::Kind kind, const DialogFooterPlaces& places,
+                        bool properties_differ, float width, const ui::Palette& palette) {
+  using Kind = ModalDialog::Kind;
+  const auto close_alone = [&] {
+    const RowButton close[] = {{ui::tr("Close"), true, true}};
+    if (right_to_left_buttons(ui, close, width, palette) == 0) places.close = true;
+  };
+  switch (kind) {
+    case Kind::Split: {
+      const ConfirmAnswer answer =
+          dialog_button_row(ui, ui::tr("Split"), places.split_draft.has_value(), width, palette);
+      if (answer.confirmed) places.split = std::move(places.split_draft);
+      if (answer.confirmed || answer.cancelled) places.close = true;
+      return;
+    }
+    case Kind::NumberPages:
+      confirm_close_row(ui, ui::tr("OK"), true, places.number_pages, places.close, width, palette);
+      return;
+    case Kind::Properties:
+      if (properties_differ) {
+        confirm_close_row(ui, ui::tr("OK"), true, places.properties, places.close, width, palette);
+      } else {
+        close_alone();
+      }
+      return;
+    case Kind::Recovery: {
+      const RowButton buttons[] = {{ui::tr("Recover"), true, true}, {ui::tr("Discard"), false, true}};
+      const int clicked = right_to_left_buttons(ui, buttons, width, palette);
+      // Closed without a choice, the copies stay and are offered again at the next start.
+      if (clicked >= 0) {
+        places.recovery = clicked == 0 ? RecoveryChoice::Recover : RecoveryChoice::Discard;
+        places.close = true;
+      }
+      return;
+    }
+    case Kind::About:
+    case Kind::Shortcuts: close_alone(); return;
+    default: return;
+  }
 }
 
 void page_range_fields(ui::kit::Ui& ui, std::uint64_t& from, std::uint64_t& to, std::uint64_t count, bool enabled,

@@ -3,9 +3,11 @@
 // the primary one.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "dialogs/dialog_state.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
@@ -22,6 +24,15 @@ struct RowButton {
 // `leading` draws what opens the same row on its left.
 int right_to_left_buttons(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
                           const std::function<void()>& leading = {});
+
+// The scripts dialogs' row: the primary button at the right end, the secondary ones to its left
+// in their order, each label shown translated. `button_row_buttons` draws them and puts the
+// English label of the one clicked this frame into `clicked`; `button_row` gives it back.
+void button_row_buttons(ui::kit::Ui& ui, std::string_view primary, std::span<const std::string_view> secondary,
+                        std::optional<std::string_view>& clicked, float width, const ui::Palette& palette);
+[[nodiscard]] std::optional<std::string_view> button_row(ui::kit::Ui& ui, std::string_view primary,
+                                                         std::span<const std::string_view> secondary, float width,
+                                                         const ui::Palette& palette);
 
 struct ConfirmAnswer {
   bool confirmed = false;
@@ -59,6 +70,23 @@ void ok_cancel_buttons(ui::kit::Ui& ui, bool& ok, bool& cancel, float width, con
                        const std::function<void()>& leading = {});
 // "OK" alone; sets `ok` when clicked.
 void audit_ok_row(ui::kit::Ui& ui, bool& ok, float width, const ui::Palette& palette);
+
+// Where the shared footer writes what its buttons decided: fields of the frame's outcome.
+struct DialogFooterPlaces {
+  RecoveryChoice& recovery;
+  bool& close;
+  bool& number_pages;
+  std::optional<SplitRequest>& split_draft;
+  std::optional<SplitRequest>& split;
+  bool& properties;
+};
+// The kinds whose closing row the host draws after the body, the same row for each of them.
+[[nodiscard]] bool has_dialog_footer(ModalDialog::Kind kind) noexcept;
+// That row for `kind`: "Split" takes the drafted request, "OK" of Number pages and of Document
+// Properties confirm, "Recover"/"Discard" decide the recovery offer; Document Properties with
+// nothing to apply, About and Keyboard shortcuts end with "Close" alone.
+void draw_dialog_footer(ui::kit::Ui& ui, ModalDialog::Kind kind, const DialogFooterPlaces& places,
+                        bool properties_differ, float width, const ui::Palette& palette);
 
 // On the current line: the page-number fields "From page" and "To page", each kept in 1 … `count`,
 // with "to" between them and "of {count}" after them in `of_colour`; `enabled` switches the fields

@@ -12,7 +12,7 @@ const engine::DocumentSession* DocumentDialogsArea::active_session() const {
 }
 
 void DocumentDialogsArea::open_page_boxes_for_current_page() {
-  forms_.boxes.page_box_pages = PageBoxPages::CurrentPage;
+  forms_.boxes.page_box_pages.kind = PageBoxPages::Kind::CurrentPage;
   (void)app_.run_command("page.boxes");
 }
 

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
@@ -195,62 +196,72 @@ void App::draw_dialogs() {
         }
         ImGui::Dummy(ImVec2(0, title_gap(outcome.shown.kind)));
       }
-      draw_dialog_body(outcome, palette, width);
+      DialogHost(outcome, palette, width);
     }
     ImGui::PopTextWrapPos();
   }
   apply_dialog_outcome(outcome, !open);
 }
 
-void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void App::DialogHost(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   switch (outcome.shown.kind) {
-    case Kind::CreateImages: create_documents_.draw_images_dialog(outcome, palette, width); return;
-    case Kind::About: home_.draw_about_dialog(outcome, palette, width); return;
-    case Kind::Recovery: home_.draw_recovery_dialog(outcome, palette, width); return;
-    case Kind::Preferences: home_.draw_preferences_dialog(outcome, palette, width); return;
-    case Kind::Protect: document_dialogs_.draw_protect_dialog(outcome, palette, width); return;
-    case Kind::NumberPages: document_dialogs_.draw_number_pages_dialog(outcome, palette, width); return;
-    case Kind::Properties: document_dialogs_.draw_properties_dialog(outcome, palette, width); return;
-    case Kind::PageBoxes: document_dialogs_.draw_page_boxes_dialog(outcome, palette, width); return;
-    case Kind::RotatePages: document_dialogs_.draw_rotate_dialog(outcome, palette, width); return;
-    case Kind::Shortcuts: document_dialogs_.draw_shortcuts_dialog(outcome, palette, width); return;
-    case Kind::RemoveHidden: document_dialogs_.draw_remove_hidden_dialog(outcome, palette, width); return;
-    case Kind::Sanitize: document_dialogs_.draw_sanitize_dialog(outcome, palette, width); return;
-    case Kind::RedactApply: redaction_.draw_apply_dialog(outcome, palette, width); return;
-    case Kind::RedactPages: redaction_.draw_pages_dialog(outcome, palette, width); return;
-    case Kind::RedactSearch: redaction_.draw_search_dialog(outcome, palette, width); return;
-    case Kind::RedactProps: redaction_.draw_props_dialog(outcome, palette, width); return;
-    case Kind::Extract: page_files_.draw_extract_dialog(outcome, palette, width); return;
-    case Kind::Split: page_files_.draw_split_dialog(outcome, palette, width); return;
-    case Kind::ReplacePages: page_files_.draw_replace_pages_dialog(outcome, palette, width); return;
-    case Kind::DuplicateField: page_files_.draw_duplicate_field_dialog(outcome, palette, width); return;
-    case Kind::Revert: page_files_.draw_revert_dialog(outcome, palette, width); return;
-    case Kind::Signature: fill_sign_.draw_pad_dialog(outcome, palette, width); return;
-    case Kind::FieldProps: form_data_.draw_field_properties_dialog(outcome, palette, width); return;
-    case Kind::LinkProps: document_dialogs_.link_properties_dialog(outcome, palette, width); return;
-    case Kind::CommentProps: comments_.draw_properties_dialog(outcome, palette, width); return;
-    case Kind::SummarizeComments: comments_.draw_summarize_dialog(outcome, palette, width); return;
-    case Kind::JsConsole: scripts_.draw_console_dialog(outcome, palette, width); return;
-    case Kind::DocumentJs: scripts_.draw_document_scripts_dialog(outcome, palette, width); return;
-    case Kind::CreateStamp: scripts_.draw_create_stamp_dialog(outcome, palette, width); return;
-    case Kind::Optimize: optimize_.draw_optimize_dialog(outcome, palette, width); return;
-    case Kind::AuditSpace: optimize_.draw_audit_space_dialog(outcome, palette, width); return;
-    case Kind::PdfA: pdfa_.draw_dialog(outcome, palette, width); return;
-    case Kind::Marks: page_marks_.draw_dialog(outcome, palette, width); return;
-    case Kind::Export: export_.draw_dialog(outcome, palette, width); return;
-    case Kind::Print: print_.print_dialog(outcome, palette, width); return;
-    case Kind::AccessibilityOptions: a11y_.draw_options_dialog(outcome, palette, width); return;
-    case Kind::AltText: a11y_.draw_alt_text_dialog(outcome, palette, width); return;
-    case Kind::RecognizeText: ocr_.draw_dialog(outcome, palette, width); return;
-    case Kind::CompareFiles: compare_.draw_dialog(outcome, palette, width); return;
-    case Kind::ActionWizard: combine_.draw_wizard_dialog(outcome, palette, width); return;
-    case Kind::Sign: signing_.show_sign_dialog(outcome, palette, width); return;
-    case Kind::CertificateViewer: signing_.certificate_viewer(outcome, palette, width); return;
+    case Kind::CreateImages: create_documents_.draw_images_dialog(outcome, palette, width); break;
+    case Kind::About: home_.draw_about_dialog(outcome, palette, width); break;
+    case Kind::Recovery: home_.draw_recovery_dialog(palette); break;
+    case Kind::Preferences: home_.draw_preferences_dialog(outcome, palette, width); break;
+    case Kind::Protect: document_dialogs_.draw_protect_dialog(outcome, palette, width); break;
+    case Kind::NumberPages: document_dialogs_.draw_number_pages_dialog(outcome, palette); break;
+    case Kind::Properties: document_dialogs_.draw_properties_dialog(outcome, palette, width); break;
+    case Kind::PageBoxes: document_dialogs_.draw_page_boxes_dialog(outcome, palette, width); break;
+    case Kind::RotatePages: document_dialogs_.draw_rotate_dialog(outcome, palette, width); break;
+    case Kind::Shortcuts: document_dialogs_.draw_shortcuts_dialog(width); break;
+    case Kind::RemoveHidden: document_dialogs_.draw_remove_hidden_dialog(outcome, palette, width); break;
+    case Kind::Sanitize: document_dialogs_.draw_sanitize_dialog(outcome, palette, width); break;
+    case Kind::RedactApply: redaction_.draw_apply_dialog(outcome, palette, width); break;
+    case Kind::RedactPages: redaction_.draw_pages_dialog(outcome, palette, width); break;
+    case Kind::RedactSearch: redaction_.draw_search_dialog(outcome, palette, width); break;
+    case Kind::RedactProps: redaction_.draw_props_dialog(outcome, palette, width); break;
+    case Kind::Extract: page_files_.draw_extract_dialog(outcome, palette, width); break;
+    case Kind::Split: page_files_.draw_split_dialog(outcome, palette); break;
+    case Kind::ReplacePages: page_files_.draw_replace_pages_dialog(outcome, palette, width); break;
+    case Kind::DuplicateField: page_files_.draw_duplicate_field_dialog(outcome, palette, width); break;
+    case Kind::Revert: page_files_.draw_revert_dialog(outcome, palette, width); break;
+    case Kind::Signature: fill_sign_.draw_pad_dialog(outcome, palette, width); break;
+    case Kind::FieldProps: form_data_.draw_field_properties_dialog(outcome, palette, width); break;
+    case Kind::LinkProps: document_dialogs_.link_properties_dialog(outcome, palette, width); break;
+    case Kind::CommentProps: comments_.draw_properties_dialog(outcome, palette, width); break;
+    case Kind::SummarizeComments: comments_.draw_summarize_dialog(outcome, palette, width); break;
+    case Kind::JsConsole: scripts_.draw_console_dialog(outcome, palette, width); break;
+    case Kind::DocumentJs: scripts_.draw_document_scripts_dialog(outcome, palette, width); break;
+    case Kind::CreateStamp: scripts_.draw_create_stamp_dialog(outcome, palette, width); break;
+    case Kind::Optimize: optimize_.draw_optimize_dialog(outcome, palette, width); break;
+    case Kind::AuditSpace: optimize_.draw_audit_space_dialog(outcome, palette, width); break;
+    case Kind::PdfA: pdfa_.draw_dialog(outcome, palette, width); break;
+    case Kind::Marks: page_marks_.draw_dialog(outcome, palette, width); break;
+    case Kind::Export: export_.draw_dialog(outcome, palette, width); break;
+    case Kind::Print: print_.print_dialog(outcome, palette, width); break;
+    case Kind::AccessibilityOptions: a11y_.draw_options_dialog(outcome, palette, width); break;
+    case Kind::AltText: a11y_.draw_alt_text_dialog(outcome, palette, width); break;
+    case Kind::RecognizeText: ocr_.draw_dialog(outcome, palette, width); break;
+    case Kind::CompareFiles: compare_.draw_dialog(outcome, palette, width); break;
+    case Kind::ActionWizard: combine_.draw_wizard_dialog(outcome, palette, width); break;
+    case Kind::Sign: signing_.show_sign_dialog(outcome, palette, width); break;
+    case Kind::CertificateViewer: signing_.certificate_viewer(outcome, palette, width); break;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
       return;
   }
+  if (!has_dialog_footer(outcome.shown.kind)) return;
+  // Split without a document draws nothing, not even its buttons.
+  if (outcome.shown.kind == Kind::Split && workspace_.active_tab() == nullptr) return;
+  const bool properties_differ =
+      outcome.shown.kind == Kind::Properties && !document_dialogs_.build_properties_edits().empty();
+  ImGui::Dummy(ImVec2(0, 12));
+  draw_dialog_footer(
+      ui_, outcome.shown.kind,
+      {outcome.recovery, outcome.close, outcome.number_pages, outcome.split_draft, outcome.split, outcome.properties},
+      properties_differ, width, palette);
 }
 
 void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {

@@ -6,10 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "quirelet/engine/edit_payloads.hpp"
+
 namespace quirelet::gui {
 
 enum class PropertiesTab : std::uint8_t { Description = 0, InitialView = 1, Security = 2, Fonts = 3, Advanced = 4 };
-enum class StampKind : std::uint8_t { HeaderFooter = 0, Watermark = 1, Background = 2 };
+// The Marks dialog's sub-kind is the kind of page mark it adds or updates: one enumeration for
+// the dialog and the edit it makes.
+using MarksKind = engine::StampKind;
 enum class ExportKind : std::uint8_t { Image = 0, Text = 1, AllImages = 2 };
 
 struct ModalDialog {
@@ -60,7 +64,7 @@ struct ModalDialog {
   static constexpr std::size_t kKinds = 42;
 
   Kind kind = Kind::CreateImages;
-  // PropertiesTab for Properties, StampKind for Marks, ExportKind for Export; 0 for every other kind.
+  // PropertiesTab for Properties, MarksKind for Marks, ExportKind for Export; 0 for every other kind.
   std::uint8_t payload = 0;
 
   static constexpr ModalDialog of(Kind kind) { return {kind, 0}; }

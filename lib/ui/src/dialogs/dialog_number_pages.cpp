@@ -14,7 +14,7 @@
 
 namespace quirelet::gui {
 
-void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette) {
   {
     // The title heads the body in the semibold face at 18 points.
     ImFont* heading = ui::theme::semibold_font(app_.ui().context(), 18);
@@ -75,10 +75,6 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
                                                     {{"preview", form.preview()}}));
   }
   outcome.number_pages_edit = engine::EditOperation{form.to_operation()};
-  ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(app_.ui(), ui::tr("OK"), true, width, palette);
-  if (answer.confirmed) outcome.number_pages = true;
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
 }  // namespace quirelet::gui

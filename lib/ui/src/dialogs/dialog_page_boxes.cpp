@@ -49,16 +49,16 @@ void PageBoxForm::load(std::uint64_t page, const std::vector<organize::PageBoxRe
   page_box_loaded_kind = page_box_kind;
 }
 
-std::vector<std::uint64_t> PageBoxForm::target_pages(std::uint64_t count, std::uint64_t current) const {
+std::vector<std::uint64_t> PageBoxPages::pages(std::uint64_t current, std::uint64_t count) const {
   std::vector<std::uint64_t> out;
-  switch (page_box_pages) {
-    case PageBoxPages::All:
+  switch (kind) {
+    case Kind::All:
       for (std::uint64_t i = 0; i < count; ++i) out.push_back(i);
       break;
-    case PageBoxPages::CurrentPage: out.push_back(count == 0 ? 0 : std::min(current, count - 1)); break;
-    case PageBoxPages::Range: {
-      const std::uint64_t first = std::max<std::uint64_t>(first_page, 1);
-      for (std::uint64_t p = first; p <= std::min(last_page, count); ++p) out.push_back(p - 1);
+    case Kind::CurrentPage: out.push_back(count == 0 ? 0 : std::min(current, count - 1)); break;
+    case Kind::Range: {
+      const std::uint64_t first = std::max<std::uint64_t>(from, 1);
+      for (std::uint64_t p = first; p <= std::min(to, count); ++p) out.push_back(p - 1);
       break;
     }
   }
@@ -67,7 +67,7 @@ std::vector<std::uint64_t> PageBoxForm::target_pages(std::uint64_t count, std::u
 
 engine::EditOperation::SetPageBoxes PageBoxForm::to_operation(std::uint64_t count, std::uint64_t current) const {
   engine::EditOperation::SetPageBoxes operation;
-  const auto pages_chosen = target_pages(count, current);
+  const auto pages_chosen = page_box_pages.pages(current, count);
   operation.pages = {pages_chosen.begin(), pages_chosen.end()};
   operation.box_kind = static_cast<std::uint8_t>(page_box_kind);
   const bool all_zero = std::ranges::all_of(page_box_margins, [](double m) { return m == 0; });

@@ -11,25 +11,30 @@
 
 namespace quirelet::gui {
 
-enum class PageBoxPages : std::uint8_t { All, CurrentPage, Range };
+// Which pages an apply changes; a Range's ends are one-based and inclusive.
+struct PageBoxPages {
+  enum class Kind : std::uint8_t { All, CurrentPage, Range };
+  Kind kind = Kind::All;
+  std::uint64_t from = 1;
+  std::uint64_t to = 1;
+  // Zero-based indices of the chosen pages in a document of `count` pages showing `current`.
+  [[nodiscard]] std::vector<std::uint64_t> pages(std::uint64_t current, std::uint64_t count) const;
+};
 enum class PageBoxUnit : std::uint8_t { Pt, In, Mm };
 
 struct PageBoxForm {
-  PageBoxPages page_box_pages = PageBoxPages::All;
-  std::uint64_t first_page = 1;  // one-based, for Range
-  std::uint64_t last_page = 1;
+  PageBoxPages page_box_pages;
   // The page and box whose margins are loaded; no kind forces a reload.
   std::uint64_t page_box_loaded_page = 0;
   std::optional<organize::PageBoxKind> page_box_loaded_kind;
   // Left, bottom, right, top, in points.
   std::array<double, 4> page_box_margins{};
+  // This name and the two loaded fields above are the dialog host's names for the form.
   PageBoxUnit page_box_units = PageBoxUnit::In;
   organize::PageBoxKind page_box_kind = organize::PageBoxKind::CropBox;
 
   // Reads the margins of `kind` on page `page` when they are not loaded yet.
   void load(std::uint64_t page, const std::vector<organize::PageBoxRects>& boxes);
-  // Zero-based page indices of the choice in a document of `count` pages.
-  [[nodiscard]] std::vector<std::uint64_t> target_pages(std::uint64_t count, std::uint64_t current) const;
   [[nodiscard]] engine::EditOperation::SetPageBoxes to_operation(std::uint64_t count, std::uint64_t current) const;
 };
 

@@ -70,99 +70,104 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
   const std::uint64_t count = session->inspection.pages.size();
   // No scroll area around the form and preview: in a window that takes its content's height, an
   // area filling the height left cuts the preview off and makes the user scroll to see the page.
-  {
-    // 12 points between the columns, 8 between the rows.
-    const ui::kit::StyleVarGuard gaps(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
-    if (ImGui::BeginTable("page-boxes-form", 2)) {
-      ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
-      ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-      ui::kit::control_row_label(app_.ui(), tr("Box"));
-      std::vector<std::string> boxes;
-      std::optional<std::size_t> current;
-      for (std::size_t i = 0; i < kBoxChoices.size(); ++i) {
-        boxes.emplace_back(kBoxChoices[i].first);
-        if (kBoxChoices[i].second == form.page_box_kind) current = i;
-      }
-      std::size_t picked = 0;
-      if (ui::kit::choice_box(app_.ui(), tr("Box"), current ? boxes[*current] : std::string(), boxes, current, picked,
-                              160)
-              .changed) {
-        form.page_box_kind = kBoxChoices[picked].second;
-      }
-      ui::kit::control_row_label(app_.ui(), tr("Units"));
-      const auto shown_unit = static_cast<std::size_t>(form.page_box_units);
-      std::vector<std::string> units;
-      std::optional<std::size_t> unit_marked;
-      for (std::size_t i = 0; i < kUnitOrder.size(); ++i) {
-        units.emplace_back(kUnits[static_cast<std::size_t>(kUnitOrder[i])]);
-        if (kUnitOrder[i] == form.page_box_units) unit_marked = i;
-      }
-      if (ui::kit::choice_box(app_.ui(), tr("Units"), kUnits[shown_unit], units, unit_marked, picked, 80).changed) {
-        form.page_box_units = kUnitOrder[picked];
-      }
-      const double unit = points_per_unit(form.page_box_units);
-      // Shown top, bottom, left, right; kept left, bottom, right, top.
-      constexpr std::array<std::pair<const char*, std::size_t>, 4> kMargins = {
-          {{"Top", 3}, {"Bottom", 1}, {"Left", 0}, {"Right", 2}}};
-      // Each margin reads with its unit, as in "0.50 in".
-      const std::string format = std::string("%.2f ") + kUnits[shown_unit];
-      for (const auto& [name, index] : kMargins) {
-        ui::kit::control_row_label(app_.ui(), tr(name));
-        double shown = form.page_box_margins[index] / unit;
-        if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 10000, format.c_str(),
-                                   ui::kit::DragSpeed{kUnitDragStep[shown_unit]})
-                .changed) {
-          form.page_box_margins[index] = std::max(0.0, shown * unit);
-        }
-      }
-      ui::kit::control_row_label(app_.ui(), "");
-      if (ui::kit::button(app_.ui(), tr("Set to zero")).clicked) form.page_box_margins = {};
-      ui::kit::control_row_label(app_.ui(), tr("Pages"), ui::kit::kRadioOptionHeight);
-      if (ui::kit::radio_option(app_.ui(), tr("All"), form.page_box_pages == PageBoxPages::All, palette).clicked) {
-        form.page_box_pages = PageBoxPages::All;
-      }
-      const std::string current_label =
-          ui::fill_placeholders(tr("Current page ({n})"), {{"n", std::to_string(page + 1)}});
-      if (ui::kit::radio_option(app_.ui(), current_label, form.page_box_pages == PageBoxPages::CurrentPage, palette)
-              .clicked) {
-        form.page_box_pages = PageBoxPages::CurrentPage;
-      }
-      // Outside a range the fields show the whole document; taking either field up, or
-      // "From", chooses the range they show.
-      const std::uint64_t top = std::max<std::uint64_t>(count, 1);
-      const bool ranged = form.page_box_pages == PageBoxPages::Range;
-      std::uint64_t from = ranged ? std::clamp<std::uint64_t>(form.first_page, 1, top) : 1;
-      std::uint64_t to = ranged ? std::clamp<std::uint64_t>(form.last_page, 1, top) : top;
-      // As wide as its word, so that the two fields after it end inside the dialog's width.
-      bool chosen = ui::kit::inline_radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
-      ImGui::SameLine();
-      const ui::kit::Response from_field = ui::kit::number_field(app_.ui(), "From page", from, 1, top);
-      ImGui::SameLine();
-      ui::kit::label(app_.ui(), tr("to"));
-      ImGui::SameLine();
-      const ui::kit::Response to_field = ui::kit::number_field(app_.ui(), "To page", to, 1, top);
-      if (chosen || from_field.changed || to_field.changed) {
-        form.page_box_pages = PageBoxPages::Range;
-        form.first_page = from;
-        form.last_page = to;
-      }
-      // The smaller value becomes From once neither field is being typed in: swapped under the
-      // caret, the field still in use would write its text back over the swap on the next frame.
-      if (form.page_box_pages == PageBoxPages::Range && !from_field.has_focus && !to_field.has_focus &&
-          form.first_page > form.last_page) {
-        std::swap(form.first_page, form.last_page);
-      }
-      ImGui::EndTable();
-    }
-    ImGui::Dummy(ImVec2(0, 16));
-    if (page < forms_.box_records.size()) {
-      draw_preview(app_.ui(), forms_.box_records[page], form, page + 1, palette);
-    }
-  }
+  page_boxes_dialog_body(form, page, count, palette);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.page_boxes = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+void DocumentDialogsArea::page_boxes_dialog_body(PageBoxForm& form, std::uint64_t page, std::uint64_t count,
+                                                 const ui::Palette& palette) {
+  // 12 points between the columns, 8 between the rows.
+  const ui::kit::StyleVarGuard gaps(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
+  if (ImGui::BeginTable("page-boxes-form", 2)) {
+    ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
+    ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+    ui::kit::control_row_label(app_.ui(), tr("Box"));
+    std::vector<std::string> boxes;
+    std::optional<std::size_t> current;
+    for (std::size_t i = 0; i < kBoxChoices.size(); ++i) {
+      boxes.emplace_back(kBoxChoices[i].first);
+      if (kBoxChoices[i].second == form.page_box_kind) current = i;
+    }
+    std::size_t picked = 0;
+    if (ui::kit::choice_box(app_.ui(), tr("Box"), current ? boxes[*current] : std::string(), boxes, current, picked,
+                            160)
+            .changed) {
+      form.page_box_kind = kBoxChoices[picked].second;
+    }
+    ui::kit::control_row_label(app_.ui(), tr("Units"));
+    const auto shown_unit = static_cast<std::size_t>(form.page_box_units);
+    std::vector<std::string> units;
+    std::optional<std::size_t> unit_marked;
+    for (std::size_t i = 0; i < kUnitOrder.size(); ++i) {
+      units.emplace_back(kUnits[static_cast<std::size_t>(kUnitOrder[i])]);
+      if (kUnitOrder[i] == form.page_box_units) unit_marked = i;
+    }
+    if (ui::kit::choice_box(app_.ui(), tr("Units"), kUnits[shown_unit], units, unit_marked, picked, 80).changed) {
+      form.page_box_units = kUnitOrder[picked];
+    }
+    const double unit = points_per_unit(form.page_box_units);
+    // Shown top, bottom, left, right; kept left, bottom, right, top.
+    constexpr std::array<std::pair<const char*, std::size_t>, 4> kMargins = {
+        {{"Top", 3}, {"Bottom", 1}, {"Left", 0}, {"Right", 2}}};
+    // Each margin reads with its unit, as in "0.50 in".
+    const std::string format = std::string("%.2f ") + kUnits[shown_unit];
+    for (const auto& [name, index] : kMargins) {
+      ui::kit::control_row_label(app_.ui(), tr(name));
+      double shown = form.page_box_margins[index] / unit;
+      if (ui::kit::decimal_field(app_.ui(), tr(name), shown, 0, 10000, format.c_str(),
+                                 ui::kit::DragSpeed{kUnitDragStep[shown_unit]})
+              .changed) {
+        form.page_box_margins[index] = std::max(0.0, shown * unit);
+      }
+    }
+    ui::kit::control_row_label(app_.ui(), "");
+    if (ui::kit::button(app_.ui(), tr("Set to zero")).clicked) form.page_box_margins = {};
+    ui::kit::control_row_label(app_.ui(), tr("Pages"), ui::kit::kRadioOptionHeight);
+    if (ui::kit::radio_option(app_.ui(), tr("All"), form.page_box_pages.kind == PageBoxPages::Kind::All, palette)
+            .clicked) {
+      form.page_box_pages.kind = PageBoxPages::Kind::All;
+    }
+    const std::string current_label =
+        ui::fill_placeholders(tr("Current page ({n})"), {{"n", std::to_string(page + 1)}});
+    if (ui::kit::radio_option(app_.ui(), current_label, form.page_box_pages.kind == PageBoxPages::Kind::CurrentPage,
+                              palette)
+            .clicked) {
+      form.page_box_pages.kind = PageBoxPages::Kind::CurrentPage;
+    }
+    // Outside a range the fields show the whole document; taking either field up, or
+    // "From", chooses the range they show.
+    const std::uint64_t top = std::max<std::uint64_t>(count, 1);
+    const bool ranged = form.page_box_pages.kind == PageBoxPages::Kind::Range;
+    std::uint64_t from = ranged ? std::clamp<std::uint64_t>(form.page_box_pages.from, 1, top) : 1;
+    std::uint64_t to = ranged ? std::clamp<std::uint64_t>(form.page_box_pages.to, 1, top) : top;
+    // As wide as its word, so that the two fields after it end inside the dialog's width.
+    bool chosen = ui::kit::inline_radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
+    ImGui::SameLine();
+    const ui::kit::Response from_field = ui::kit::number_field(app_.ui(), "From page", from, 1, top);
+    ImGui::SameLine();
+    ui::kit::label(app_.ui(), tr("to"));
+    ImGui::SameLine();
+    const ui::kit::Response to_field = ui::kit::number_field(app_.ui(), "To page", to, 1, top);
+    if (chosen || from_field.changed || to_field.changed) {
+      form.page_box_pages.kind = PageBoxPages::Kind::Range;
+      form.page_box_pages.from = from;
+      form.page_box_pages.to = to;
+    }
+    // The smaller value becomes From once neither field is being typed in: swapped under the
+    // caret, the field still in use would write its text back over the swap on the next frame.
+    if (form.page_box_pages.kind == PageBoxPages::Kind::Range && !from_field.has_focus && !to_field.has_focus &&
+        form.page_box_pages.from > form.page_box_pages.to) {
+      std::swap(form.page_box_pages.from, form.page_box_pages.to);
+    }
+    ImGui::EndTable();
+  }
+  ImGui::Dummy(ImVec2(0, 16));
+  if (page < forms_.box_records.size()) {
+    draw_preview(app_.ui(), forms_.box_records[page], form, page + 1, palette);
+  }
 }
 
 void DocumentDialogsArea::apply_page_boxes() {

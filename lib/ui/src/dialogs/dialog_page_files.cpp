@@ -12,8 +12,8 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/page_files_area.hpp"
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/new_documents.hpp"
-#include "quirelet/render/inspection.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -33,6 +33,26 @@ std::optional<std::uint64_t> revision_of_document(const engine::Engine& engine, 
 
 std::string count_line(std::string_view one, std::string_view many, std::uint64_t n) {
   return n == 1 ? std::string(tr(one)) : fill_placeholders(tr(many), {{"n", std::to_string(n)}});
+}
+
+// The split dialog's choice of one part per first-level bookmark, greyed when there is none.
+void split_by_bookmarks_choice(ui::kit::Ui& ui, const ui::Palette& palette, SplitMode& mode, std::size_t top_level) {
+  const std::string text = fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(top_level)}});
+  ui::kit::WidgetOptions options;
+  options.enabled = top_level > 0;
+  if (ui::kit::radio_option(ui, text, mode == SplitMode::Bookmarks, palette, options).clicked) {
+    mode = SplitMode::Bookmarks;
+  }
+}
+
+// The engine's reason why a file can't be used, without the file's name that its text begins
+// with: the notice names the file itself, and "Couldn't use a.pdf: couldn't use a.pdf: …" would
+// say it twice.
+std::string unusable_reason(const engine::EngineError& error, const std::string& name) {
+  const std::string text = error.describe();
+  const auto* unusable = std::get_if<engine::EngineError::CouldNotUse>(&error.kind());
+  if (unusable == nullptr || !unusable->what.starts_with(name + ": ")) return text;
+  return unusable->what.substr(name.size() + 2);
 }
 
 }  // namespace
@@ -148,9 +168,13 @@ void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::
   platform::FileDialogSpec request;
   request.title = std::move(title);
   app.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                          [&app, files = std::move(files)](App&, std::vector<std::string> folders) {
-                            if (!folders.empty()) (void)write_files_to_folder(app, files, folders.front());
-                          });
+                          write_files_answer(app, std::move(files)));
+}
+
+PickerCallback write_files_answer(AreaContext& app, std::vector<FileToSave> files) {
+  return [&app, files = std::move(files)](App&, const std::vector<std::string>& folders) {
+    if (!folders.empty()) (void)write_files_to_folder(app, files, folders.front());
+  };
 }
 
 namespace {
@@ -179,9 +203,13 @@ void save_file_as(AreaContext& app, FileToSave file, std::string title) {
   request.title = std::move(title);
   request.file_name = file.name;
   app.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                          [&app, file = std::move(file)](App&, std::vector<std::string> paths) {
-                            if (!paths.empty()) (void)write_saved_file(app, file, paths.front());
-                          });
+                          save_bytes_answer(app, std::move(file)));
+}
+
+PickerCallback save_bytes_answer(AreaContext& app, FileToSave file) {
+  return [&app, file = std::move(file)](App&, const std::vector<std::string>& paths) {
+    if (!paths.empty()) (void)write_saved_file(app, file, paths.front());
+  };
 }
 
 void PageFilesArea::write_extracted_files(const PendingExtraction& pending, const std::string& folder) {
@@ -200,7 +228,7 @@ void PageFilesArea::write_extracted_files(const PendingExtraction& pending, cons
 
 // ---- Split document ----
 
-void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette) {
   const DocumentTab* tab = app_.active_tab();
   // Without a document there is nothing to split: the dialog shows no choices and no buttons.
   if (tab == nullptr) return;
@@ -242,8 +270,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     (void)ui::kit::decimal_field(app_.ui(), tr("At most"), form.split_max_mb, 0.05, 2000, "%.2f MB",
                                  ui::kit::DragSpeed{0.1F}, options);
   });
-  radio(fill_placeholders(tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmarks.size())}}),
-        SplitMode::Bookmarks, !bookmarks.empty());
+  split_by_bookmarks_choice(app_.ui(), palette, form.split_mode, bookmarks.size());
   radio(tr("Before each selected page (select pages in Organize)"), SplitMode::SelectedPages, !selected.empty());
   ImGui::Dummy(ImVec2(0, 8));
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
@@ -251,10 +278,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
     ui::kit::label(app_.ui(), preview.text);
   }
-  ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("Split"), preview.pending.has_value(), width, palette);
-  if (answer.confirmed) outcome.split = std::move(preview.pending);
-  if (answer.confirmed || answer.cancelled) outcome.close = true;
+  outcome.split_draft = std::move(preview.pending);
 }
 
 void PageFilesArea::split_document(const SplitRequest& request) {
@@ -325,10 +349,10 @@ void PageFilesArea::replace_pages_command() {
 void PageFilesArea::replace_pages_from_file(std::string name, base::SharedBytes bytes) {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
-  auto inspection = render::inspect_document(bytes, std::nullopt);
-  if (!inspection) {
-    app_.set_status(
-        fill_placeholders(tr("Couldn't use {name}: {e}"), {{"name", name}, {"e", inspection.error().describe()}}));
+  const auto counted = engine::count_file_pages(name, bytes);
+  if (!counted) {
+    app_.set_status(fill_placeholders(tr("Couldn't use {name}: {e}"),
+                                      {{"name", name}, {"e", unusable_reason(counted.error(), name)}}));
     return;
   }
   const std::vector<std::uint64_t> pages = app_.target_pages();
@@ -338,7 +362,7 @@ void PageFilesArea::replace_pages_from_file(std::string name, base::SharedBytes 
                                                 tab->document_id,
                                                 std::move(name),
                                                 std::move(bytes),
-                                                inspection->pages.size(),
+                                                *counted,
                                                 ReplaceRanges{first + 1, last + 1, 1}};
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::ReplacePages));
 }

@@ -123,21 +123,26 @@ std::string optional_or_empty(const std::optional<std::string>& text) {
   return text.value_or("");
 }
 
-void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::InitialViewSettings& view,
-                                std::uint64_t pages, const ui::Palette& palette) {
-  grid.heading("Layout and Magnification");
-  grid.label_cell("Navigation tab");
-  const auto navigation = static_cast<std::size_t>(view.page_mode);
+// The navigation tab's drop-down: the five panels a reader may open beside the first page.
+void initial_view_page_mode_choices(ui::kit::Ui& ui, organize::InitialPageMode& mode) {
+  const auto navigation = static_cast<std::size_t>(mode);
   std::size_t picked = navigation;
   const std::string navigation_text = navigation_closed_text(navigation);
   if (ui::kit::choice_box(ui, tr("Navigation tab"), tr(navigation_text), translated(kNavigationLabels), navigation,
                           picked, 260)
           .changed) {
-    view.page_mode = static_cast<organize::InitialPageMode>(picked);
+    mode = static_cast<organize::InitialPageMode>(picked);
   }
+}
+
+void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::InitialViewSettings& view,
+                                std::uint64_t pages, const ui::Palette& palette) {
+  grid.heading("Layout and Magnification");
+  grid.label_cell("Navigation tab");
+  initial_view_page_mode_choices(ui, view.page_mode);
   grid.label_cell("Page layout");
   const auto layout = static_cast<std::size_t>(view.page_layout);
-  picked = layout;
+  std::size_t picked = layout;
   const auto layouts = translated(kLayoutLabels);
   if (ui::kit::choice_box(ui, tr("Page layout"), layouts[layout], layouts, layout, picked, 260).changed) {
     view.page_layout = static_cast<organize::InitialPageLayout>(picked);
@@ -228,6 +233,118 @@ void DocumentDialogsArea::apply_properties() {
   }
 }
 
+void DocumentDialogsArea::DocumentPropertiesDialog(PropertiesTab tab, const engine::DocumentSession& session,
+                                                   const ui::Palette& palette, DialogOutcome& outcome) {
+  const render::DocumentInspection& inspection = session.inspection;
+  const bool may_edit = may_edit_properties(session);
+  const Grid grid{app_.ui(), palette};
+  switch (tab) {
+    case PropertiesTab::Description: {
+      const auto bytes =
+          std::span(reinterpret_cast<const std::uint8_t*>(session.display_name.data()), session.display_name.size());
+      grid.properties_row("File", base::utf8_lossy(bytes));
+      const std::array<const std::optional<std::string>*, 4> stored = {&inspection.title, &inspection.author,
+                                                                       &inspection.subject, &inspection.keywords};
+      for (std::size_t i = 0; i < kInfoKeys.size(); ++i) {
+        if (may_edit && forms_.info_draft) {
+          grid.label_cell(kInfoKeys[i]);
+          ui::kit::TextFieldOptions entry;
+          entry.width = 420;
+          (void)ui::kit::text_field(app_.ui(), tr(kInfoKeys[i]), forms_.info_draft->texts[i], entry);
+        } else {
+          grid.properties_row(kInfoKeys[i], optional_or_empty(*stored[i]));
+        }
+      }
+      grid.properties_row("Application", optional_or_empty(inspection.creator));
+      grid.properties_row("PDF producer", optional_or_empty(inspection.producer));
+      break;
+    }
+    case PropertiesTab::InitialView:
+      if (forms_.view_draft) {
+        const ui::kit::DisabledGuard disabled(!may_edit);
+        draw_initial_view_controls(app_.ui(), grid, forms_.view_draft->settings, inspection.pages.size(), palette);
+      }
+      break;
+    case PropertiesTab::Security: {
+      const auto description = engine::describe_encryption(session);
+      const auto rows = security_rows(description);
+      // The buttons stand under how the document was opened, before what it allows.
+      const std::size_t before_buttons = description ? std::min<std::size_t>(3, rows.size()) : rows.size();
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i == before_buttons && may_change_security(session)) {
+          security_tab_buttons(app_.ui(), grid, description.has_value(), outcome);
+        }
+        grid.properties_row(rows[i].first, rows[i].second, rows[i].first != "Encryption");
+      }
+      if (before_buttons == rows.size() && may_change_security(session)) {
+        security_tab_buttons(app_.ui(), grid, description.has_value(), outcome);
+      }
+      break;
+    }
+    case PropertiesTab::Fonts:
+      if (inspection.fonts.empty()) grid.properties_row("Fonts", "No fonts are referenced by the pages.", true);
+      for (const render::FontSummary& font : inspection.fonts) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        {
+          const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+          ui::kit::label(app_.ui(), font.name);
+        }
+        ImGui::TableNextColumn();
+        ui::kit::label(app_.ui(), font_description(font));
+      }
+      break;
+    case PropertiesTab::Advanced: {
+      grid.properties_row("PDF version", inspection.pdf_version);
+      grid.properties_row("Location", session.path ? session.path->string() : std::string());
+      grid.properties_row("File size", file_size_text(inspection.file_size));
+      grid.properties_row("Page size", inspection.pages.empty()
+                                           ? std::string()
+                                           : page_size_text(inspection.pages[0].width, inspection.pages[0].height));
+      grid.properties_row("Number of pages", std::to_string(inspection.pages.size()));
+      grid.properties_row("Tagged PDF", yes_no_text(inspection.tagged), true);
+      grid.properties_row("Form fields", std::to_string(inspection.fields.size()));
+      grid.properties_row("Comments", std::to_string(inspection.annotations.size()));
+      grid.properties_row("Layers", std::to_string(inspection.layers.size()));
+      grid.properties_row("Attachments", std::to_string(inspection.attachments.size()));
+      grid.properties_row("JavaScript", yes_no_text(inspection.has_scripts), true);
+      if (session.document) revision_buttons(app_.ui(), grid, session.document->revision_ends().size(), outcome);
+      if (forms_.view_draft) {
+        const ui::kit::DisabledGuard disabled(!may_edit);
+        engine::InitialViewSettings& view = forms_.view_draft->settings;
+        grid.label_cell("Binding", ui::kit::kRadioOptionHeight);
+        if (ui::kit::radio_option(app_.ui(), tr("Left Edge"), !view.right_to_left, palette).clicked) {
+          view.right_to_left = false;
+        }
+        ImGui::SameLine();
+        if (ui::kit::radio_option(app_.ui(), tr("Right Edge"), view.right_to_left, palette).clicked) {
+          view.right_to_left = true;
+        }
+        grid.label_cell("Language");
+        std::string language = view.lang.value_or("");
+        ui::kit::TextFieldOptions entry;
+        entry.width = 160;
+        entry.hint = tr("e.g. en-US");
+        if (ui::kit::text_field(app_.ui(), tr("Language"), language, entry).changed) {
+          const std::string_view trimmed = base::trim_unicode_white_space(language);
+          view.lang = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
+        }
+      }
+      const std::vector<std::string> none;
+      const std::vector<std::string>& repairs = session.document ? session.document->repair_notes() : none;
+      grid.properties_row("Repairs", repairs.empty() ? std::string("None") : std::to_string(repairs.size()),
+                          repairs.empty());
+      if (!repairs.empty()) {
+        grid.label_cell("");
+        if (ui::kit::collapsible_heading(app_.ui(), tr("Repair log"))) {
+          repair_log_lines(app_.ui(), repairs);
+        }
+      }
+      break;
+    }
+  }
+}
+
 void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   const auto tab_index = std::min<std::size_t>(outcome.shown.payload, kTabLabels.size() - 1);
   if (const auto chosen = properties_tab_bar(app_.ui(), static_cast<PropertiesTab>(tab_index), palette)) {
@@ -236,9 +353,6 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
   ImGui::Separator();
   const engine::DocumentSession* session = active_session();
   if (session == nullptr) return;
-  const render::DocumentInspection& inspection = session->inspection;
-  const bool may_edit = may_edit_properties(*session);
-  const Grid grid{app_.ui(), palette};
   {
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(9, 4));
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit;
@@ -248,122 +362,9 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
     if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, 460))) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 140);
       ImGui::TableSetupColumn("values", ImGuiTableColumnFlags_WidthStretch);
-      switch (static_cast<PropertiesTab>(tab_index)) {
-        case PropertiesTab::Description: {
-          const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(session->display_name.data()),
-                                       session->display_name.size());
-          grid.properties_row("File", base::utf8_lossy(bytes));
-          const std::array<const std::optional<std::string>*, 4> stored = {&inspection.title, &inspection.author,
-                                                                           &inspection.subject, &inspection.keywords};
-          for (std::size_t i = 0; i < kInfoKeys.size(); ++i) {
-            if (may_edit && forms_.info_draft) {
-              grid.label_cell(kInfoKeys[i]);
-              ui::kit::TextFieldOptions entry;
-              entry.width = 420;
-              (void)ui::kit::text_field(app_.ui(), tr(kInfoKeys[i]), forms_.info_draft->texts[i], entry);
-            } else {
-              grid.properties_row(kInfoKeys[i], optional_or_empty(*stored[i]));
-            }
-          }
-          grid.properties_row("Application", optional_or_empty(inspection.creator));
-          grid.properties_row("PDF producer", optional_or_empty(inspection.producer));
-          break;
-        }
-        case PropertiesTab::InitialView:
-          if (forms_.view_draft) {
-            const ui::kit::DisabledGuard disabled(!may_edit);
-            draw_initial_view_controls(app_.ui(), grid, forms_.view_draft->settings, inspection.pages.size(), palette);
-          }
-          break;
-        case PropertiesTab::Security: {
-          const auto description = engine::describe_encryption(*session);
-          const auto rows = security_rows(description);
-          // The buttons stand under how the document was opened, before what it allows.
-          const std::size_t before_buttons = description ? std::min<std::size_t>(3, rows.size()) : rows.size();
-          for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (i == before_buttons && may_change_security(*session)) {
-              security_tab_buttons(app_.ui(), grid, description.has_value(), outcome);
-            }
-            grid.properties_row(rows[i].first, rows[i].second, rows[i].first != "Encryption");
-          }
-          if (before_buttons == rows.size() && may_change_security(*session)) {
-            security_tab_buttons(app_.ui(), grid, description.has_value(), outcome);
-          }
-          break;
-        }
-        case PropertiesTab::Fonts:
-          if (inspection.fonts.empty()) grid.properties_row("Fonts", "No fonts are referenced by the pages.", true);
-          for (const render::FontSummary& font : inspection.fonts) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            {
-              const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-              ui::kit::label(app_.ui(), font.name);
-            }
-            ImGui::TableNextColumn();
-            ui::kit::label(app_.ui(), font_description(font));
-          }
-          break;
-        case PropertiesTab::Advanced: {
-          grid.properties_row("PDF version", inspection.pdf_version);
-          grid.properties_row("Location", session->path ? session->path->string() : std::string());
-          grid.properties_row("File size", file_size_text(inspection.file_size));
-          grid.properties_row("Page size", inspection.pages.empty()
-                                               ? std::string()
-                                               : page_size_text(inspection.pages[0].width, inspection.pages[0].height));
-          grid.properties_row("Number of pages", std::to_string(inspection.pages.size()));
-          grid.properties_row("Tagged PDF", yes_no_text(inspection.tagged), true);
-          grid.properties_row("Form fields", std::to_string(inspection.fields.size()));
-          grid.properties_row("Comments", std::to_string(inspection.annotations.size()));
-          grid.properties_row("Layers", std::to_string(inspection.layers.size()));
-          grid.properties_row("Attachments", std::to_string(inspection.attachments.size()));
-          grid.properties_row("JavaScript", yes_no_text(inspection.has_scripts), true);
-          if (session->document) revision_buttons(app_.ui(), grid, session->document->revision_ends().size(), outcome);
-          if (forms_.view_draft) {
-            const ui::kit::DisabledGuard disabled(!may_edit);
-            engine::InitialViewSettings& view = forms_.view_draft->settings;
-            grid.label_cell("Binding", ui::kit::kRadioOptionHeight);
-            if (ui::kit::radio_option(app_.ui(), tr("Left Edge"), !view.right_to_left, palette).clicked) {
-              view.right_to_left = false;
-            }
-            ImGui::SameLine();
-            if (ui::kit::radio_option(app_.ui(), tr("Right Edge"), view.right_to_left, palette).clicked) {
-              view.right_to_left = true;
-            }
-            grid.label_cell("Language");
-            std::string language = view.lang.value_or("");
-            ui::kit::TextFieldOptions entry;
-            entry.width = 160;
-            entry.hint = tr("e.g. en-US");
-            if (ui::kit::text_field(app_.ui(), tr("Language"), language, entry).changed) {
-              const std::string_view trimmed = base::trim_unicode_white_space(language);
-              view.lang = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
-            }
-          }
-          const std::vector<std::string> none;
-          const std::vector<std::string>& repairs = session->document ? session->document->repair_notes() : none;
-          grid.properties_row("Repairs", repairs.empty() ? std::string("None") : std::to_string(repairs.size()),
-                              repairs.empty());
-          if (!repairs.empty()) {
-            grid.label_cell("");
-            if (ui::kit::collapsible_heading(app_.ui(), tr("Repair log"))) {
-              repair_log_lines(app_.ui(), repairs);
-            }
-          }
-          break;
-        }
-      }
+      DocumentPropertiesDialog(static_cast<PropertiesTab>(tab_index), *session, palette, outcome);
       ImGui::EndTable();
     }
-  }
-  ImGui::Dummy(ImVec2(0, 12));
-  if (build_properties_edits().empty()) {
-    const RowButton close[] = {{tr("Close"), true, true}};
-    if (right_to_left_buttons(app_.ui(), close, width, palette) == 0) outcome.close = true;
-  } else {
-    const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), true, width, palette);
-    if (answer.confirmed) outcome.properties = true;
-    if (answer.confirmed || answer.cancelled) outcome.close = true;
   }
 }
 

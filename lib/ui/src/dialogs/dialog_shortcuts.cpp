@@ -84,14 +84,11 @@ void shortcut_grid(ui::kit::Ui& ui, std::span<const ShortcutRow> rows) {
   ImGui::EndTable();
 }
 
-void DocumentDialogsArea::draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void DocumentDialogsArea::draw_shortcuts_dialog(float width) {
   const std::vector<ShortcutRow> rows = command_shortcut_rows(false);
   const float height = std::min(460.0F, static_cast<float>(rows.size()) * (ImGui::GetTextLineHeight() + 6) + 8);
   if (ImGui::BeginChild("shortcuts_scroll", ImVec2(width, height))) shortcut_grid(app_.ui(), rows);
   ImGui::EndChild();
-  ImGui::Dummy(ImVec2(0, 12));
-  const RowButton close[] = {{ui::tr("Close"), true, true}};
-  if (right_to_left_buttons(app_.ui(), close, width, palette) == 0) outcome.close = true;
 }
 
 }  // namespace quirelet::gui

@@ -42,6 +42,9 @@ struct DialogOutcome {
   bool page_boxes = false;
   bool rotate = false;
   bool extract = false;
+  // The request the Split dialog would start if confirmed now, drafted every frame; the footer's
+  // "Split" moves it into `split`.
+  std::optional<SplitRequest> split_draft;
   std::optional<SplitRequest> split;
   bool replace_pages = false;
   // The Duplicate Field dialog's OK: this edit copies the field onto the chosen pages.

@@ -47,12 +47,12 @@ class DocumentDialogsArea {
   [[nodiscard]] const LinkDialogState* shown_link_dialog() const;
 
   void draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette);
   void draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_shortcuts_dialog(float width);
   void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void link_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
 
@@ -68,9 +68,16 @@ class DocumentDialogsArea {
   void apply_page_boxes();
   void apply_link_properties(const engine::EditOperation& operation);
   void apply_properties();
+  // The edits the Document Properties drafts would make; empty when they match the document.
+  [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
 
  private:
-  [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
+  // The rows of one Document Properties tab, drawn into the properties grid; the Security and
+  // Advanced tabs hand their commands and revisions back through `outcome`.
+  void DocumentPropertiesDialog(PropertiesTab tab, const engine::DocumentSession& session, const ui::Palette& palette,
+                                DialogOutcome& outcome);
+  // The page-boxes form for `page` of a `count`-page document, then the preview of that page.
+  void page_boxes_dialog_body(PageBoxForm& form, std::uint64_t page, std::uint64_t count, const ui::Palette& palette);
   // The session of the active tab's document; null without one.
   [[nodiscard]] const engine::DocumentSession* active_session() const;
 

@@ -24,7 +24,7 @@ class PageFilesArea {
   // other ids.
   bool run_command(std::string_view id);
   void draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette);
   void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Opens the Duplicate Field dialog for the field `field_name` of the active document.
@@ -60,6 +60,10 @@ class PageFilesArea {
 bool write_files_to_folder(AreaContext& app, const std::vector<FileToSave>& files, const std::string& folder);
 // Asks for a folder under `title`, even for one file, and writes the files into it there.
 void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::string title);
+// The save dialog's answer of save_file_as: the file is written to the path chosen.
+[[nodiscard]] PickerCallback save_bytes_answer(AreaContext& app, FileToSave file);
+// The folder dialog's answer of save_files_to_folder: the files go into the first folder chosen.
+[[nodiscard]] PickerCallback write_files_answer(AreaContext& app, std::vector<FileToSave> files);
 // Asks for one file's path with a save dialog that suggests its name, and writes it there.
 void save_file_as(AreaContext& app, FileToSave file, std::string title);
 

@@ -55,7 +55,7 @@ WidgetAppearance dialog_appearance(const forms::FieldAppearance& look) {
           look.fill_color,
           look.border_width,
           look.text_color,
-          static_cast<std::uint8_t>(look.font),
+          static_cast<StandardFontChoice>(std::min<std::uint8_t>(static_cast<std::uint8_t>(look.font), 2)),
           static_cast<std::uint8_t>(look.border_style)};
 }
 
@@ -64,7 +64,7 @@ forms::FieldAppearance field_appearance(const WidgetAppearance& look) {
           look.fill_color,
           look.border_width,
           look.text_color,
-          static_cast<forms::FieldFont>(std::min<std::uint8_t>(look.font, 2)),
+          static_cast<forms::FieldFont>(look.font),
           static_cast<forms::BorderStyle>(std::min<std::uint8_t>(look.border_style, 4))};
 }
 

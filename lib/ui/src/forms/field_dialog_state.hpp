@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/standard_font_list.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/forms/field_actions.hpp"
 #include "quirelet/forms/field_model.hpp"
@@ -36,7 +37,7 @@ struct WidgetAppearance {
   std::optional<forms::RgbColour> fill_color;
   double border_width = 1;
   forms::RgbColour text_color{0, 0, 0};
-  std::uint8_t font = 0;          // 0 Helvetica, 1 Times Roman, 2 Courier
+  StandardFontChoice font = StandardFontChoice::Helvetica;
   std::uint8_t border_style = 0;  // 0 Solid, 1 Dashed, 2 Beveled, 3 Inset, 4 Underline
   friend bool operator==(const WidgetAppearance&, const WidgetAppearance&) = default;
 };

@@ -167,7 +167,7 @@ void form_fields_panel(PanelFrame& frame) {
     ui::kit::hover_text(frame.ui, row, cut ? field.name + "\n" + field_hover_text(field) : field_hover_text(field));
     if (arrow_buttons) paint_tab_order_arrows(frame, *arrow_buttons);
     if (row.clicked && field.page_index && field.rect) {
-      frame.area.goto_page_request = PageRequest{*field.page_index, {}};
+      frame.area.goto_page_request = NavigationRequest{*field.page_index, {}};
       frame.tab.view.highlight = TargetFlash{*field.page_index, *field.rect};
     }
   }

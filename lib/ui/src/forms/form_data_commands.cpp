@@ -115,10 +115,10 @@ void FormDataArea::import_form_data_from_file(const std::string& path) {
 }
 
 void FormDataArea::button_image_picked(const std::string& field, const std::vector<std::string>& paths) {
-  if (!paths.empty()) set_button_image_from_file(field, paths.front());
+  if (!paths.empty()) apply_button_image(field, paths.front());
 }
 
-void FormDataArea::set_button_image_from_file(const std::string& field, const std::string& path) {
+void FormDataArea::apply_button_image(const std::string& field, const std::string& path) {
   if (auto bytes = read_chosen_file(path)) {
     (void)app_.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
   }

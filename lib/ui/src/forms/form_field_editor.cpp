@@ -160,33 +160,33 @@ void date_picker_body(ui::kit::Ui& ui, std::uint32_t& month, std::int32_t& year,
   }
 }
 
-// The calendar under a date field's editor. The month shown is kept in the toolkit's storage
-// under the picker's identity, as months since year 0, and set afresh when an entry opens.
-struct DatePickerAnswer {
+// The calendar under a date field's editor, at `at` (the editor's left edge, 2 points below it).
+// Gives the text of the day clicked in this frame, if any.
+std::optional<std::string> date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t document_id,
+                                             DatePickerState& state, ImVec2 at, std::string_view text,
+                                             std::string_view picture, CalendarDate today) {
   std::optional<std::string> picked;
-  bool hovered = false;
-};
-
-DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t document_id, ImVec2 at,
-                                   std::string_view text, std::string_view picture, bool opening, CalendarDate today) {
-  DatePickerAnswer answer;
   const std::string id = "date-picker-" + std::to_string(document_id);
   const ui::kit::AreaScope area(ui, id.c_str(), at, ui::kit::Layer::Foreground);
   const ui::kit::FrameScope frame(ui, ui::kit::popup_frame_style(ui::kit::color(palette.shadow)));
-  ImGuiStorage* storage = ImGui::GetStateStorage();
-  const ImGuiID key = ImGui::GetID("shown-month");
-  if (opening || storage->GetInt(key, -1) < 0) {
+  if (!state.initialised) {
     const ShownMonth start = opening_month(text, picture, today);
-    storage->SetInt(key, start.year * 12 + static_cast<int>(start.month) - 1);
+    state.shown_year = start.year;
+    state.shown_month = start.month;
   }
-  const int encoded = storage->GetInt(key, 0);
-  std::int32_t year = encoded / 12;
-  auto month = static_cast<std::uint32_t>(encoded % 12) + 1;
-  DatePickerFields fields{palette, text, picture, today, answer.picked};
-  date_picker_body(ui, month, year, document_id, fields);
-  storage->SetInt(key, year * 12 + static_cast<int>(month) - 1);
-  answer.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
-  return answer;
+  DatePickerFields fields{palette, text, picture, today, picked};
+  date_picker_body(ui, state.shown_month, state.shown_year, document_id, fields);
+  state.initialised = true;
+  const ImVec2 min = ImGui::GetWindowPos();
+  const ImVec2 size = ImGui::GetWindowSize();
+  state.popup_rect = {min.x, min.y, min.x + size.x, min.y + size.y};
+  return picked;
+}
+
+// Whether the pointer is on the calendar as it was last drawn.
+bool over_date_picker(const DatePickerState& state, ImVec2 pointer) {
+  const auto& r = state.popup_rect;
+  return state.initialised && pointer.x >= r[0] && pointer.x < r[2] && pointer.y >= r[1] && pointer.y < r[3];
 }
 
 }  // namespace
@@ -212,14 +212,17 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
 
   if (field->kind == forms::FieldKind::Text) {
     // A date field offers its calendar under the editor; a picked day is the value at once.
+    // Read before the calendar is drawn: a press on one of its buttons makes that button the
+    // active item, and the toolkit then reports the calendar as not hovered, so the editor,
+    // losing the keys to the press, would take it for a click elsewhere and close.
     bool over_calendar = false;
     if (const auto* date = std::get_if<forms::DateFormat>(&field->format)) {
-      const DatePickerAnswer picker =
-          date_picker_popup(app_.ui(), app_.palette(), frame.tab.document_id, {r.x0, r.y1 + 2}, entry.text,
-                            date->picture, entry.focus_request, calendar_today(app_.engine()));
-      over_calendar = picker.hovered;
-      if (picker.picked) {
-        entry.text = *picker.picked;
+      over_calendar = over_date_picker(entry.date_picker, io.MousePos);
+      const std::optional<std::string> picked =
+          date_picker_popup(app_.ui(), app_.palette(), frame.tab.document_id, entry.date_picker, {r.x0, r.y1 + 2},
+                            entry.text, date->picture, calendar_today(app_.engine()));
+      if (picked) {
+        entry.text = *picked;
         commit_field_entry(doc);
         return;
       }

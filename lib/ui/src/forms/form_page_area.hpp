@@ -38,10 +38,12 @@ class FormPageArea {
   // The document's state for the form tools, with the edits of the last frame applied and the
   // fields read again when the document changed.
   FormPageDocument& document(DocumentTab& tab, const engine::DocumentSession& session);
-  // Whether the fields of `document` are being laid out rather than filled; its state begins
-  // when it had none.
-  [[nodiscard]] bool preparing(std::uint64_t document) { return state_.documents[document].preparing; }
-  void set_preparing(std::uint64_t document, bool on) { state_.documents[document].set_preparing(on); }
+  // Whether form fields are being laid out rather than filled: the form tool's page is shown or
+  // a field tool is in hand, and the form preview is off.
+  [[nodiscard]] bool fields_edited() const;
+  [[nodiscard]] bool form_preview() const { return state_.form_preview; }
+  // Turning the preview on puts the select tool in hand, so that no field tool stays active.
+  void set_form_preview(bool on);
   // The form tool's page in the tools panel: "Preview" tries the active document's form as people
   // filling it in see it, "Edit fields" lays its fields out again; the command that asks for it.
   void draw_tools_toggle(const ui::Palette& palette);
@@ -61,7 +63,7 @@ class FormPageArea {
   // The edits waiting on `document`, the value being typed last, taken out of the queue.
   [[nodiscard]] std::vector<engine::EditOperation> take_waiting_edits(std::uint64_t document);
   // Whether the command gate lets commands of class `kind` act on the active document.
-  [[nodiscard]] bool permitted(engine::EnablementClass kind) const;
+  [[nodiscard]] bool permitted(engine::CommandEnablement kind) const;
   [[nodiscard]] nlohmann::json report(const DocumentTab& tab) const;
 
  private:

@@ -30,6 +30,11 @@ FormEditRunner FormPageArea::runner(std::uint64_t document) {
 
 FormPageDocument& FormPageArea::document(DocumentTab& tab, const engine::DocumentSession& session) {
   FormPageDocument& doc = state_.documents[tab.document_id];
+  // A value being typed when preparation starts or ends is kept as typed (committed first);
+  // a press or a drag of the other mode ends with the switch.
+  const bool editing = fields_edited();
+  if (editing != doc.preparing && doc.field_edit) commit_field_entry(doc);
+  doc.set_preparing(editing);
   // Edits made in the last frame are applied before anything reads the fields again.
   if (!doc.pending.empty()) (void)apply_pending_form_edits(doc, runner(tab.document_id));
   if (!doc.fields_read || doc.revision != session.revision) {
@@ -90,6 +95,7 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
   if (id == "form.prepare") {
     app_.show_tools_page("form");
     panels_.side_panel = SidePanel::Fields;
+    state_.form_preview = false;
     doc.set_preparing(true);
     // A document without fields gets the ones its page content suggests, to start from.
     const engine::DocumentSession* session = app_.engine().find(tab.document_id);
@@ -98,12 +104,13 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
     }
     return true;
   }
-  if (const auto kind = form_field_kind_from_tool_id(id)) {
+  if (const auto kind = FormFieldKind::from_tool_id(id)) {
+    state_.form_preview = false;
     doc.set_preparing(true);
     app_.set_active_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
     app_.show_tools_page("form");
     app_.set_status(ui::fill_placeholders(ui::tr("Click on the page to add a {tool}, or drag to set its size"),
-                                          {{"tool", ui::noun_in_sentence(ui::tr(form_field_kind_noun(*kind)))}}));
+                                          {{"tool", ui::tool_noun_for_sentence(ui::tr(form_field_kind_noun(*kind)))}}));
     return true;
   }
   if (id == "form.clear") {
@@ -148,7 +155,8 @@ void FormPageArea::press_button(const PageToolFrame& frame, const FieldActionReq
 }
 
 nlohmann::json FormPageArea::report(const DocumentTab& tab) const {
-  nlohmann::json report{{"preparing", false},
+  nlohmann::json report{{"preparing", fields_edited()},
+                        {"form_preview", state_.form_preview},
                         {"editing", nullptr},
                         {"extra", nlohmann::json::array()},
                         {"highlight", tab.banner.highlight_fields.value_or(false)}};
@@ -158,7 +166,7 @@ nlohmann::json FormPageArea::report(const DocumentTab& tab) const {
   const auto found = state_.documents.find(tab.document_id);
   if (found == state_.documents.end()) return report;
   const FormPageDocument& doc = found->second;
-  report["preparing"] = doc.preparing;
+  report["preparing"] = fields_edited();
   report["added"] = doc.added;
   for (const FieldWidgetRef& ref : doc.extra)
     report["extra"].push_back({{"field", ref.full_name}, {"widget", ref.widget}});

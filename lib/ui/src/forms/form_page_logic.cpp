@@ -51,18 +51,18 @@ std::optional<double> appearance_font_size(std::string_view da) {
 
 }  // namespace
 
-std::optional<FormFieldKind> form_field_kind_from_tool_id(std::string_view id) {
+std::optional<FormFieldKind> FormFieldKind::from_tool_id(std::string_view id) {
   const auto found = std::ranges::find(kToolIds, id);
   if (found == kToolIds.end()) return std::nullopt;
-  return static_cast<FormFieldKind>(found - kToolIds.begin());
+  return FormFieldKind(static_cast<std::uint8_t>(found - kToolIds.begin()));
 }
 
 std::string_view form_field_kind_noun(FormFieldKind kind) {
-  return kNouns.at(static_cast<std::size_t>(kind));
+  return kNouns.at(static_cast<std::uint8_t>(kind));
 }
 
 std::array<double, 2> default_field_size(FormFieldKind kind) {
-  return kSizes.at(static_cast<std::size_t>(kind));
+  return kSizes.at(static_cast<std::uint8_t>(kind));
 }
 
 forms::NewFieldKind new_field_kind(FormFieldKind kind, const FormField* selected) {

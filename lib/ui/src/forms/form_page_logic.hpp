@@ -20,12 +20,25 @@
 
 namespace quirelet::gui {
 
-// The kind of field a field tool adds; the value is the tool's kind byte.
-enum class FormFieldKind : std::uint8_t { Text, Checkbox, Radio, Combo, List, Button, Image, Date, Signature };
-inline constexpr std::size_t kFormFieldKinds = 9;
+// The kind of field a field tool adds; its byte is the tool's kind byte. A class around the
+// enumeration so that the kind can be read from a tool id where the kind is named.
+class FormFieldKind {
+ public:
+  enum class Value : std::uint8_t { Text, Checkbox, Radio, Combo, List, Button, Image, Date, Signature };
+  using enum Value;
+  // Implicit both ways, so that kinds are written, compared and switched on as enumerators.
+  constexpr FormFieldKind(Value value) noexcept : value_(value) {}
+  // The kind of a tool's kind byte, as the active tool keeps it.
+  constexpr explicit FormFieldKind(std::uint8_t byte) noexcept : value_(static_cast<Value>(byte)) {}
+  constexpr operator Value() const noexcept { return value_; }
+  constexpr explicit operator std::uint8_t() const noexcept { return static_cast<std::uint8_t>(value_); }
+  // The kind of an exact command id "form.add.text" ... "form.add.signature"; none otherwise.
+  [[nodiscard]] static std::optional<FormFieldKind> from_tool_id(std::string_view id);
 
-// The kind of an exact command id "form.add.text" ... "form.add.signature"; none otherwise.
-[[nodiscard]] std::optional<FormFieldKind> form_field_kind_from_tool_id(std::string_view id);
+ private:
+  Value value_;
+};
+inline constexpr std::size_t kFormFieldKinds = 9;
 // "Text field", "Checkbox", ...
 [[nodiscard]] std::string_view form_field_kind_noun(FormFieldKind kind);
 // Width and height in PDF units of a field added by a click.
@@ -45,6 +58,17 @@ inline constexpr std::size_t kFormFieldKinds = 9;
 // Rows of a multi-line editor of this height: ceil(height ÷ (font size × 1.3)), at least 1.
 [[nodiscard]] int editor_rows(float height, float font_size);
 
+// The calendar under the editor of a date field, dropped with the editor.
+struct DatePickerState {
+  // While clear, the shown month is read afresh from the editor's text (else today's month).
+  bool initialised = false;
+  std::int32_t shown_year = 1970;
+  std::uint32_t shown_month = 1;  // 1-12
+  // Where the calendar stood in the last frame, x0, y0, x1, y1 on screen: a press there belongs
+  // to the calendar even while the pressed button hides the hover from the toolkit.
+  std::array<float, 4> popup_rect{};
+};
+
 // A value being typed or chosen in a field on the page.
 struct FieldEntry {
   std::string name;
@@ -57,6 +81,7 @@ struct FieldEntry {
   bool select_all = true;
   // The editor had the keyboard focus in the last frame; losing it commits.
   bool had_focus = false;
+  DatePickerState date_picker;
   [[nodiscard]] static FieldEntry for_field(const forms::FormField& field, std::size_t widget);
 };
 // The fill a committed entry writes: text that differs from the stored value, chosen values that

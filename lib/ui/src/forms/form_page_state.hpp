@@ -30,7 +30,8 @@ struct FormPageDocument {
   std::vector<forms::FormField> fields;
   // The value being typed into a field, not yet written to the document.
   std::optional<FieldEntry> field_edit;
-  // Form preparation: widgets outlined, selected, moved, resized and added.
+  // Form preparation as this document last saw it (widgets outlined, selected, moved, resized
+  // and added); the window's rule decides it, see FormPageArea::fields_edited.
   bool preparing = false;
   std::vector<FieldWidgetRef> extra;
   // A primary press on a page, until it is released or becomes a drag.
@@ -60,6 +61,9 @@ struct FormPageDocument {
 
 struct FormPageState {
   std::map<std::uint64_t, FormPageDocument> documents;
+  // One switch for the whole window: the form is shown as people filling it in will see it,
+  // instead of with its fields open for editing.
+  bool form_preview = false;
 };
 
 }  // namespace quirelet::gui

@@ -113,7 +113,7 @@ void paint_field_highlights(ImDrawList& list, const PageToolFrame& frame, const 
 
 }  // namespace
 
-bool FormPageArea::permitted(engine::EnablementClass kind) const {
+bool FormPageArea::permitted(engine::CommandEnablement kind) const {
   const DocumentTab* tab = app_.active_tab();
   return app_.enablement_allowed(kind, tab != nullptr ? std::optional(tab->document_id) : std::nullopt);
 }
@@ -187,7 +187,7 @@ void FormPageArea::follow_selection_keys(PageViewState& view, FormPageDocument& 
   if (!view.primary_field) return;
   switch (selection_key_of_frame(app_.modal_dialog_open())) {
     case SelectionKey::Delete:
-      if (!permitted(engine::EnablementClass::ContentEditing)) return;
+      if (!permitted(engine::CommandEnablement::ContentEditing)) return;
       if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
       return;
     case SelectionKey::Deselect:
@@ -211,7 +211,7 @@ bool FormPageArea::run_fill_pointer(const PageToolFrame& frame, FormPageDocument
   const FieldWidgetRef& ref = widgets[*hit].ref;
   const forms::FormField* field = field_named(doc.fields, ref.full_name);
   if (field == nullptr) return false;
-  const bool may_fill = permitted(engine::EnablementClass::FormFilling);
+  const bool may_fill = permitted(engine::CommandEnablement::FormFilling);
   switch (fill_cursor(*field, may_fill)) {
     case FillCursor::NotAllowed: ImGui::SetMouseCursor(ImGuiMouseCursor_NotAllowed); break;
     case FillCursor::Text: ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput); break;
@@ -227,7 +227,7 @@ bool FormPageArea::run_fill_pointer(const PageToolFrame& frame, FormPageDocument
 
 void FormPageArea::act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
                                      const FieldWidgetRef& ref) {
-  const FillClick outcome = fill_click(field, ref.widget, permitted(engine::EnablementClass::FormFilling));
+  const FillClick outcome = fill_click(field, ref.widget, permitted(engine::CommandEnablement::FormFilling));
   if (const auto* notice = std::get_if<FormNotice>(&outcome)) {
     app_.set_status(form_notice_text(*notice));
   } else if (std::holds_alternative<OpenFieldEditor>(outcome)) {
@@ -257,7 +257,7 @@ void FormPageArea::commit_field_entry(FormPageDocument& doc) {
 }
 
 bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding) {
-  if (!permitted(engine::EnablementClass::ContentEditing)) return false;
+  if (!permitted(engine::CommandEnablement::ContentEditing)) return false;
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = mouse();
   PageViewState& view = frame.tab.view;
@@ -333,7 +333,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
     doc.press.reset();
     if (adding) {
       const auto [x, y] = page_point_from_view(page->second, frame.session.inspection.pages, page->first, at[0], at[1]);
-      const auto kind = static_cast<FormFieldKind>(app_.active_tool().kind);
+      const auto kind = FormFieldKind(app_.active_tool().kind);
       const auto size = default_field_size(kind);
       add_field(frame, doc, page->first, {x, y - size[1], x + size[0], y});
     } else {
@@ -356,7 +356,7 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
     if (r.width() < 4 || r.height() < 4) {
       const auto [x, y] =
           page_point_from_view(page.second, frame.session.inspection.pages, page.first, drag.start[0], drag.start[1]);
-      const auto size = default_field_size(static_cast<FormFieldKind>(app_.active_tool().kind));
+      const auto size = default_field_size(FormFieldKind(app_.active_tool().kind));
       add_field(frame, doc, page.first, {x, y - size[1], x + size[0], y});
     } else {
       add_field(frame, doc, page.first, page_rect(frame, page, r));
@@ -378,7 +378,7 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
 
 void FormPageArea::add_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
                              const std::array<double, 4>& rect) {
-  const auto kind = static_cast<FormFieldKind>(app_.active_tool().kind);
+  const auto kind = FormFieldKind(app_.active_tool().kind);
   const forms::FormField* selected =
       frame.tab.view.primary_field ? field_named(doc.fields, frame.tab.view.primary_field->full_name) : nullptr;
   engine::EditOperation::AddField add;

@@ -63,7 +63,8 @@ void LinksFormsArea::detect_form_fields() {
   // The engine makes the fields' names and adds them through its edit dispatcher as one step.
   const auto added = engine::detect_form_fields_edit(app_.engine(), tab->document_id, {});
   if (!added) {
-    app_.set_status("Detect form fields failed: " + added.error().describe());
+    // The engine's reason is the whole notice: a frame of our own would be English in every language.
+    app_.show_error(added.error().describe());
     return;
   }
   app_.set_status(added->empty() ? std::string(ui::tr("No form fields were detected"))

@@ -98,7 +98,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(app_.ui(), tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
   }
-  console_output_area(app_.ui(), state_.console_log, palette, width);
+  console_output_area(app_.ui(), state_.console_output, palette, width);
   ImGui::Dummy(ImVec2(0, 6));
   bool typed_run = false;
   {
@@ -115,13 +115,13 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   }
   ImGui::Dummy(ImVec2(0, 8));
-  const std::array<RowButton, 3> buttons{{{tr("Run"), true}, {tr("Close")}, {tr("Clear")}}};
-  const int chosen = right_to_left_buttons(app_.ui(), buttons, width, palette);
-  if (chosen == 2) {
-    state_.console_log.clear();
-  } else if (chosen == 0 || typed_run) {
+  constexpr std::string_view kConsoleSecondary[] = {"Close", "Clear"};
+  const std::optional<std::string_view> clicked = button_row(app_.ui(), "Run", kConsoleSecondary, width, palette);
+  if (clicked == "Clear") {
+    state_.console_output.clear();
+  } else if (clicked == "Run" || typed_run) {
     run_console_script();
-  } else if (chosen == 1) {
+  } else if (clicked == "Close") {
     outcome.close = true;
   }
 }
@@ -162,17 +162,17 @@ void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui:
     (void)ui::kit::code_field(app_.ui(), "Script source", state_.script_source, editor);
   }
   ImGui::Dummy(ImVec2(0, 8));
-  const std::array<RowButton, 3> buttons{{{tr("Save"), true}, {tr("Close")}, {tr("Delete")}}};
-  const int chosen = right_to_left_buttons(app_.ui(), buttons, width, palette);
-  if (chosen == 0) {
+  constexpr std::string_view kEditorSecondary[] = {"Close", "Delete"};
+  const std::optional<std::string_view> clicked = button_row(app_.ui(), "Save", kEditorSecondary, width, palette);
+  if (clicked == "Save") {
     if (auto edit = save_document_script(state_.script_name, state_.script_source)) (void)app_.apply_edit(*edit);
-  } else if (chosen == 2) {
+  } else if (clicked == "Delete") {
     if (auto edit = delete_document_script(state_.script_name, scripts); edit && app_.apply_edit(*edit)) {
       ImGui::ClearActiveID();
       state_.script_name.clear();
       state_.script_source.clear();
     }
-  } else if (chosen == 1) {
+  } else if (clicked == "Close") {
     outcome.close = true;
   }
 }

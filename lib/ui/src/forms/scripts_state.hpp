@@ -19,7 +19,7 @@ inline constexpr std::uint8_t kCustomStampKind = 255;
 struct ScriptsState {
   std::string console_entry;
   // Oldest first; kept across documents and openings until "Clear".
-  std::vector<std::string> console_log;
+  std::vector<std::string> console_output;
   std::string script_name;
   std::string script_source;
   PendingCustomStamp pending_custom_stamp;

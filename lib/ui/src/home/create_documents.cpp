@@ -99,15 +99,15 @@ std::optional<std::vector<engine::ImageInput>> CreateDocumentsArea::read_chosen_
   return files;
 }
 
-std::expected<std::vector<engine::ImageInput>, std::string> CreateDocumentsArea::read_image_files(
-    const std::vector<std::string>& paths) {
+std::expected<void, std::string> CreateDocumentsArea::offer_image_files(const std::vector<std::string>& paths) {
   std::vector<engine::ImageInput> files;
   for (const std::string& path : paths) {
     auto file = read_image_file(path);
     if (!file) return std::unexpected("Couldn't read " + path + ": " + file.error());
     files.push_back(std::move(*file));
   }
-  return files;
+  offer_images_for_pdf(std::move(files));
+  return {};
 }
 
 void CreateDocumentsArea::offer_images_for_pdf(std::vector<engine::ImageInput> files) {

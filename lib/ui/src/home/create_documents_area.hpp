@@ -28,10 +28,9 @@ class CreateDocumentsArea {
   bool run_command(std::string_view id);
 
   void create_blank_pdf();
-  // The images of the --create-images start-up path, read whole: every file must be readable,
-  // else nothing is offered.
-  [[nodiscard]] std::expected<std::vector<ImageFile>, std::string> read_image_files(
-      const std::vector<std::string>& paths);
+  // The images of the --create-images start-up path, read whole and offered for a new PDF: every
+  // file must be readable, else nothing is offered and the first failure's text comes back.
+  [[nodiscard]] std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
 
   // The create-from-images dialog's body: how many images wait, and the resolution their pages
   // take; "Create" hands back `create_images`.

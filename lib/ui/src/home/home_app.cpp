@@ -112,11 +112,12 @@ void HomeArea::note_recent_file(std::uint64_t document_id) {
                                               session->inspection.pages.size(), session->file_bytes.size()});
 }
 
-void HomeArea::open_web_page(std::string_view address) {
-  if (!framed_) return;
-  if (auto opened = open_in_browser(address); !opened) {
-    base::log(base::LogLevel::Warn, "Quirelet_ui::help", opened.error());
-  }
+std::expected<void, std::string> HomeArea::open_web_page(std::string_view address) {
+  last_opened_address = std::string(address);
+  if (!framed_) return {};
+  // The toolkit has no request of its own for opening an address, so the window's one opener
+  // (check, then the desktop's xdg-open as a child, never a shell) stands where it would.
+  return open_in_browser(address);
 }
 
 void HomeArea::begin_frame() {
@@ -129,7 +130,7 @@ void HomeArea::end_frame(bool home_shown) {
 }
 
 void HomeArea::draw_screen(double now) {
-  home_screen(app_, state_, now);
+  home_screen_frame(app_, state_, now);
 }
 
 bool HomeArea::run_command(const engine::CommandSpec& command) {
@@ -148,7 +149,9 @@ bool HomeArea::run_command(const engine::CommandSpec& command) {
   } else if (id == "help.about") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::About));
   } else if (const std::string_view address = help_link_address(id); !address.empty()) {
-    open_web_page(address);
+    if (auto opened = open_web_page(address); !opened) {
+      base::log(base::LogLevel::Warn, "Quirelet_ui::help", opened.error());
+    }
   } else {
     return false;
   }
@@ -173,6 +176,7 @@ nlohmann::json HomeArea::report() const {
           {"folder_scans", std::move(scans)},
           {"home_dialog", dialog != nullptr ? nlohmann::json(dialog) : nlohmann::json(nullptr)},
           {"recovery_copies", state_.recovery_keys.size()},
+          {"last_opened_address", last_opened_address ? nlohmann::json(*last_opened_address) : nlohmann::json(nullptr)},
           {"home_frames", home_frames_report()}};
 }
 

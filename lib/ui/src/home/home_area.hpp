@@ -4,6 +4,7 @@
 // autosaved copies of unsaved documents. It reaches the window through its context only: the
 // documents a recovery opens become the window's tabs.
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -67,7 +68,7 @@ class HomeArea {
   void keep_recovery_copies(double now);
   // The bodies of the area's dialogs in the dialog host's frame.
   void draw_about_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_recovery_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_recovery_dialog(const ui::Palette& palette);
   void draw_preferences_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
     preferences_.draw(outcome, palette, width);
   }
@@ -78,10 +79,12 @@ class HomeArea {
   void recover_documents(const std::vector<std::string>& keys);
   void discard_recovered(const std::vector<std::string>& keys);
   [[nodiscard]] nlohmann::json report() const;
+  // The one way the window opens an address, a help page or a confirmed link: the address is
+  // remembered as the last one opened, then handed to the desktop's opener once frames run.
+  std::expected<void, std::string> open_web_page(std::string_view address);
 
  private:
   std::vector<RecoveryMeta> take_pending_records(const std::vector<std::string>& keys);
-  void open_web_page(std::string_view address);
   void init_recovery(const std::filesystem::path& folder);
   void autosave_recovery_copies();
 
@@ -90,6 +93,8 @@ class HomeArea {
   PreferencesArea preferences_;
   // Before the first frame (a start-up command) no web page is opened.
   bool framed_ = false;
+  // The last address handed to `open_web_page`, for the running program only.
+  std::optional<std::string> last_opened_address;
 };
 
 }  // namespace quirelet::gui

@@ -67,12 +67,9 @@ void HomeArea::draw_about_dialog(DialogOutcome& outcome, const ui::Palette& pale
     if (text_link(ui, address, link)) outcome.command = std::string(id);
   }
   centred_label(ui, "MIT License", left, width);
-  ImGui::Dummy(ImVec2(0, 8));
-  const ui::kit::RowButton close_button[] = {{tr("Close"), true}};
-  if (ui::kit::dialog_end_row(ui, close_button, width, palette) == 0) outcome.close = true;
 }
 
-void HomeArea::draw_recovery_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void HomeArea::draw_recovery_dialog(const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   const ImU32 title = ImGui::GetColorU32(ImGuiCol_Text);
   const ImVec2 icon_at = ImGui::GetCursorScreenPos();
@@ -99,14 +96,6 @@ void HomeArea::draw_recovery_dialog(DialogOutcome& outcome, const ui::Palette& p
       }
       ImGui::EndTable();
     }
-  }
-  ImGui::Dummy(ImVec2(0, 8));
-  const ui::kit::RowButton buttons[] = {{tr("Recover"), true}, {tr("Discard")}};
-  const int clicked = ui::kit::dialog_end_row(ui, buttons, width, palette);
-  // Closed without a choice, the copies stay and are offered again at the next start.
-  if (clicked >= 0) {
-    outcome.recovery = clicked == 0 ? RecoveryChoice::Recover : RecoveryChoice::Discard;
-    outcome.close = true;
   }
 }
 

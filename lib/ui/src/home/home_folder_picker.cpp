@@ -7,15 +7,23 @@
 
 namespace quirelet::gui {
 
+namespace {
+
+// The folder dialog's answer: only the first folder chosen counts, a cancelled dialog pins nothing.
+void pin_picked_folder(AreaContext& context, HomeState& home, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  (void)pin_folder(context, home, base::utf8_lossy(base::byte_view(paths.front())));
+}
+
+}  // namespace
+
 void pick_folder_to_pin(AreaContext& context, HomeState& home) {
   platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Pin a folder to Home"));
-  // The dialog says itself why it could not be shown; only the first folder chosen counts.
-  (void)context.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                                    [&context, &home](App&, std::vector<std::string> paths) {
-                                      if (paths.empty()) return;
-                                      (void)pin_folder(context, home, base::utf8_lossy(base::byte_view(paths.front())));
-                                    });
+  // The dialog says itself why it could not be shown.
+  (void)context.request_file_dialog(
+      platform::FileDialogKind::ChooseFolder, std::move(request), {},
+      [&context, &home](App&, const std::vector<std::string>& paths) { pin_picked_folder(context, home, paths); });
 }
 
 bool pin_folder(AreaContext& context, HomeState& home, std::string_view text) {

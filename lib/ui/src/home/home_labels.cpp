@@ -164,7 +164,7 @@ std::string recovery_age_label(std::uint64_t saved_at, std::uint64_t now) {
   return counted("{n} h ago", age / 3600);
 }
 
-std::string visual_order_text(std::string_view logical) {
+std::string display_order(std::string_view logical) {
   // Arabic letters are joined while still in logical order, where each one's neighbours in the
   // word are known; a text without them is left exactly as it was.
   const std::string shaped = ui::shape_arabic_letters(logical);

@@ -31,6 +31,6 @@ inline constexpr FileTime kUnixEpochTicks = 116'444'736'000'000'000;
 // visual order, right-to-left runs written so that a left-to-right drawing shows them correctly:
 // Arabic letters in their joined forms (lam-alef as one ligature), right-to-left letters
 // backwards with their marks after them, neutral characters backwards and mirrored.
-[[nodiscard]] std::string visual_order_text(std::string_view text);
+[[nodiscard]] std::string display_order(std::string_view text);
 
 }  // namespace quirelet::gui

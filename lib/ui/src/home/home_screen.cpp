@@ -293,7 +293,7 @@ void folder_rows(AreaContext& context, const HomeColours& c, const FolderScan& s
     paint_line(list, details, details_left, min.y + 19, 12, c.muted);
     {
       const FontScope medium(ui, kMediumFamily, 13);
-      paint_line(list, fit_line(visual_order_text(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
+      paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
                  min.x + 62, min.y + 19, 13, c.text);
     }
     ui::kit::hover_text(ui, row, file.path);
@@ -436,9 +436,9 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
     const float width = std::max(0.0f, details_left - 16 - (min.x + 46));
     {
       const FontScope medium(ui, kMediumFamily, 13.5f);
-      paint_line(list, fit_line(visual_order_text(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
+      paint_line(list, fit_line(display_order(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
     }
-    paint_line(list, fit_line(visual_order_text(file.path), width, 11), min.x + 46, min.y + 32, 11, c.subtle);
+    paint_line(list, fit_line(display_order(file.path), width, 11), min.x + 46, min.y + 32, 11, c.subtle);
     if (!over_remove) ui::kit::hover_text(ui, row, file.path);
     if (row.clicked && !remove) open = file.path;
   }
@@ -491,7 +491,7 @@ void home_screen_body(AreaContext& context, HomeState& home, const HomeColours& 
 
 }  // namespace
 
-void home_screen(AreaContext& context, HomeState& home, double now) {
+void home_screen_frame(AreaContext& context, HomeState& home, double now) {
   const ui::Palette palette = context.palette();
   const HomeColours c = home_colours(palette);
   const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));

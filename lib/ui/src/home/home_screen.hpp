@@ -9,8 +9,9 @@
 
 namespace quirelet::gui {
 
-// Draws the screen into the central area; `now` is the window's frame clock in seconds.
-void home_screen(AreaContext& context, HomeState& home, double now);
+// Draws the screen into the central area inside its scrolling frame; `now` is the window's frame
+// clock in seconds.
+void home_screen_frame(AreaContext& context, HomeState& home, double now);
 
 // Shows the tab that already holds the file at `path`, or opens it in a new one: a listed file
 // is never open twice, since two tabs of one file would each save over the other's edits.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "quirelet/base/web_addresses.hpp"
 #include "quirelet/engine/link_address.hpp"
 #include "quirelet/platform/child_process.hpp"
 #include "quirelet/platform/thread.hpp"
@@ -11,9 +12,8 @@
 namespace quirelet::gui {
 namespace {
 
-// Values of this build.
-constexpr std::string_view kProductPage = "https://vellumor.org/";
-constexpr std::string_view kMakerSite = "https://vellumor.org/developer/";
+using base::kMakerSite;
+using base::kProductPage;
 
 constexpr HelpLink kHelpLinks[] = {
     {"help.discord", "Support", kProductPage, "messages-square"},
@@ -55,7 +55,7 @@ std::expected<void, std::string> open_in_browser(std::string_view address) {
   // Checked before the opener sees it: an address from a document or a script handed on as it
   // stands could name a local program or file for the opener to start.
   auto checked = engine::check_link_address(address);
-  if (!checked) return std::unexpected("refused to open " + std::string(address) + ": " + checked.error().describe());
+  if (!checked) return std::unexpected(checked.error().describe());
   if (const char* log = std::getenv("QUIRELET_WEB_PAGE_LOG"); log != nullptr && *log != '\0') {
     std::ofstream out(log, std::ios::app);
     out << *checked << '\n';
@@ -63,7 +63,7 @@ std::expected<void, std::string> open_in_browser(std::string_view address) {
     return {};
   }
   const auto opener = program_on_path("xdg-open");
-  if (!opener) return std::unexpected("no xdg-open to open " + *checked);
+  if (!opener) return std::unexpected(std::string("no xdg-open on the PATH"));
   // The opener may wait for the browser; a thread of its own waits for it and reaps it.
   auto started = platform::Thread::spawn("Quirelet-browser", platform::Thread::kDefaultStackSize,
                                          [program = *opener, url = *checked] {

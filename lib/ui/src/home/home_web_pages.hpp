@@ -23,7 +23,8 @@ struct HelpLink {
 // other ids.
 [[nodiscard]] std::string_view help_link_address(std::string_view id) noexcept;
 
-// Starts the browser on `address` without waiting for it; the error says why it was not opened.
+// Starts the browser on `address` without waiting for it; the error says why it was not opened
+// (without the address).
 [[nodiscard]] std::expected<void, std::string> open_in_browser(std::string_view address);
 
 }  // namespace quirelet::gui

@@ -18,7 +18,7 @@ namespace quirelet::gui {
 [[nodiscard]] std::optional<std::string> sample_date_language(const engine::Engine& engine);
 // One date-format choice: today written with `pattern` in that language (nothing when the pattern
 // does not read), three spaces and the pattern.
-[[nodiscard]] std::string date_pattern_example(const engine::Engine& engine, std::string_view pattern);
+[[nodiscard]] std::string date_format_choice_label(const engine::Engine& engine, std::string_view pattern);
 // The "Language" choice of the dates: the interface's, or one of the engine's date languages.
 void date_language_combo(ui::kit::Ui& ui, engine::Engine& engine, float width);
 

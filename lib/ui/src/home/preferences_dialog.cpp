@@ -268,7 +268,7 @@ void PreferencesArea::fill_sign_dates_row() {
   // A pattern of one's own is no line of the list; the closed box then says so.
   std::optional<std::size_t> selected;
   for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
-    rows.push_back(date_pattern_example(engine, kDatePresets[i]));
+    rows.push_back(date_format_choice_label(engine, kDatePresets[i]));
     if (kDatePresets[i] == stored) selected = i;
   }
   row_label(ui, "Fill & Sign dates");
@@ -280,7 +280,7 @@ void PreferencesArea::fill_sign_dates_row() {
   }
 }
 
-std::string date_pattern_example(const engine::Engine& engine, std::string_view pattern) {
+std::string date_format_choice_label(const engine::Engine& engine, std::string_view pattern) {
   const auto sample = engine::format_today(engine, std::string(pattern), sample_date_language(engine));
   return (sample ? *sample : std::string()) + "   " + std::string(pattern);
 }

@@ -15,9 +15,9 @@
 namespace quirelet::ui::kit {
 
 std::optional<std::size_t> swatch_of(const std::array<double, 3>& colour) {
-  for (std::size_t i = 0; i < kSwatches.size(); ++i) {
+  for (std::size_t i = 0; i < SWATCHES.size(); ++i) {
     bool close = true;
-    for (std::size_t c = 0; c < 3; ++c) close = close && std::abs(colour[c] - kSwatches[i].rgb[c]) < 0.02;
+    for (std::size_t c = 0; c < 3; ++c) close = close && std::abs(colour[c] - SWATCHES[i].rgb[c]) < 0.02;
     if (close) return i;
   }
   return std::nullopt;
@@ -43,9 +43,9 @@ std::optional<std::array<double, 3>> colour_swatches(Ui& ui, const std::optional
   const StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(kGap, kGap));
   // One group, so that the second row starts under the first where a check box stands before it.
   const GroupGuard grid;
-  for (std::size_t i = 0; i < kSwatches.size(); ++i) {
+  for (std::size_t i = 0; i < SWATCHES.size(); ++i) {
     if (i % kPerRow != 0) ImGui::SameLine(0, kGap);
-    const SwatchColour& swatch = kSwatches[i];
+    const SwatchColour& swatch = SWATCHES[i];
     const std::string name(tr(swatch.name));
     const std::string label = options.row.empty() ? name : std::string(tr(options.row)) + " " + name;
     const bool selected = marked == i;

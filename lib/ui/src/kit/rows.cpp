@@ -136,7 +136,7 @@ Response letter_button(Ui& ui, std::string_view hover, std::string_view letter, 
   return r;
 }
 
-Response enabled_icon_button(Ui& ui, bool enabled, std::string_view icon, std::string_view hover,
+Response toolbar_icon_button(Ui& ui, bool enabled, std::string_view icon, std::string_view hover,
                              std::string_view disabled_hover, const Palette& palette) {
   const IdGuard scope(std::string(icon).c_str());
   WidgetOptions options;

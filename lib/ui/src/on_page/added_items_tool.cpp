@@ -52,6 +52,11 @@ std::vector<ViewRect> item_rects(const std::vector<const edit::AddedItem*>& item
   return rects;
 }
 
+// A press let go of where it was made, as the toolkit tells a click from a drag.
+bool released_as_click(const ImGuiIO& io) {
+  return io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
+}
+
 bool is_picture(const edit::AddedItem& item) {
   return std::holds_alternative<edit::AddedItemKind::Image>(item.kind);
 }
@@ -250,14 +255,22 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_
       state.item_gesture = ContentEditing::ItemGesture{page->first, *hit, std::nullopt, pointer};
       return true;
     }
-    if (!add_text) {
-      state.selected_item.reset();
-      return false;
-    }
-    open_new_box(*page, pointer);
+    if (!add_text) return false;
+    state.item_gesture = ContentEditing::ItemGesture{page->first, 0, std::nullopt, pointer, false, true, false};
     return true;
   }
   if (!state.item_gesture) {
+    // A click on the empty page lets go of the selected item; a drag there is the edit tool's.
+    if (state.selected_item && frame.hovered && released_as_click(io)) {
+      const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
+      if (page != nullptr) {
+        const std::vector<ViewRect> rects = item_rects(page_added_items(all, page->first), page->second);
+        const bool on_handle = state.selected_item->first == page->first &&
+                               state.selected_item->second < rects.size() &&
+                               item_handle_at(rects[state.selected_item->second], pointer[0], pointer[1]);
+        if (!on_handle && !item_at(rects, pointer[0], pointer[1])) state.selected_item.reset();
+      }
+    }
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
     const bool over = page != nullptr && frame.hovered &&
                       set_added_items_cursor(*page, page_added_items(all, page->first), pointer, add_text);
@@ -270,13 +283,17 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_
   }
   const ContentEditing::ItemGesture done = *std::exchange(state.item_gesture, std::nullopt);
   const DrawnPage* page = frame.drawn(done.page);
-  if (page != nullptr && !done.dragging && done.click_opens_box) {
+  // The press may move and end within one frame under load: how far the pointer went while held
+  // tells a drag from a click as well.
+  const bool dragged = done.dragging || !released_as_click(io);
+  if (page != nullptr && !dragged && done.click_opens_box) {
     open_new_box(*page, done.press);
     return true;
   }
+  if (!done.on_item) return true;
   const float dx = pointer[0] - done.press[0];
   const float dy = pointer[1] - done.press[1];
-  if (page == nullptr || !done.dragging || std::hypot(dx, dy) < 1) return true;
+  if (page == nullptr || !dragged || std::hypot(dx, dy) < 1) return true;
   const auto items = page_added_items(all, done.page);
   if (done.position >= items.size()) return true;
   const edit::AddedItem& item = *items[done.position];

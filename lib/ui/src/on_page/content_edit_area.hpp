@@ -88,19 +88,21 @@ class ContentEditArea {
   // The Edit image section for the selected added picture; its changes are applied at once.
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
   // Asks for a picture file that takes the place of the added picture `ref`.
-  void pick_replacement_image(engine::AddedItemRef ref);
+  void replace_added_image(engine::AddedItemRef ref);
   // The answer of that dialog: the first picked file replaces the picture; none, or an empty
   // first entry, nothing.
   [[nodiscard]] PickerCallback replace_added_image_answer(engine::AddedItemRef ref);
   void replace_added_image_from_file(engine::AddedItemRef ref, const std::string& path);
   // The menu of a page image: turns, flips, a new picture from a file, removal.
   void image_context_menu();
+  // Carries out what the image menu asked for this frame: the replace picker or the save dialog.
+  void take_image_file_request();
   // Saves the picture's own data to a file the user names.
   void save_picture(ImageSelection target);
   void pick_replacement_image(ImageSelection target);
   // The answer of the replace dialog: the first picked file replaces the image; none, or an
   // empty first entry, nothing.
-  [[nodiscard]] PickerCallback replace_page_image_answer(ImageSelection target);
+  [[nodiscard]] PickerCallback replace_image_answer(ImageSelection target);
   void replace_page_image_from_file(ImageSelection target, const std::string& path);
 
   AreaContext& app_;

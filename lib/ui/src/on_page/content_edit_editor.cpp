@@ -105,7 +105,7 @@ bool ContentEditArea::run_command(const engine::CommandSpec& command) {
 }
 
 bool ContentEditArea::content_changes_allowed(const DocumentTab& tab) const {
-  return app_.enablement_allowed(engine::EnablementClass::ContentEditing, tab.document_id);
+  return app_.enablement_allowed(engine::CommandEnablement::ContentEditing, tab.document_id);
 }
 
 bool ContentEditArea::run_tool(const PageToolFrame& frame) {
@@ -317,8 +317,10 @@ void ContentEditArea::image_context_menu() {
       page != state.pages.end() && target.index < page->second.images.size()) {
     picture = page->second.images[target.index].kind == edit::PlacementKind::Image;
   }
-  if (ui::kit::menu_entry(ui, tr("Replace Image\u2026"), picture)) pick_replacement_image(target);
-  if (ui::kit::menu_entry(ui, tr("Save Image As\u2026"), picture)) save_picture(target);
+  if (ui::kit::menu_entry(ui, tr("Replace Image\u2026"), picture))
+    state.image_file_request = ImageFileRequest{ImageFileRequest::Kind::Replace, target.page, target.index};
+  if (ui::kit::menu_entry(ui, tr("Save Image As\u2026"), picture))
+    state.image_file_request = ImageFileRequest{ImageFileRequest::Kind::Save, target.page, target.index};
   ImGui::Separator();
   if (ui::kit::menu_entry(ui, tr("Delete"))) {
     act({Action::Delete{}});
@@ -346,10 +348,10 @@ void ContentEditArea::pick_replacement_image(ImageSelection target) {
                          [&](const std::string& path) { replace_page_image_from_file(target, path); }))
     return;
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
-                           DocumentBinding::of_active_tab(app_), replace_page_image_answer(target));
+                           DocumentBinding::of_active_tab(app_), replace_image_answer(target));
 }
 
-PickerCallback ContentEditArea::replace_page_image_answer(ImageSelection target) {
+PickerCallback ContentEditArea::replace_image_answer(ImageSelection target) {
   return [this, target](App&, std::vector<std::string> paths) {
     if (!paths.empty() && !paths.front().empty()) replace_page_image_from_file(target, paths.front());
   };
@@ -380,7 +382,18 @@ void ContentEditArea::draw() {
   draw_paragraph_editor();
   draw_text_box_editor();
   image_context_menu();
+  take_image_file_request();
   (void)apply_pending_edit();
+}
+
+void ContentEditArea::take_image_file_request() {
+  const std::optional<ImageFileRequest> request = std::exchange(state_.image_file_request, std::nullopt);
+  if (!request) return;
+  const ImageSelection target{request->page, request->image_index};
+  switch (request->kind) {
+    case ImageFileRequest::Kind::Replace: pick_replacement_image(target); break;
+    case ImageFileRequest::Kind::Save: save_picture(target); break;
+  }
 }
 
 bool ContentEditArea::apply_pending_edit() {

@@ -34,7 +34,7 @@ fonts::FontFamilyClass family_class(StandardFamily family) {
 
 }  // namespace
 
-std::optional<ParagraphHit> paragraph_hit_test(std::span<const ViewRect> boxes, float x, float y, bool with_edges) {
+std::optional<ParagraphHit> hit_test_boxes(std::span<const ViewRect> boxes, float x, float y, bool with_edges) {
   for (std::size_t i = boxes.size(); i-- > 0;) {
     const ViewRect& b = boxes[i];
     if (with_edges && y >= b.y0 - kEdgeOutside && y <= b.y1 + kEdgeOutside) {

@@ -29,8 +29,8 @@ struct ParagraphHit {
 // Boxes are tried from the last (drawn on top) to the first. With edges, a box whose height
 // grown by 6 points holds `y` offers a zone at each vertical edge from 6 points outside to
 // min(width / 4, 6) inside; the nearer edge wins when both hold the point.
-[[nodiscard]] std::optional<ParagraphHit> paragraph_hit_test(std::span<const ViewRect> boxes, float x, float y,
-                                                             bool with_edges);
+[[nodiscard]] std::optional<ParagraphHit> hit_test_boxes(std::span<const ViewRect> boxes, float x, float y,
+                                                         bool with_edges);
 
 // The last rectangle that holds the point (edges included).
 [[nodiscard]] std::optional<std::size_t> image_hit_test(std::span<const ViewRect> rects, float x, float y);

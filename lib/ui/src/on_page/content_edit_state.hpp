@@ -41,6 +41,15 @@ struct ImageSelection {
   std::size_t index = 0;
 };
 
+// What the image menu asks of a picture on the page: a new picture from a file, or the picture
+// saved to a file. The menu only leaves it; the canvas takes it after the menu is drawn.
+struct ImageFileRequest {
+  enum class Kind : std::uint8_t { Replace = 0, Save = 1 };
+  Kind kind = Kind::Replace;
+  std::uint64_t page = 0;
+  std::size_t image_index = 0;
+};
+
 struct ContentEditing {
   std::uint64_t document_id = 0;
   std::map<std::uint64_t, PageContentLists> pages;
@@ -65,6 +74,7 @@ struct ContentEditing {
   // A secondary click on an image asks for its menu; the menu acts on the image it opened for.
   bool image_menu_request = false;
   std::optional<ImageSelection> image_menu_target;
+  std::optional<ImageFileRequest> image_file_request;
 
   // The document's added items as of a revision, the one selected (page, position on the page),
   // a press or drag on one, and the text box being typed with where it shows this frame.
@@ -82,6 +92,8 @@ struct ContentEditing {
     // With Add Text, a corner handle reaches beyond the item: pressed there, a drag resizes the
     // item, while a plain click is one on the empty page and opens a new box at the press.
     bool click_opens_box = false;
+    // Pressed on the empty page with Add Text: only a click opens a box there, a drag does nothing.
+    bool on_item = true;
   };
   std::optional<ItemGesture> item_gesture;
   std::optional<TextBoxEdit> text_box;
@@ -105,6 +117,7 @@ struct ContentEditing {
     seen_revision = revision;
     paragraph_edit.reset();
     image_menu_target.reset();
+    image_file_request.reset();
     gesture.reset();
     item_gesture.reset();
     if (text_box && text_box->existing) text_box.reset();

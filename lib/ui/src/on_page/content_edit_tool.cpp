@@ -102,8 +102,7 @@ void set_content_cursor(const PageToolFrame& frame, std::array<float, 2> pointer
     return;
   }
   const bool editing_here = state.paragraph_edit && state.paragraph_edit->page == page->first;
-  const auto hit =
-      paragraph_hit_test(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
+  const auto hit = hit_test_boxes(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
   if (!hit) return;
   ImGui::SetMouseCursor(hit->part != BoxHit::Body && !editing_here ? ImGuiMouseCursor_ResizeEW
                                                                    : ImGuiMouseCursor_TextInput);
@@ -202,7 +201,7 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
       // While a paragraph is open here the others still answer the pointer, since a click
       // opens the editor on them; only their grips are gone, as no drag starts then.
       const bool grips = !editing_here && upright(frame, page);
-      if (const auto hit = paragraph_hit_test(boxes, io.MousePos.x, io.MousePos.y, grips)) {
+      if (const auto hit = hit_test_boxes(boxes, io.MousePos.x, io.MousePos.y, grips)) {
         if (!editing_here || state.paragraph_edit->paragraph != hit->index) {
           outline_outside(frame.list, boxes[hit->index], kBlue, 1.5F, 2);
         }
@@ -269,7 +268,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
       return true;
     }
     const std::vector<ViewRect> boxes = paragraph_boxes(frame, *page, lists);
-    if (const auto hit = paragraph_hit_test(boxes, pointer[0], pointer[1], upright(frame, *page))) {
+    if (const auto hit = hit_test_boxes(boxes, pointer[0], pointer[1], upright(frame, *page))) {
       gesture.grab = ContentGrab::Paragraph;
       gesture.index = hit->index;
       gesture.part = hit->part;

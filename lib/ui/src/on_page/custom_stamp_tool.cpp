@@ -8,7 +8,7 @@ namespace quirelet::gui {
 
 bool ScriptsArea::run_custom_stamp_tool(const PageToolFrame& frame) {
   const DocumentTab* tab = app_.active_tab();
-  if (tab == nullptr || !app_.enablement_allowed(engine::EnablementClass::Commenting, tab->document_id)) return true;
+  if (tab == nullptr || !app_.enablement_allowed(engine::CommandEnablement::Commenting, tab->document_id)) return true;
   if (!ImGui::IsMousePosValid() || !frame.hovered) return true;
   const ImGuiIO& io = ImGui::GetIO();
   const DrawnPage* page = frame.page_at(io.MousePos.x, io.MousePos.y);

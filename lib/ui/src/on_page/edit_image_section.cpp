@@ -81,7 +81,9 @@ bool crop_edges_row(ui::kit::Ui& ui, std::array<double, 4>& percents, bool& comm
     ImGui::SetNextItemWidth(field_width);
     const ui::kit::Response r =
         ui::kit::decimal_field(ui, kEdgeNames[i], percents[i], 0, 45, "%.0f%%", ui::kit::DragSpeed{0.5F});
-    const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    // Held down is dragging: the toolkit counts a drag only past its threshold, while the field
+    // already moves its value on the first points, and those moves must not commit.
+    const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
     if ((r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit()) commit = true;
     held = held || ImGui::IsItemActive();
   }
@@ -98,7 +100,7 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
   ui::kit::section_heading(ui, "Edit image", palette);
   EditImageAnswer answer;
   edit_image_row(ui, palette, *image, answer);
-  if (std::holds_alternative<ReplacePicture>(answer)) pick_replacement_image(ref);
+  if (std::holds_alternative<ReplacePicture>(answer)) replace_added_image(ref);
   {
     const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     ui::kit::label(ui, ui::tr("Crop (% trimmed from each side)"));
@@ -116,7 +118,7 @@ void ContentEditArea::draw_edit_image_section(const ui::Palette& palette, const 
   if (changed) (void)app_.apply_edit(engine::EditOperation::EditAddedItem{*changed, ref});
 }
 
-void ContentEditArea::pick_replacement_image(engine::AddedItemRef ref) {
+void ContentEditArea::replace_added_image(engine::AddedItemRef ref) {
   if (answered_by_preset(app_.preset_path(),
                          [&](const std::string& path) { replace_added_image_from_file(ref, path); }))
     return;

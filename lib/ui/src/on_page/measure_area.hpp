@@ -27,13 +27,13 @@ class MeasureArea {
   bool run_tool(const PageToolFrame& frame);
   void paint_overlays(const PageToolFrame& frame);
   // The measuring page of the tools panel.
-  void measure_section();
+  void measure_panel();
   [[nodiscard]] nlohmann::json report() const;
 
  private:
   // The save dialog's answer: the CSV built when the export was chosen goes to the first path.
   void export_measurements_answer(std::string_view csv, std::span<const std::string> paths);
-  void save_measurements_file(std::string_view csv, const std::string& path);
+  void save_measurements_csv(std::string_view csv, const std::string& path);
   void finish(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind);
   // The document is loaded and lets comments be added.
   [[nodiscard]] bool allowed(const engine::DocumentSession& session) const;

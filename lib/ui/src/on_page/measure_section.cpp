@@ -127,7 +127,7 @@ const measure::MeasurementRecord* measurement_list_rows(ui::kit::Ui& kit_ui,
 
 }  // namespace
 
-void MeasureArea::measure_section() {
+void MeasureArea::measure_panel() {
   ui::kit::Ui& kit_ui = app_.ui();
   DocumentTab* active = app_.active_tab();
   if (active == nullptr) {

@@ -110,7 +110,7 @@ void paint_measurement(const PageToolFrame& frame, const MeasureState& state, Me
 }  // namespace
 
 bool MeasureArea::allowed(const engine::DocumentSession& session) const {
-  return session.document.has_value() && app_.enablement_allowed(engine::EnablementClass::Commenting, session.id);
+  return session.document.has_value() && app_.enablement_allowed(engine::CommandEnablement::Commenting, session.id);
 }
 
 void MeasureArea::paint_overlays(const PageToolFrame& frame) {

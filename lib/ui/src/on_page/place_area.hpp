@@ -48,7 +48,7 @@ class PlaceArea {
   void run_crop_tool(const PageToolFrame& frame);
   void run_link_tool(const PageToolFrame& frame);
   std::vector<std::pair<std::uint64_t, ViewRect>> link_boxes(const PageToolFrame& frame, const DrawnPage& page);
-  [[nodiscard]] bool permitted(engine::EnablementClass kind) const;
+  [[nodiscard]] bool permitted(engine::CommandEnablement kind) const;
 
   AreaContext& app_;
   DocumentDialogsArea& dialogs_;

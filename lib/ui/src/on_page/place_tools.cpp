@@ -15,8 +15,8 @@
 namespace quirelet::gui {
 namespace {
 
+using engine::CommandEnablement;
 using engine::EditOperation;
-using engine::EnablementClass;
 using ui::shell::CursorShape;
 
 constexpr float kMinCropSize = 4;
@@ -42,7 +42,7 @@ bool clicked_without_drag() {
 
 }  // namespace
 
-bool PlaceArea::permitted(EnablementClass kind) const {
+bool PlaceArea::permitted(CommandEnablement kind) const {
   const DocumentTab* tab = app_.active_tab();
   return app_.enablement_allowed(kind, tab != nullptr ? std::optional(tab->document_id) : std::nullopt);
 }
@@ -110,7 +110,7 @@ bool PlaceArea::run_tool(const PageToolFrame& frame) {
 }
 
 void PlaceArea::run_stamp_tool(const PageToolFrame& frame) {
-  if (!permitted(EnablementClass::Commenting)) return;
+  if (!permitted(CommandEnablement::Commenting)) return;
   const auto at = pointer();
   const DrawnPage* page = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
   if (page == nullptr) return;
@@ -128,7 +128,7 @@ void PlaceArea::run_stamp_tool(const PageToolFrame& frame) {
 
 void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   const ImGuiIO& io = ImGui::GetIO();
-  const bool allowed = permitted(EnablementClass::PageEditing);
+  const bool allowed = permitted(CommandEnablement::PageEditing);
   const auto at = pointer();
   const DrawnPage* under = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
   if (under != nullptr) app_.ui().context().set_cursor(allowed ? CursorShape::Crosshair : CursorShape::NotAllowed);
@@ -170,7 +170,7 @@ std::vector<std::pair<std::uint64_t, ViewRect>> PlaceArea::link_boxes(const Page
 }
 
 void PlaceArea::run_link_tool(const PageToolFrame& frame) {
-  if (!permitted(EnablementClass::ContentEditing)) return;
+  if (!permitted(CommandEnablement::ContentEditing)) return;
   // Brings this tab's own selection in before a key acts on it.
   (void)links(frame.session);
   const ImGuiIO& io = ImGui::GetIO();

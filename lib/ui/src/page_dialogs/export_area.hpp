@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/area_context.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -36,6 +37,8 @@ class ExportArea {
   // Builds the Word, HTML or RTF file at once, then asks where to write it.
   void export_to_format(engine::ExportFormat format);
   void write_export_file(const base::SharedBytes& bytes, const std::string& path);
+  // The folder question's answer: the job runs on its own thread into the first picked folder.
+  void export_folder_chosen(ExportJob job, const std::vector<std::string>& picked);
 
   AreaContext& app_;
   ExportSettings settings_;

@@ -168,8 +168,14 @@ void ExportArea::start_folder_export(ExportKind kind) {
   request.title = std::string(tr("Choose a folder for the exported files"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                            [this, job = std::move(job)](App&, std::vector<std::string> folders) mutable {
-                             start_export_job(std::move(job), folders.front(), true);
+                             export_folder_chosen(std::move(job), folders);
                            });
+}
+
+void ExportArea::export_folder_chosen(ExportJob job, const std::vector<std::string>& picked) {
+  // A cancelled folder question drops the job: nothing is written and nothing is said.
+  if (picked.empty() || picked.front().empty()) return;
+  start_export_job(std::move(job), picked.front(), true);
 }
 
 void ExportArea::start_export_job(ExportJob job, std::filesystem::path folder_path, bool own_thread) {

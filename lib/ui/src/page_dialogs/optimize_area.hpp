@@ -44,8 +44,10 @@ class OptimizeArea {
 
  private:
   void draw_optimize_section(const ui::Palette& palette);
-  void finish(std::uint64_t document, bool named_optimized, OptimizeResult result);
+  void finish_optimize(std::uint64_t document, bool named_optimized, OptimizeResult result);
   void write_optimized_copy(const OptimizedCopy& copy, const std::string& path);
+  // The save question's answer: the copy is written to the first picked path.
+  void save_optimized_copy_answer(const OptimizedCopy& copy, const std::vector<std::string>& picked);
 
   AreaContext& app_;
   PdfAArea& pdfa_;

@@ -40,7 +40,7 @@ void OptimizeArea::start_optimize(bool named_optimized, const optimize::Optimize
   }
   auto request = engine::optimization_job(app_.engine(), document, options, discard);
   if (!request) {
-    finish(document, named_optimized, std::unexpected(request.error()));
+    finish_optimize(document, named_optimized, std::unexpected(request.error()));
     return;
   }
   auto state = std::make_shared<OptimizeJobState>();
@@ -92,10 +92,10 @@ void OptimizeArea::poll() {
     app_.set_status(std::string(ui::tr("Optimization cancelled")));
     return;
   }
-  finish(job.document, job.named_optimized, std::move(*result));
+  finish_optimize(job.document, job.named_optimized, std::move(*result));
 }
 
-void OptimizeArea::finish(std::uint64_t document, bool named_optimized, OptimizeResult result) {
+void OptimizeArea::finish_optimize(std::uint64_t document, bool named_optimized, OptimizeResult result) {
   const engine::DocumentSession* session = app_.engine().find(document);
   // The document was closed meanwhile: nobody is left to save the copy for.
   if (session == nullptr) return;
@@ -121,8 +121,14 @@ void OptimizeArea::finish(std::uint64_t document, bool named_optimized, Optimize
   request.file_name = optimized_copy_name(session->display_name, named_optimized ? "optimized" : "reduced");
   app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
                            [this, copy = std::move(copy)](App&, std::vector<std::string> paths) {
-                             if (!paths.empty()) write_optimized_copy(copy, paths.front());
+                             save_optimized_copy_answer(copy, paths);
                            });
+}
+
+void OptimizeArea::save_optimized_copy_answer(const OptimizedCopy& copy, const std::vector<std::string>& picked) {
+  // A cancelled save question keeps nothing: the copy is dropped with the handler.
+  if (picked.empty() || picked.front().empty()) return;
+  write_optimized_copy(copy, picked.front());
 }
 
 void OptimizeArea::write_optimized_copy(const OptimizedCopy& copy, const std::string& path) {

@@ -24,6 +24,10 @@ using PageSet = std::set<std::uint64_t>;
 struct PageSelection {
   PageSet selected_pages;
   std::optional<std::uint64_t> selection_anchor;
+
+  // Pages a change of the document took away leave the selection, and an anchor on one of them
+  // goes, so no command acts on a page that is not there.
+  void drop_pages_from(std::uint64_t page_count);
 };
 
 struct SelectModifiers {

@@ -429,7 +429,7 @@ GridOutcome organizer_grid(ui::kit::Ui& ui, OrganizerBarInputs& in, DocumentTab&
 
 bool OrganizerArea::edits_allowed() const {
   const DocumentTab* view = app_.active_tab();
-  return app_.enablement_allowed(engine::EnablementClass::PageEditing,
+  return app_.enablement_allowed(engine::CommandEnablement::PageEditing,
                                  view != nullptr ? std::optional(view->document_id) : std::nullopt);
 }
 
@@ -444,7 +444,7 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
   if (session == nullptr || session->inspection.pages.empty()) return false;
   const std::uint64_t count = session->inspection.pages.size();
   // Pages that an edit took away leave the selection.
-  std::erase_if(tab.selection.selected_pages, [&](std::uint64_t page) { return page >= count; });
+  tab.selection.drop_pages_from(count);
   view.current_page = std::min(view.current_page, count - 1);
   const bool edits_allowed = this->edits_allowed();
   OrganizerBarInputs in{tab,

@@ -20,7 +20,7 @@ constexpr std::array<MarkCommand, 3> kMarkCommands = {{{"edit.header_footer", en
 }  // namespace
 
 bool PageMarksArea::run_command(std::string_view id) {
-  const auto open = [&](engine::StampKind kind, bool update) {
+  const auto open = [&](MarksKind kind, bool update) {
     state_.kind = kind;
     state_.mark_update = update;
     app_.open_dialog(ModalDialog{ModalDialog::Kind::Marks, static_cast<std::uint8_t>(kind)});

@@ -108,9 +108,16 @@ void printer_settings_grid(ui::kit::Ui& ui, PrintDialogState& state) {
   ui::kit::WidgetOptions properties;
   properties.enabled = state.printer.has_value();
   const ui::kit::Response pressed = ui::kit::button(ui, tr("Properties\u2026"), properties);
-  ui::kit::hover_text(ui, pressed,
-                      tr("Opens the printer driver's preferences. They are saved for every print from this computer; "
-                         "the copies, two-sided, grayscale and paper chosen here still apply."));
+  const std::string_view what =
+      tr("Opens the printer driver's preferences. They are saved for every print from this computer; the copies, "
+         "two-sided, grayscale and paper chosen here still apply.");
+  // The button is off while "Save as PDF" is chosen, which is always the case here: its hover
+  // text still says what it would do.
+  if (properties.enabled) {
+    ui::kit::hover_text(ui, pressed, what);
+  } else {
+    ui::kit::disabled_hover_text(ui, pressed, what);
+  }
   if (pressed.clicked && state.printer) {
     const auto opened = print::open_printer_preferences(*state.printer);
     state.preferences_error = opened ? std::nullopt : std::optional(opened.error().fmt());
@@ -121,9 +128,9 @@ void printer_settings_grid(ui::kit::Ui& ui, PrintDialogState& state) {
   }
 
   grid_label(ui, "Copies:", control_x);
-  std::uint64_t copies = std::clamp<std::uint64_t>(state.copies, 1, kHighestCopies);
+  std::uint64_t copies = std::clamp<std::uint32_t>(state.copies, 1, kHighestCopies);
   (void)ui::kit::number_field(ui, tr("Copies:"), copies, 1, kHighestCopies);
-  state.copies = copies;
+  state.copies = static_cast<std::uint32_t>(copies);
   ImGui::SameLine();
   (void)ui::kit::check_box(ui, tr("Collate"), state.collate);
   ImGui::SameLine();
@@ -173,16 +180,19 @@ void pages_section(ui::kit::Ui& ui, PrintDialogState& state, std::uint64_t page_
 }
 
 void size_rows(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& palette) {
-  static constexpr std::array<std::pair<std::string_view, SizeMode>, 3> kSizes = {
-      {{"Fit", SizeMode::Fit}, {"Actual size", SizeMode::Actual}, {"Shrink oversized pages", SizeMode::Shrink}}};
-  for (const auto& [label, mode] : kSizes) {
-    if (mode != SizeMode::Fit) ImGui::SameLine();
-    if (row_radio(ui, label, state.size_mode == mode, palette) && state.size_mode != mode) state.size_mode = mode;
+  using Kind = SizeMode::Kind;
+  static constexpr std::array<std::pair<std::string_view, Kind>, 3> kSizes = {
+      {{"Fit", Kind::Fit}, {"Actual size", Kind::Actual}, {"Shrink oversized pages", Kind::Shrink}}};
+  for (const auto& [label, kind] : kSizes) {
+    if (kind != Kind::Fit) ImGui::SameLine();
+    if (row_radio(ui, label, state.size_mode.kind == kind, palette)) state.size_mode = SizeMode{kind};
   }
-  if (row_radio(ui, "Custom scale:", state.size_mode == SizeMode::Custom, palette)) state.size_mode = SizeMode::Custom;
+  if (row_radio(ui, "Custom scale:", state.size_mode.kind == Kind::Custom, palette)) {
+    state.size_mode = SizeMode{Kind::Custom, state.custom_scale};
+  }
   ImGui::SameLine();
   ui::kit::WidgetOptions custom;
-  custom.enabled = state.size_mode == SizeMode::Custom;
+  custom.enabled = state.size_mode.kind == Kind::Custom;
   state.custom_scale = std::clamp(state.custom_scale, kLowestCustomScale, kHighestCustomScale);
   (void)ui::kit::decimal_field(ui, tr("Custom scale:"), state.custom_scale, kLowestCustomScale, kHighestCustomScale,
                                "%.0f %%", kOneUnitDrag, custom);

@@ -48,12 +48,12 @@ print::PrintLayout chosen_layout(const PrintDialogState& state) {
     case PrintMode::Size: break;
   }
   print::PageScaling scaling;
-  switch (state.size_mode) {
-    case SizeMode::Actual: scaling.mode = print::PageScaling::ActualSize{}; break;
-    case SizeMode::Shrink: scaling.mode = print::PageScaling::Shrink{}; break;
+  switch (state.size_mode.kind) {
+    case SizeMode::Kind::Actual: scaling.mode = print::PageScaling::ActualSize{}; break;
+    case SizeMode::Kind::Shrink: scaling.mode = print::PageScaling::Shrink{}; break;
     // The percentage is always the field's, also when it changed after "Custom scale:" was chosen.
-    case SizeMode::Custom: scaling.mode = print::PageScaling::Custom{state.custom_scale}; break;
-    case SizeMode::Fit: break;
+    case SizeMode::Kind::Custom: scaling.mode = print::PageScaling::Custom{state.custom_scale}; break;
+    case SizeMode::Kind::Fit: break;
   }
   return {print::PrintLayout::Single{scaling}};
 }

@@ -30,7 +30,13 @@ struct PrinterOption {
 
 enum class PrintPageChoice : std::uint8_t { All = 0, Current = 1, Range = 2, Selected = 3 };
 enum class PrintMode : std::uint8_t { Size = 0, Poster = 1, Multiple = 2, Booklet = 3 };
-enum class SizeMode : std::uint8_t { Fit = 0, Actual = 1, Shrink = 2, Custom = 3 };
+// How a page is sized on its sheet; Custom carries the percentage it was chosen with.
+struct SizeMode {
+  enum class Kind : std::uint8_t { Fit = 0, Actual = 1, Shrink = 2, Custom = 3 };
+  Kind kind = Kind::Fit;
+  double percentage = 100;
+  friend bool operator==(const SizeMode&, const SizeMode&) = default;
+};
 
 inline constexpr double kLowestCustomScale = 1;
 inline constexpr double kHighestCustomScale = 1000;
@@ -48,7 +54,7 @@ struct PrintDialogState {
   bool show_printer_options = false;
   std::map<std::string, std::string> driver_options;
   std::optional<std::string> preferences_error;
-  std::uint64_t copies = 1;
+  std::uint32_t copies = 1;
   bool collate = true;
   bool grayscale = false;
   std::uint8_t two_sided = 0;  // Off, Flip on long edge, Flip on short edge
@@ -60,7 +66,7 @@ struct PrintDialogState {
   std::uint8_t subset = 0;  // All pages in range, Odd pages only, Even pages only
   bool reverse = false;
   PrintMode mode = PrintMode::Size;
-  SizeMode size_mode = SizeMode::Fit;
+  SizeMode size_mode;
   double custom_scale = 100;
   std::uint64_t per_sheet = 2;
   std::uint8_t order = 0;  // print::PageOrder

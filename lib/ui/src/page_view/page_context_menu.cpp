@@ -14,6 +14,7 @@
 #include "forms/field_copies.hpp"
 #include "forms/form_page_area.hpp"
 #include "page_view/page_links.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/engine/page_words.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/menus.hpp"
@@ -29,10 +30,6 @@ struct ArrangeEntry {
   const char* label;
   FieldArrangement arrangement;
 };
-struct ArrangeMenu {
-  const char* title;
-  std::span<const ArrangeEntry> entries;
-};
 constexpr ArrangeEntry kAlign[] = {{"Left", FieldArrangement::AlignLeft},
                                    {"Right", FieldArrangement::AlignRight},
                                    {"Top", FieldArrangement::AlignTop},
@@ -44,8 +41,6 @@ constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangement::Distr
 constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangement::SameHeight},
                                       {"Width", FieldArrangement::SameWidth},
                                       {"Both", FieldArrangement::SameSize}};
-constexpr ArrangeMenu kArrangeMenus[] = {
-    {"Align", kAlign}, {"Distribute", kDistribute}, {"Set Fields to Same Size", kSameSize}};
 
 // One entry; a click closes the menu.
 bool context_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
@@ -56,21 +51,42 @@ bool context_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
   return clicked;
 }
 
-// The Align, Distribute and Same Size submenus over the selected widgets, `primary` leading;
-// their entries are greyed unless `arrangeable`.
+// One arrangement submenu's entries over the selected widgets, `primary` leading; greyed unless
+// `arrangeable`.
+void arrangement_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable,
+                         std::span<const ArrangeEntry> entries) {
+  for (const ArrangeEntry& entry : entries) {
+    if (!context_menu_item(ui, ui::tr(entry.label), arrangeable)) continue;
+    // Queued behind the edits still waiting rather than in their place: those are the
+    // user's own changes (a drag, a typed value) and dropping them would lose them.
+    if (auto op = arrange_fields(doc.fields, primary, doc.extra, entry.arrangement)) {
+      doc.pending.push_back(std::move(*op));
+    }
+  }
+}
+
+void align_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
+  arrangement_entries(ui, doc, primary, arrangeable, kAlign);
+}
+
+void distribute_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
+  arrangement_entries(ui, doc, primary, arrangeable, kDistribute);
+}
+
+void same_size_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
+  arrangement_entries(ui, doc, primary, arrangeable, kSameSize);
+}
+
+// The Align, Distribute and Same Size submenus over the selected widgets.
 void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary,
                                  bool arrangeable) {
-  for (const ArrangeMenu& menu : kArrangeMenus) {
-    const ui::kit::SubmenuScope submenu(ui, ui::tr(menu.title));
-    if (!submenu.open()) continue;
-    for (const ArrangeEntry& entry : menu.entries) {
-      if (!context_menu_item(ui, ui::tr(entry.label), arrangeable)) continue;
-      // Queued behind the edits still waiting rather than in their place: those are the
-      // user's own changes (a drag, a typed value) and dropping them would lose them.
-      if (auto op = arrange_fields(doc.fields, primary, doc.extra, entry.arrangement)) {
-        doc.pending.push_back(std::move(*op));
-      }
-    }
+  using Body = void (*)(ui::kit::Ui&, FormPageDocument&, const FieldWidgetRef&, bool);
+  constexpr std::pair<const char*, Body> kMenus[] = {{"Align", align_fields_menu},
+                                                     {"Distribute", distribute_fields_menu},
+                                                     {"Set Fields to Same Size", same_size_fields_menu}};
+  for (const auto& [title, body] : kMenus) {
+    const ui::kit::SubmenuScope submenu(ui, ui::tr(title));
+    if (submenu.open()) body(ui, doc, primary, arrangeable);
   }
 }
 
@@ -103,8 +119,11 @@ void PageContextMenu::open(DocumentTab& tab, const engine::DocumentSession& sess
 
 void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& session) {
   if (!ImGui::BeginPopup(kMenuId)) return;
-  // Applied once the menu is drawn: an edit rebuilds the comment list the entries point into.
-  std::optional<engine::EditOperation> pending;
+  std::optional<PageMenuResult> result;
+  std::optional<FieldDialogRequest> field_dialog;
+  const auto edit = [&result](engine::EditOperation operation) {
+    result = PageMenuResult{PageMenuResult::ApplyEdit{std::move(operation)}};
+  };
   ui::kit::AccessNode node;
   node.id = ImGui::GetID("page_menu");
   node.role = ui::kit::Role::GenericContainer;
@@ -129,14 +148,15 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
     if (preparing != nullptr && preparing->preparing && view.primary_field) {
       // Form preparation: the selected widgets lined up with the one that leads the selection.
       FormPageDocument& doc = *preparing;
-      const bool changeable = form_page_.permitted(engine::EnablementClass::ContentEditing);
+      const bool changeable = form_page_.permitted(engine::CommandEnablement::ContentEditing);
       // A lone widget has nothing to line up with: the arrangements are still offered, greyed,
       // so that the menu shows where they are once a second widget is selected.
       arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable && !doc.extra.empty());
       ImGui::Separator();
-      if (item(ui::tr("Properties\u2026"), true)) (void)app_.run_command("form.field.properties");
-      if (item(ui::tr("Duplicate\u2026"), changeable))
-        page_files_.open_duplicate_field_dialog(view.primary_field->full_name);
+      if (item(ui::tr("Properties\u2026"), true)) field_dialog = FieldDialogRequest{FieldDialogRequest::Properties{}};
+      if (item(ui::tr("Duplicate\u2026"), changeable)) {
+        field_dialog = FieldDialogRequest{FieldDialogRequest::Duplicate{view.primary_field->full_name}};
+      }
       ImGui::Separator();
       if (item(ui::tr(doc.extra.empty() ? "Delete" : "Delete selected fields"), changeable)) {
         if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
@@ -154,27 +174,32 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
         // The Comments panel shows the selected comment's reply field; it scrolls to it and the
         // keyboard goes there.
         comments_.scroll_to_selected(tab.document_id);
-        (void)app_.run_command("comment.list");
+        result = PageMenuResult{PageMenuResult::OpenCommentsPanel{}};
       }
-      comment_context_submenus(app_.ui(), pending, author, c, editable);
+      std::optional<engine::EditOperation> chosen;
+      comment_context_submenus(app_.ui(), chosen, author, c, editable);
+      if (chosen) edit(std::move(*chosen));
       const bool marked = review_of(session.inspection.annotations, c).marked;
       if (item(ui::tr(marked ? "Remove checkmark" : "Mark with checkmark"), editable)) {
-        pending = engine::EditOperation::SetCheckmark{author, page, index, !marked};
+        edit(engine::EditOperation::SetCheckmark{author, page, index, !marked});
       }
       // Copying and taking over the style change nothing in the document: the permissions leave them.
       if (item(ui::tr("Copy text"), true)) ImGui::SetClipboardText(c.contents.value_or("").c_str());
       ImGui::Separator();
       if (item(ui::tr("Delete"), editable && !c.locked)) {
         view.selected_comment.reset();
-        pending = engine::EditOperation::DeleteComment{page, index};
+        edit(engine::EditOperation::DeleteComment{page, index});
       }
-      if (item(ui::tr("Properties\u2026"), editable)) comments_.open_comment_properties({page, index});
+      if (item(ui::tr("Properties\u2026"), editable)) {
+        result = PageMenuResult{PageMenuResult::CommentProperties{page, index}};
+      }
       if (item(ui::tr("Make Current Properties Default"), comment_tool_for(c).has_value())) {
         app_.make_comment_style_default(page, index);
       }
     } else {
-      if (view.context_target && item(ui::tr("Add a sticky note here"),
-                                      app_.enablement_allowed(engine::EnablementClass::Commenting, tab.document_id))) {
+      if (view.context_target &&
+          item(ui::tr("Add a sticky note here"),
+               app_.enablement_allowed(engine::CommandEnablement::Commenting, tab.document_id))) {
         CommentComposer composer;
         composer.kind = ComposerKind::StickyNote;
         const auto& [page, at] = *view.context_target;
@@ -186,11 +211,30 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
           comment_tools_.open_composer(tab, std::move(composer));
         }
       }
-      if (item(ui::tr("Comments panel"), true)) (void)app_.run_command("comment.list");
+      if (item(ui::tr("Comments panel"), true)) result = PageMenuResult{PageMenuResult::OpenCommentsPanel{}};
     }
   }
   ImGui::EndPopup();
-  if (pending) (void)app_.apply_edit(*pending);
+  act_on(std::move(result), std::move(field_dialog));
+}
+
+void PageContextMenu::act_on(std::optional<PageMenuResult> result, std::optional<FieldDialogRequest> field_dialog) {
+  if (field_dialog) {
+    std::visit(
+        base::Overloaded{
+            [&](const FieldDialogRequest::Properties&) { (void)app_.run_command("form.field.properties"); },
+            [&](const FieldDialogRequest::Duplicate& d) { page_files_.open_duplicate_field_dialog(d.full_name); },
+        },
+        field_dialog->kind);
+  }
+  if (!result) return;
+  std::visit(
+      base::Overloaded{
+          [&](PageMenuResult::ApplyEdit& e) { (void)app_.apply_edit(e.operation); },
+          [&](const PageMenuResult::OpenCommentsPanel&) { (void)app_.run_command("comment.list"); },
+          [&](const PageMenuResult::CommentProperties& p) { comments_.open_comment_properties({p.page, p.index}); },
+      },
+      result->kind);
 }
 
 }  // namespace quirelet::gui

@@ -3,18 +3,17 @@
 // tip that says where it goes; the area that follows them, with the tip by the pointer and the
 // question before an address opens; and the page's right-click menu.
 #include <cstdint>
-#include <list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/area_context.hpp"
 #include "app/document_tab.hpp"
 #include "page_view/page_paint.hpp"
-#include "quirelet/platform/child_process.hpp"
 #include "quirelet/render/inspection.hpp"
 
 namespace quirelet::gui {
@@ -65,8 +64,6 @@ class PageLinksArea {
   [[nodiscard]] const std::string* pending_link() const noexcept {
     return pending_link_ ? &pending_link_->address : nullptr;
   }
-  // Every address handed to the system's opener, in order.
-  [[nodiscard]] const std::vector<std::string>& opened_addresses() const noexcept { return opened_addresses_; }
 
  private:
   // An address a document asked to open, waiting for the user's answer.
@@ -74,16 +71,38 @@ class PageLinksArea {
     std::string address;
     AddressRequester who = AddressRequester::Link;
   };
-  void open_web_page(const std::string& address);
 
   AreaContext& app_;
   std::optional<std::string> hover_tip_;
   std::optional<PendingAddress> pending_link_;
-  std::list<platform::ChildProcess> openers_;
-  std::vector<std::string> opened_addresses_;
 };
 
 // The page's right-click menu (page_context_menu.cpp).
+// What the page's menu asks for, acted on once the menu is drawn: an edit rebuilds the comment
+// list the entries point into, so nothing is done while they are drawn. One a frame; a later
+// choice replaces an earlier one.
+struct PageMenuResult {
+  struct ApplyEdit {
+    engine::EditOperation operation;
+  };
+  struct OpenCommentsPanel {};
+  struct CommentProperties {
+    std::uint64_t page = 0;
+    std::uint64_t index = 0;
+  };
+  std::variant<ApplyEdit, OpenCommentsPanel, CommentProperties> kind;
+};
+
+// The form field dialog an entry of the page's menu asks for: the primary field's properties, or
+// "Duplicate Field" for the field of that full name.
+struct FieldDialogRequest {
+  struct Properties {};
+  struct Duplicate {
+    std::string full_name;
+  };
+  std::variant<Properties, Duplicate> kind;
+};
+
 class PageContextMenu {
  public:
   PageContextMenu(AreaContext& app, FormPageArea& form_page, PageFilesArea& page_files, CommentToolsArea& comment_tools,
@@ -97,6 +116,9 @@ class PageContextMenu {
   void draw(DocumentTab& tab, const engine::DocumentSession& session);
 
  private:
+  // Acts on what the menu asked for this frame.
+  void act_on(std::optional<PageMenuResult> result, std::optional<FieldDialogRequest> field_dialog);
+
   AreaContext& app_;
   FormPageArea& form_page_;
   PageFilesArea& page_files_;

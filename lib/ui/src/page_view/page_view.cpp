@@ -19,6 +19,8 @@
 #include "page_view/page_text_keeping.hpp"
 #include "page_view/page_view_area.hpp"
 #include "page_view/text_selection.hpp"
+#include "panels/find_state.hpp"
+#include "panels/panels_area.hpp"
 #include "panels/search_hits.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -246,6 +248,9 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const ViewRect canvas{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
+  // The fit and the layout take the whole canvas area of this frame, scroll bars included, so
+  // that a resize fits at once and the fitted width does not shrink when a scroll bar shows.
+  view.viewport_size = {avail.x, avail.y};
   LayoutInput input{extents,          view.page_layout,      view.cover_page,      view.view_rotation,
                     tab.current_page, view.viewport_size[0], view.viewport_size[1]};
   view.zoom = fit_zoom(view.fit_mode, view.zoom, input);
@@ -261,15 +266,9 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     const bool allowed =
         canvas_input && fits && !view.pan_state.middle_button_pan && canvas.contains(io.MousePos.x, io.MousePos.y);
     const float delta = io.KeyCtrl || io.KeyShift || io.KeySuper ? 0 : io.MouseWheel;
-    if (const auto turn =
-            wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
-      const std::uint64_t before = tab.current_page;
-      const std::uint64_t target = *turn == FlipDirection::Forward ? before + 1 : (before == 0 ? 0 : before - 1);
-      tab.go_to_page(target);
-      if (tab.current_page != before) {
-        input.current_page = tab.current_page;
-        layout = lay_out_pages(input, view.zoom);
-      }
+    if (wheel_page_flip(tab, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
+      input.current_page = tab.current_page;
+      layout = lay_out_pages(input, view.zoom);
     }
   }
   ScrollOffsets offsets = resolve_scroll(
@@ -317,7 +316,6 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     follow_middle_pan(view, window, io, active_tool_.family == ToolFamily::Hand, context);
   }
   const ImRect inner = window->InnerRect;
-  view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
   const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};
   const ImVec2 content_origin(window->Pos.x - window->Scroll.x, window->Pos.y - window->Scroll.y - layout.top);
   ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -376,7 +374,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
         paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
                            image->second.texture.handle(), {0, 0, 1, 1});
       } else {
-        const double since = view.render_wait_since.try_emplace(page, in.now).first->second;
+        const double since = view.render_waits.try_emplace(page, in.now).first->second;
         paint_placeholder(list, r, in.now - since, in.placeholder);
       }
       if (cover.tiled && visible) {
@@ -400,6 +398,10 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   if (pointer_free && !run_page_tool(tool_frame) && (!over_link || view.selecting)) {
     handle_text_pointer(view, placements, in.now,
                         active_tool_.family == ToolFamily::Select ? ClickRuns::SelectLines : ClickRuns::AsSingleClicks);
+  }
+  // The attach-file tool's click, carried out once the tools are done with this frame's pointer.
+  if (const auto attach = std::exchange(view.attachment_request, std::nullopt)) {
+    areas_.comment_tools.attach_file_at(attach->page, {attach->point[0], attach->point[1]});
   }
   // Fill & Sign places its marks over the comments, so their tips would only be in the way.
   if (pointer_free && active_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
@@ -430,7 +432,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     view.at_page_bottom.reset();
   }
   if (!page_field_focused_ && view.page_field_page != tab.current_page) {
-    view.page_field = std::to_string(tab.current_page + 1);
+    view.page_number_text = std::to_string(tab.current_page + 1);
     view.page_field_page = tab.current_page;
   }
 
@@ -441,8 +443,13 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
     (void)page_image_cache_remove(view.tiles, key);
   }
-  append_text_requests(wishes, {shown, extents.size(), tab.current_page, active_tool_.family == ToolFamily::Hand,
-                                view.search.open ? std::string_view(view.search.query) : std::string_view(),
+  // The find bar searches the tab's page texts too: its query asks for every page's text here.
+  std::string_view query = view.search.open ? std::string_view(view.search.query) : std::string_view();
+  if (const auto doc = areas_.panels.documents.find(tab.document_id);
+      trimmed_query(query).empty() && doc != areas_.panels.documents.end() && doc->second.find) {
+    query = doc->second.find->searched_query;
+  }
+  append_text_requests(wishes, {shown, extents.size(), tab.current_page, active_tool_.family == ToolFamily::Hand, query,
                                 [&view](std::uint64_t page) {
                                   return page_text_unrequested(view.page_texts, view.failed_texts, page);
                                 }});
@@ -452,7 +459,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   for (const std::uint64_t page : page_texts_to_release(
            {texts, shown, tab.current_page,
             view.text_selection ? std::optional<std::uint64_t>(view.text_selection->page) : std::nullopt,
-            view.search.open})) {
+            view.search.open || !trimmed_query(query).empty()})) {
     view.page_texts.erase(page);
   }
   view.wanted_requests = std::move(wishes);

@@ -82,7 +82,7 @@ bool store_page_image(PageViewState& view, const render::RenderResult& result, s
   if (thumbnail) {
     view.stale_thumbnails.erase(page);
   } else {
-    view.render_wait_since.erase(page);
+    view.render_waits.erase(page);
   }
   return true;
 }
@@ -134,7 +134,7 @@ bool take_render_results(PageViewState& view, ui::shell::Context& context, rende
 // The previews this frame asked for that are not drawn at their scale yet; those of pages no
 // longer asked for are let go.
 std::vector<render::RenderRequest> preview_requests(PageViewState& view) {
-  const std::vector<render::RenderRequest> demand = std::exchange(view.preview_demand, {});
+  const std::vector<render::RenderRequest> demand = std::exchange(view.visible_without_sharp_thumbnail, {});
   std::erase_if(view.grid_previews, [&](const auto& entry) {
     return std::ranges::none_of(demand, [&](const render::RenderRequest& r) { return r.page == entry.first; });
   });

@@ -213,7 +213,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
   const RasterMemoryStats memory = view.raster_memory();
   const std::optional<double> percent = zoom_percent(view.zoom);
   json errors = json::array();
-  for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
+  for (const auto& [page, error] : tab.page_errors_sorted()) errors.push_back({{"page", page + 1}, {"error", error}});
   // Pages on screen are those drawn from an image of the document as it is now.
   json on_screen = json::array();
   json visible = json::array();
@@ -323,8 +323,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
         {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
       {"resident_bytes", resident_bytes()},
       {"hover_tip", areas_.links.hover_tip() ? json(*areas_.links.hover_tip()) : json(nullptr)},
-      {"pending_address", areas_.links.pending_link() != nullptr ? json(*areas_.links.pending_link()) : json(nullptr)},
-      {"opened_addresses", areas_.links.opened_addresses()}};
+      {"pending_address", areas_.links.pending_link() != nullptr ? json(*areas_.links.pending_link()) : json(nullptr)}};
 }
 
 std::expected<void, std::string> PageViewArea::fit_visible_content(std::size_t index) {

@@ -175,10 +175,6 @@ void PageLinksArea::request_open_address(std::string_view address, AddressReques
 }
 
 void PageLinksArea::draw_link_confirmation() {
-  for (auto it = openers_.begin(); it != openers_.end();) {
-    const auto ended = it->poll();
-    it = !ended || ended->has_value() ? openers_.erase(it) : std::next(it);
-  }
   if (!pending_link_) return;
   const PendingAddress& pending = *pending_link_;
   const bool email = starts_with_mailto(pending.address);
@@ -194,19 +190,12 @@ void PageLinksArea::draw_link_confirmation() {
   }
   if (decision == AddressDecision::None) return;
   const PendingAddress taken = *std::exchange(pending_link_, std::nullopt);
-  if (decision == AddressDecision::Open) open_web_page(taken.address);
-}
-
-void PageLinksArea::open_web_page(const std::string& address) {
-  // The address is one word of the opener's command line: nothing in it is read by a shell.
-  auto opener = platform::ChildProcess::start("/usr/bin/xdg-open", {address});
-  if (!opener) {
-    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"),
-                                          {{"name", address}, {"e", opener.error().message()}}));
-    return;
+  if (decision != AddressDecision::Open) return;
+  // An opener that could not start is told, not passed over as if the page had opened.
+  if (auto opened = app_.open_web_page(taken.address); !opened) {
+    app_.set_status(
+        ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", taken.address}, {"e", opened.error()}}));
   }
-  opened_addresses_.push_back(address);
-  openers_.push_back(std::move(*opener));
 }
 
 void PageLinksArea::draw_hover_tip() {

@@ -87,7 +87,8 @@ void* PageViewState::request_preview(std::uint64_t page, float scale) {
   request.page = page;
   request.scale = scale;
   request.zoom_key = kPreviewKeyBit | std::bit_cast<std::uint32_t>(scale);
-  if (std::ranges::find(preview_demand, request) == preview_demand.end()) preview_demand.push_back(request);
+  if (std::ranges::find(visible_without_sharp_thumbnail, request) == visible_without_sharp_thumbnail.end())
+    visible_without_sharp_thumbnail.push_back(request);
   const auto found = grid_previews.find(page);
   return found != grid_previews.end() ? found->second.texture.handle() : nullptr;
 }
@@ -100,7 +101,7 @@ void PageViewState::invalidate_page_images() {
   // A tile cannot be marked stale without matching the current key again, so tiles go.
   tiles.clear();
   render_errors.clear();
-  render_wait_since.clear();
+  render_waits.clear();
   scheduled_requests.clear();
   page_texts.clear();
   failed_texts.clear();
@@ -109,15 +110,32 @@ void PageViewState::invalidate_page_images() {
   current_hit.reset();
 }
 
+void PageViewState::forget_page(std::uint64_t page) {
+  if (const auto image = page_images.find(page); image != page_images.end()) image->second.zoom_key = kStaleKey;
+  if (const auto preview = grid_previews.find(page); preview != grid_previews.end()) {
+    preview->second.zoom_key = kStaleKey;
+  }
+  if (thumbnails.contains(page)) stale_thumbnails.insert(page);
+  std::erase_if(tiles, [page](const auto& tile) { return tile.first.page == page; });
+  render_errors.erase(page);
+  render_waits.erase(page);
+  std::erase_if(scheduled_requests, [page](const render::RenderRequest& r) { return r.page == page; });
+  page_texts.erase(page);
+  failed_texts.erase(page);
+  if (text_selection && text_selection->page == page) text_selection.reset();
+  std::erase_if(search_hits, [page](const SearchHit& hit) { return hit.page == page; });
+  current_hit.reset();
+}
+
 void PageViewState::release_textures() {
   page_images.clear();
   thumbnails.clear();
   thumbnail_demand.clear();
   grid_previews.clear();
-  preview_demand.clear();
+  visible_without_sharp_thumbnail.clear();
   stale_thumbnails.clear();
   tiles.clear();
-  render_wait_since.clear();
+  render_waits.clear();
   wanted_requests.clear();
   visible_pages.clear();
 }

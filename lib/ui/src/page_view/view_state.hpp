@@ -152,9 +152,10 @@ struct PageViewState {
   // Pages drawn at the size the organizer's grid shows them, asked for frame by frame: a frame
   // that asks for none lets them all go.
   std::map<std::uint64_t, PageImage> grid_previews;
-  std::vector<render::RenderRequest> preview_demand;
+  // This frame's previews: the grid's pages on screen without a sharp thumbnail, at their scale.
+  std::vector<render::RenderRequest> visible_without_sharp_thumbnail;
   std::map<std::uint64_t, std::string> render_errors;
-  std::map<std::uint64_t, double> render_wait_since;
+  std::map<std::uint64_t, double> render_waits;
   std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
   std::unordered_set<std::uint64_t> failed_texts;
   std::vector<render::RenderRequest> wanted_requests;
@@ -165,7 +166,7 @@ struct PageViewState {
   const render::RenderService* seen_service = nullptr;
 
   // The view toolbar's page field: the current page's number, or what the user typed there.
-  std::string page_field = "1";
+  std::string page_number_text = "1";
   // The page the field was last set to follow as the view scrolled: a number typed and left
   // without Enter stays until the current page changes.
   std::uint64_t page_field_page = 0;
@@ -175,6 +176,13 @@ struct PageViewState {
   // was (display points).
   std::optional<std::pair<std::uint64_t, std::uint64_t>> selected_comment;
   std::optional<std::pair<std::uint64_t, std::array<float, 2>>> context_target;
+  // A click of the attach-file tool: the page and the point in its user space where the new
+  // attachment goes. The canvas takes it once the page view is done with the pointer.
+  struct AttachmentRequest {
+    std::uint64_t page = 0;
+    std::array<double, 2> point{};
+  };
+  std::optional<AttachmentRequest> attachment_request;
   // The form field widget the page works on: the primary selection while fields are laid out,
   // the field being filled otherwise. The field properties open for it.
   std::optional<FieldWidgetRef> primary_field;
@@ -205,6 +213,9 @@ struct PageViewState {
   [[nodiscard]] void* request_preview(std::uint64_t page, float scale);
   // Marks every image stale and forgets what was asked: the document changed.
   void invalidate_page_images();
+  // The same for one page whose content changed while the others stayed as they were: its
+  // images go stale, its text, its selection and its find hits go, the other pages keep theirs.
+  void forget_page(std::uint64_t page);
   // Gives up every texture and request (the tab is no longer shown).
   void release_textures();
   [[nodiscard]] RasterMemoryStats raster_memory() const;

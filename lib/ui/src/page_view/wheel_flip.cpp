@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "app/document_tab.hpp"
+
 namespace quirelet::gui {
 namespace {
 
@@ -18,8 +20,8 @@ FlipDirection direction_of(float delta) {
 
 }  // namespace
 
-std::optional<FlipDirection> wheel_page_flip(WheelFlipState& state, WheelUnit unit, float delta, WheelPhase phase,
-                                             double time, bool allowed) {
+std::optional<FlipDirection> wheel_flip_direction(WheelFlipState& state, WheelUnit unit, float delta, WheelPhase phase,
+                                                  double time, bool allowed) {
   using Gesture = WheelFlipState::Gesture;
   if (!std::isfinite(time)) return std::nullopt;
   const double gap = time - state.last_event;
@@ -68,6 +70,15 @@ std::optional<FlipDirection> wheel_page_flip(WheelFlipState& state, WheelUnit un
   state.accumulated = 0;
   state.last_flip = direction_of(delta);
   return state.last_flip;
+}
+
+bool wheel_page_flip(DocumentTab& tab, WheelUnit unit, float delta, WheelPhase phase, double time, bool allowed) {
+  if (tab.view.page_layout != PageLayout::Single) return false;
+  const auto turn = wheel_flip_direction(tab.view.wheel_flip, unit, delta, phase, time, allowed);
+  if (!turn) return false;
+  const std::uint64_t before = tab.current_page;
+  tab.go_to_page(*turn == FlipDirection::Forward ? before + 1 : (before == 0 ? 0 : before - 1));
+  return tab.current_page != before;
 }
 
 }  // namespace quirelet::gui

@@ -7,6 +7,8 @@
 
 namespace quirelet::gui {
 
+struct DocumentTab;
+
 enum class WheelUnit : std::uint8_t { Points, Lines, Pages };
 enum class WheelPhase : std::uint8_t { Start, Move, End, Cancel };
 enum class FlipDirection : std::int8_t { Back = -1, Forward = 1 };
@@ -22,7 +24,12 @@ struct WheelFlipState {
 
 // One wheel event; the direction to turn, if the event turns the page. A negative delta turns
 // forward.
-[[nodiscard]] std::optional<FlipDirection> wheel_page_flip(WheelFlipState& state, WheelUnit unit, float delta,
-                                                           WheelPhase phase, double time, bool allowed);
+[[nodiscard]] std::optional<FlipDirection> wheel_flip_direction(WheelFlipState& state, WheelUnit unit, float delta,
+                                                                WheelPhase phase, double time, bool allowed);
+
+// One wheel event of a tab in the single-page layout (none in any other layout): turns to the
+// next or previous page when the event is strong enough; true when the current page changed.
+[[nodiscard]] bool wheel_page_flip(DocumentTab& tab, WheelUnit unit, float delta, WheelPhase phase, double time,
+                                   bool allowed);
 
 }  // namespace quirelet::gui

@@ -59,8 +59,7 @@ const render::OutlineItem* outline_item(std::span<const render::OutlineItem> out
   return item;
 }
 
-std::string fit_page_label(std::string_view label, float max_width,
-                           const std::function<float(std::string_view)>& width) {
+std::string fit_page_label(std::string_view label, const std::function<bool(std::string_view)>& fits) {
   constexpr std::size_t kMostCharacters = 64;
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < label.size(); ++i) {
@@ -73,8 +72,8 @@ std::string fit_page_label(std::string_view label, float max_width,
     starts.resize(kMostCharacters);
     cut = true;
   }
-  if (!cut && width(text) <= max_width) return text;
-  while (!starts.empty() && width(text + "…") > max_width) {
+  if (!cut && fits(text)) return text;
+  while (!starts.empty() && !fits(text + "…")) {
     text.resize(starts.back());
     starts.pop_back();
   }
@@ -88,7 +87,7 @@ std::optional<EditOperation> bookmark_edit(const BookmarkAction& action, std::ui
   return std::visit(
       [&](const auto& a) -> std::optional<EditOperation> {
         using A = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<A, Add>) {
+        if constexpr (std::is_same_v<A, New>) {
           return EditOperation::AddBookmark{{}, "Untitled", top_level_count, current_page};
         } else if constexpr (std::is_same_v<A, StartRename>) {
           return std::nullopt;

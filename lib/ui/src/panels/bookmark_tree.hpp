@@ -32,13 +32,18 @@ using BookmarkMatchSet = std::set<BookmarkPath>;
 [[nodiscard]] const render::OutlineItem* outline_item(std::span<const render::OutlineItem> outline,
                                                       const BookmarkPath& path);
 
-// A row's page label as it fits beside the title: its first 64 characters, and when cut or wider
-// than `max_width` (as `width` measures), cut further character by character and ended with "…".
-[[nodiscard]] std::string fit_page_label(std::string_view label, float max_width,
-                                         const std::function<float(std::string_view)>& width);
+// A row's page label as it fits beside the title: its first 64 characters, and when cut or when
+// `fits` refuses it, cut further character by character and ended with "…".
+[[nodiscard]] std::string fit_page_label(std::string_view label, const std::function<bool(std::string_view)>& fits);
+
+// How many levels of the tree a choice of the options menu leaves open: 0 none, 1 the top
+// level, the largest value all.
+struct ExpandRequest {
+  std::uint64_t level = 0;
+};
 
 namespace bookmark_action {
-struct Add {};
+struct New {};
 struct StartRename {
   BookmarkPath path;
 };
@@ -66,7 +71,7 @@ struct Outdent {
 };
 }  // namespace bookmark_action
 
-using BookmarkAction = std::variant<bookmark_action::Add, bookmark_action::StartRename, bookmark_action::Rename,
+using BookmarkAction = std::variant<bookmark_action::New, bookmark_action::StartRename, bookmark_action::Rename,
                                     bookmark_action::SetToCurrentPage, bookmark_action::Delete, bookmark_action::MoveUp,
                                     bookmark_action::MoveDown, bookmark_action::Indent, bookmark_action::Outdent>;
 

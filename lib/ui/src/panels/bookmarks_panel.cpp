@@ -36,6 +36,25 @@ struct BookmarkTreeContext {
   bool editable = false;
 };
 
+// A page label's width on one line, in the rows' label face.
+float page_label_width(std::string_view text) {
+  return ImGui::GetFont()->CalcTextSizeA(kPageLabelSize, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+}
+
+// Whether a page label fits the 72 points beside the title.
+bool fits_page_label_width(std::string_view text) {
+  return page_label_width(text) <= 72;
+}
+
+// One entry of a row's menu: a click puts its action in the slot and closes the menu.
+void bookmark_menu_item(ui::kit::Ui& ui, const std::string& label, bool enabled, const BookmarkAction& action,
+                        std::optional<BookmarkAction>& slot) {
+  if (ui::kit::selectable_label(ui, false, label, {.enabled = enabled, .id = {}}).clicked) {
+    slot = action;
+    ImGui::CloseCurrentPopup();
+  }
+}
+
 std::string path_id(const BookmarkPath& path) {
   std::string id = "bm";
   for (const std::uint64_t i : path) id += "." + std::to_string(i);
@@ -63,10 +82,7 @@ void bookmark_row_menu(BookmarkTreeContext& tree, const BookmarkPath& path, std:
   };
   for (std::size_t i = 0; i < std::size(entries); ++i) {
     if (i == 2 || i == 6) ImGui::Separator();
-    if (ui::kit::selectable_label(ui, false, entries[i].label, {.enabled = entries[i].enabled, .id = {}}).clicked) {
-      tree.frame.area.bookmark_action = entries[i].action;
-      ImGui::CloseCurrentPopup();
-    }
+    bookmark_menu_item(ui, entries[i].label, entries[i].enabled, entries[i].action, tree.frame.area.bookmark_action);
   }
 }
 
@@ -99,9 +115,10 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID open_key = ImGui::GetID("open");
   const bool default_open = path.size() == 1 || item.open;
-  if (frame.area.expand_levels) storage->SetBool(open_key, path.size() - 1 < *frame.area.expand_levels);
-  bool open = tree.filtering || storage->GetBool(open_key, default_open) ||
-              (frame.area.selected_bookmark && tree.visible.contains(path) && path != *frame.area.selected_bookmark);
+  if (frame.area.expand_request) storage->SetBool(open_key, path.size() - 1 < frame.area.expand_request->level);
+  // Without a filter a row follows its own state only: "Collapse all bookmarks" closes the branch
+  // of the selected bookmark as well; the search keeps that bookmark shown through the match set.
+  const bool open = tree.filtering || storage->GetBool(open_key, default_open);
   const float indent = static_cast<float>(path.size() - 1) * 16;
   const bool renaming = frame.area.bookmark_rename && frame.area.bookmark_rename->path == path;
   if (renaming) {
@@ -113,14 +130,11 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
     const float width = std::max(60.0F, ImGui::GetContentRegionAvail().x);
     const bool selected = frame.area.selected_bookmark == path;
     ImFont* label_face = ImGui::GetFont();
-    const auto label_text_width = [label_face](std::string_view t) {
-      return label_face->CalcTextSizeA(kPageLabelSize, FLT_MAX, 0, t.data(), t.data() + t.size()).x;
-    };
     std::string label;
     if (item.destination && item.destination->page_index < frame.session.inspection.pages.size()) {
-      label = fit_page_label(frame.session.inspection.pages[item.destination->page_index].label, 72, label_text_width);
+      label = fit_page_label(frame.session.inspection.pages[item.destination->page_index].label, fits_page_label_width);
     }
-    const float label_width = label.empty() ? 0 : label_text_width(label);
+    const float label_width = label.empty() ? 0 : page_label_width(label);
     // A long title wraps and makes its row taller; top-level titles are set in the medium face,
     // which arrives a frame after it is first asked for.
     ImFont* medium = path.size() == 1 ? frame.ui.context().font(ui::kMediumFamily, ImGui::GetFontSize()) : nullptr;
@@ -159,7 +173,7 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
     }
     if (row.clicked && item.destination) {
       frame.area.selected_bookmark = path;
-      frame.area.goto_page_request = PageRequest{item.destination->page_index, *item.destination};
+      frame.area.goto_page_request = NavigationRequest{item.destination->page_index, *item.destination};
       // Only a destination that frames an area has one to outline.
       if (const auto* fit = std::get_if<render::DestFitR>(&item.destination->view)) {
         frame.tab.view.highlight = TargetFlash{item.destination->page_index,

@@ -79,17 +79,4 @@ std::string find_status_text(const FindState& find, std::uint64_t searched_pages
                                {{"s", std::to_string(searched_pages)}, {"p", std::to_string(page_count)}});
 }
 
-std::vector<std::uint64_t> pages_to_search(const PageTextCache& cache, const std::set<std::uint64_t>& asked,
-                                           std::uint64_t current_page, std::uint64_t page_count, std::size_t most) {
-  std::vector<std::uint64_t> pages;
-  if (page_count == 0) return pages;
-  const std::uint64_t start = std::min(current_page, page_count - 1);
-  for (std::uint64_t i = 0; i < page_count && pages.size() < most; ++i) {
-    const std::uint64_t page = (start + i) % page_count;
-    if (cache.texts.contains(page) || cache.failed.contains(page) || asked.contains(page)) continue;
-    pages.push_back(page);
-  }
-  return pages;
-}
-
 }  // namespace quirelet::gui

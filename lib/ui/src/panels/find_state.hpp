@@ -62,11 +62,4 @@ bool step_find(FindState& find, FindStep step);
 [[nodiscard]] std::string find_status_text(const FindState& find, std::uint64_t searched_pages,
                                            std::uint64_t page_count);
 
-// The pages whose text the search still needs, in the order to ask for them: from the current
-// page onwards, wrapping past the last, leaving out those cached, failed or already asked for.
-[[nodiscard]] std::vector<std::uint64_t> pages_to_search(const PageTextCache& cache,
-                                                         const std::set<std::uint64_t>& asked,
-                                                         std::uint64_t current_page, std::uint64_t page_count,
-                                                         std::size_t most);
-
 }  // namespace quirelet::gui

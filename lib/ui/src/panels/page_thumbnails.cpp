@@ -104,7 +104,7 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   frame.pages.selected_pages = PageSet(drop->selection.begin(), drop->selection.end());
   frame.pages.selection_anchor = drop->selection.front();
   frame.area.pending_edit = engine::EditOperation::MovePages{drop->pages, drop->destination};
-  frame.area.goto_page_request = PageRequest{drop->current_page, {}};
+  frame.area.goto_page_request = NavigationRequest{drop->current_page, {}};
 }
 
 // Brings the current page's row into the list when the view moved to another page; a row
@@ -137,7 +137,7 @@ bool target_page(PanelFrame& frame, std::uint64_t page) {
   if (!targeted && page < frame.session.inspection.pages.size()) {
     selection.selected_pages = PageSet{page};
     selection.selection_anchor = page;
-    frame.area.goto_page_request = PageRequest{page, {}};
+    frame.area.goto_page_request = NavigationRequest{page, {}};
   }
   return targeted;
 }
@@ -207,7 +207,7 @@ void click_tile(PanelFrame& frame, std::uint64_t page) {
   if (!io.KeyShift && !command) {
     frame.pages.selected_pages.clear();
     frame.pages.selection_anchor = page;
-    if (page < count) frame.area.goto_page_request = PageRequest{page, {}};
+    if (page < count) frame.area.goto_page_request = NavigationRequest{page, {}};
     return;
   }
   select_page_with_modifiers(frame.pages, page, count, frame.tab.current_page, {io.KeyShift, command}, true);

@@ -1,9 +1,10 @@
 #pragma once
 // The state of the side panels and the find bar: which panel is open, the bookmark editor, and
-// per open document the thumbnails, page texts and search that the panels keep. Thumbnails and
-// page texts come from a render service of the panels' own over the document's render bytes:
+// per open document the thumbnails, the searched page texts and the search that the panels keep.
+// Thumbnails come from a render service of the panels' own over the document's render bytes:
 // a service takes one complete list of wanted jobs from one requester, so sharing the page
-// view's service would make the two lists cancel each other.
+// view's service would make the two lists cancel each other. The page texts are the tab's own,
+// which its canvas asks for while a search is open.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -47,7 +48,6 @@ struct PanelDocument {
   std::unique_ptr<render::RenderService> service;
   std::map<std::uint64_t, Thumbnail> thumbnails;
   PageTextCache texts;
-  std::set<std::uint64_t> asked_texts;
   std::vector<render::RenderRequest> scheduled;
   std::vector<forms::FormField> fields;
   std::optional<FindState> find;
@@ -62,7 +62,7 @@ struct PanelDocument {
 };
 
 // A request of a panel to show a page, acted on after the panels are drawn.
-struct PageRequest {
+struct NavigationRequest {
   std::uint64_t page = 0;
   // A bookmark's destination also sets how the page is shown, as a link's does.
   std::optional<render::Destination> destination;
@@ -91,15 +91,14 @@ struct PanelsArea {
   // A thumbnail menu's page action, carried out as the organizer carries out its own, on the
   // panel's selection (or the current page when none is selected).
   std::optional<PageActionRequest> page_action_request;
-  std::optional<PageRequest> goto_page_request;
+  std::optional<NavigationRequest> goto_page_request;
   std::optional<std::pair<std::size_t, bool>> layer_change;
   std::optional<AttachmentAction> attachment_action;
   // The Signatures panel's request of the frame, carried out after the panels are drawn.
   std::optional<SignaturePanelAction> signature_action;
   std::optional<FindStep> find_step;
-  // Levels of the bookmark tree left open by a choice of the options menu this frame: none
-  // asked, 0 all closed, 1 the top level, the largest value all.
-  std::optional<std::uint64_t> expand_levels;
+  // A choice of the bookmark options menu, for this frame only.
+  std::optional<ExpandRequest> expand_request;
   bool find_close = false;
 };
 

@@ -51,8 +51,8 @@ struct PanelFrame {
 // Keeps the panel document in step with the session: a new document state drops thumbnails,
 // texts and fields, and starts a new render service over the new bytes.
 void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& session);
-// Hands the wanted thumbnail and text jobs to the panels' render service and takes what has
-// finished; true while jobs are outstanding.
+// Searches the tab's page texts that arrived since the last frame, hands the wanted thumbnail
+// jobs to the panels' render service and takes what has finished; true while jobs are outstanding.
 bool pump_panel_jobs(PanelFrame& frame, std::vector<render::RenderRequest> thumbnails);
 
 // One rail button: a click opens its panel, or closes it when it is the open one; a dot marks a
@@ -65,6 +65,8 @@ void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry);
 // The page thumbnails; returns the thumbnail jobs wanted for the rows on screen.
 [[nodiscard]] std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame);
 void draw_bookmarks(PanelFrame& frame);
+// The bookmarks panel's search row: the filter's text field and the button that empties it.
+void bookmark_search_field(ui::kit::Ui& ui, const ui::Palette& palette, std::string& search_text);
 void form_fields_panel(PanelFrame& frame);
 // The Attachments panel; a button clicked leaves its action in the area.
 void draw_attachment_list(PanelFrame& frame);

@@ -141,7 +141,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   panels_.attachment_action.reset();
   panels_.signature_action.reset();
   panels_.find_step.reset();
-  panels_.expand_levels.reset();
+  panels_.expand_request.reset();
   panels_.find_close = false;
   if (doc.find && panels_.side_panel != SidePanel::Search) doc.find->in_side_panel = false;
 
@@ -221,7 +221,7 @@ void PanelsFrameArea::apply_bookmark_action(const BookmarkAction& action) {
   const std::uint64_t revision = session->revision;
   app_.apply_edit(*edit);
   session = app_.engine().find(tab->document_id);
-  if (std::holds_alternative<bookmark_action::Add>(action) && session != nullptr && session->revision != revision) {
+  if (std::holds_alternative<bookmark_action::New>(action) && session != nullptr && session->revision != revision) {
     // The new item is the last of the top level; its title is edited at once. Only once the
     // engine took the new item: a refused one leaves nothing whose title could be typed.
     panels_.bookmark_rename = BookmarkRenameState{{session->inspection.outline.size() - 1}, "Untitled"};

@@ -61,11 +61,11 @@ std::optional<std::size_t> header_count(const PanelFrame& frame, SidePanel panel
     case SidePanel::Signatures: return signed_count(frame);
     case SidePanel::Compare:
       // Only a comparison of this document counts; another one's differences are not its own.
-      if (frame.compare == nullptr || !frame.compare->results ||
-          frame.compare->results->new_document != frame.tab.document_id) {
+      if (frame.compare == nullptr || !frame.compare->compare_result ||
+          frame.compare->compare_result->new_document != frame.tab.document_id) {
         return std::nullopt;
       }
-      return frame.compare->results->report.changes.size();
+      return frame.compare->compare_result->report.changes.size();
     default: return std::nullopt;
   }
 }
@@ -78,6 +78,8 @@ void header_text(PanelFrame& frame, float row_top, std::string_view family, floa
   const ui::kit::StyleColorGuard tint(ImGuiCol_Text, colour(ink));
   ui::kit::label(frame.ui, text);
 }
+
+void side_panel_header_buttons(PanelFrame& frame, SidePanel panel);
 
 void side_panel_header(PanelFrame& frame, SidePanel panel) {
   const float row_top = ImGui::GetCursorPosY();
@@ -96,8 +98,27 @@ void side_panel_header(PanelFrame& frame, SidePanel panel) {
   ImGui::SameLine();
   ImGui::SetCursorPosY(row_top);
   ImGui::Dummy(ImVec2(0, kHeaderRow));
+  side_panel_header_buttons(frame, panel);
+  ImGui::Dummy(ImVec2(0, 6));
+}
+
+// The bookmark options menu's contents: each entry asks the tree to open that many levels.
+void bookmark_options_menu(PanelFrame& frame) {
+  constexpr auto kAll = std::numeric_limits<std::uint64_t>::max();
+  const std::pair<std::string_view, std::uint64_t> choices[] = {
+      {"Expand all bookmarks", kAll}, {"Expand top-level bookmarks", 1}, {"Collapse all bookmarks", 0}};
+  for (const auto& [text, level] : choices) {
+    if (ui::kit::selectable_label(frame.ui, false, ui::tr(text)).clicked) {
+      frame.area.expand_request = ExpandRequest{level};
+      ImGui::CloseCurrentPopup();
+    }
+  }
+}
+
+// The header's buttons at its right end: the panel's own ones, then Close at the edge.
+void side_panel_header_buttons(PanelFrame& frame, SidePanel panel) {
   const bool editable = outline_editable(frame);
-  float right = ImGui::GetWindowContentRegionMax().x - 26;
+  const float right = ImGui::GetWindowContentRegionMax().x - 26;
   if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
     ImGui::SameLine(right - 60);
     const auto options =
@@ -106,15 +127,7 @@ void side_panel_header(PanelFrame& frame, SidePanel panel) {
     // The menu is never narrower than its longest English entry needs.
     ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup("bookmark_options")) {
-      constexpr auto kAll = std::numeric_limits<std::uint64_t>::max();
-      const std::pair<std::string_view, std::uint64_t> choices[] = {
-          {"Expand all bookmarks", kAll}, {"Expand top-level bookmarks", 1}, {"Collapse all bookmarks", 0}};
-      for (const auto& [text, levels] : choices) {
-        if (ui::kit::selectable_label(frame.ui, false, ui::tr(text)).clicked) {
-          frame.area.expand_levels = levels;
-          ImGui::CloseCurrentPopup();
-        }
-      }
+      bookmark_options_menu(frame);
       ImGui::EndPopup();
     }
   }
@@ -122,7 +135,7 @@ void side_panel_header(PanelFrame& frame, SidePanel panel) {
     ImGui::SameLine(right - 30);
     const auto added =
         ui::kit::icon_button(frame.ui, ui::tr("New bookmark (⌘B)"), "bookmark-plus", 26, false, frame.palette);
-    if (added.clicked) frame.area.bookmark_action = bookmark_action::Add{};
+    if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
   }
   if (panel == SidePanel::Comments) comments_panel_header(frame, right);
   ImGui::SameLine(right);
@@ -133,7 +146,6 @@ void side_panel_header(PanelFrame& frame, SidePanel panel) {
     if (panel == SidePanel::Comments) frame.area.comments_panel_closed = true;
     frame.area.side_panel.reset();
   }
-  ImGui::Dummy(ImVec2(0, 6));
 }
 
 void draw_comments(PanelFrame& frame) {
@@ -181,6 +193,18 @@ void empty_state_contents(ui::kit::Ui& ui, const ui::Palette& palette, std::stri
 
 }  // namespace
 
+void bookmark_search_field(ui::kit::Ui& ui, const ui::Palette& palette, std::string& search_text) {
+  ui::kit::text_field(ui, ui::tr("Search bookmarks"), search_text,
+                      {.hint = std::string(ui::tr("Search")), .width = ImGui::GetContentRegionAvail().x - 32});
+  ImGui::SameLine();
+  const auto clear = ui::kit::icon_button(ui, ui::tr("Clear"), "x", 26, false, palette, {.id = "bookmark_clear"});
+  if (clear.clicked) {
+    // A field being edited keeps its own copy of the text; it lets go of it first.
+    ImGui::ClearActiveID();
+    search_text.clear();
+  }
+}
+
 void panel_empty_state(PanelFrame& frame, std::string_view icon, std::string_view message) {
   ImGui::Dummy(ImVec2(0, 40));
   empty_state_contents(frame.ui, frame.palette, icon, message);
@@ -209,18 +233,8 @@ void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry) {
 std::vector<render::RenderRequest> side_panel_host(PanelFrame& frame) {
   const SidePanel panel = *frame.area.side_panel;
   side_panel_header(frame, panel);
-  const bool bookmark_search = panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty();
-  if (bookmark_search) {
-    ui::kit::text_field(frame.ui, ui::tr("Search bookmarks"), frame.area.bookmark_search,
-                        {.hint = std::string(ui::tr("Search")), .width = ImGui::GetContentRegionAvail().x - 32});
-    ImGui::SameLine();
-    const auto clear =
-        ui::kit::icon_button(frame.ui, ui::tr("Clear"), "x", 26, false, frame.palette, {.id = "bookmark_clear"});
-    if (clear.clicked) {
-      // A field being edited keeps its own copy of the text; it lets go of it first.
-      ImGui::ClearActiveID();
-      frame.area.bookmark_search.clear();
-    }
+  if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
+    bookmark_search_field(frame.ui, frame.palette, frame.area.bookmark_search);
     ImGui::Dummy(ImVec2(0, 6));
   }
   const ui::kit::ChildGuard scroll("panel_scroll", ImVec2(0, 0), false, 0);

@@ -1,5 +1,6 @@
-// The panels' page jobs: thumbnails of the rows on screen first, then the page texts the search
-// still needs, all drawn and extracted on the render service's worker threads.
+// The panels' page jobs: thumbnails of the rows on screen, drawn on the render service's worker
+// threads. The search reads the page texts the tab's canvas asks for while a search is open, so
+// that each page's text is extracted once and kept in one place.
 #include <algorithm>
 
 #include "panels/panels_draw.hpp"
@@ -10,8 +11,6 @@
 namespace quirelet::gui {
 namespace {
 
-// Text jobs handed to the workers at once; more are asked for as these come back.
-constexpr std::size_t kTextJobsAtOnce = 8;
 // Finished jobs taken per frame, so a burst of results never stalls one frame.
 constexpr int kResultsPerFrame = 24;
 constexpr std::uint32_t kPanelWorkers = 2;
@@ -19,18 +18,6 @@ constexpr std::uint32_t kPanelWorkers = 2;
 void take_result(PanelFrame& frame, render::RenderResult result) {
   PanelDocument& doc = frame.doc;
   const std::uint64_t page = result.request.page;
-  if (result.request.text) {
-    doc.asked_texts.erase(page);
-    if (result.error || !result.text) {
-      doc.texts.failed.insert(page);
-      return;
-    }
-    doc.texts.texts[page] = result.text;
-    if (doc.find) {
-      if (search_page_text(*doc.find, page, *result.text, frame.tab.current_page)) scroll_to_current_match(frame);
-    }
-    return;
-  }
   Thumbnail& thumb = doc.thumbnails[page];
   thumb.scale = result.request.scale;
   if (result.error || result.width == 0 || result.height == 0) {
@@ -51,7 +38,6 @@ void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& sess
   doc.service = render::create_render_state(session.render_source, kPanelWorkers, session.render_options, false);
   doc.thumbnails.clear();
   doc.texts = {};
-  doc.asked_texts.clear();
   doc.scheduled.clear();
   doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
   doc.dragged_pages.reset();
@@ -59,25 +45,38 @@ void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& sess
   if (doc.find) doc.find->searched_query.clear();
 }
 
+void search_tab_texts(PanelFrame& frame) {
+  PanelDocument& doc = frame.doc;
+  const PageViewState& view = frame.tab.view;
+  if (!doc.find || trimmed_query(doc.find->searched_query).empty()) return;
+  // Texts of another state of the document than the one searched wait for the tab to catch up.
+  if (view.seen_revision != doc.revision || view.seen_service != doc.source) return;
+  // In page order from the current page on, as the canvas asks for them, and only up to the first
+  // page still to come: the first match on or after the current page is then the one made current,
+  // whichever page's text the workers happened to finish first.
+  const std::uint64_t pages = frame.session.inspection.pages.size();
+  const std::uint64_t start = pages == 0 ? 0 : std::min(frame.tab.current_page, pages - 1);
+  for (std::uint64_t k = 0; k < pages; ++k) {
+    const std::uint64_t page = (start + k) % pages;
+    const auto text = view.page_texts.find(page);
+    if (text == view.page_texts.end() || !text->second) {
+      // A page searched earlier whose text the tab let go of since stays searched.
+      if (doc.texts.texts.contains(page) || doc.texts.failed.contains(page)) continue;
+      if (!view.failed_texts.contains(page)) break;
+      doc.texts.failed.insert(page);
+      continue;
+    }
+    const auto [kept, added] = doc.texts.texts.try_emplace(page, text->second);
+    if (!added && kept->second == text->second) continue;
+    kept->second = text->second;
+    if (search_page_text(*doc.find, page, *text->second, frame.tab.current_page)) scroll_to_current_match(frame);
+  }
+}
+
 bool pump_panel_jobs(PanelFrame& frame, std::vector<render::RenderRequest> wanted) {
   PanelDocument& doc = frame.doc;
   if (!doc.service) return false;
-  const std::uint64_t pages = frame.session.inspection.pages.size();
-  if (doc.find && !trimmed_query(doc.find->searched_query).empty()) {
-    const std::size_t room = kTextJobsAtOnce - std::min(kTextJobsAtOnce, doc.asked_texts.size());
-    for (const std::uint64_t page : pages_to_search(doc.texts, doc.asked_texts, frame.tab.current_page, pages, room)) {
-      doc.asked_texts.insert(page);
-    }
-    for (const std::uint64_t page : doc.asked_texts) {
-      render::RenderRequest request;
-      request.page = page;
-      request.zoom_key = doc.revision;
-      request.text = true;
-      wanted.push_back(request);
-    }
-  } else {
-    doc.asked_texts.clear();
-  }
+  search_tab_texts(frame);
   if (wanted != doc.scheduled) {
     doc.scheduled = wanted;
     doc.service->schedule(std::move(wanted));

@@ -62,11 +62,11 @@ void compare_legend(PanelFrame& frame, const CompareResults& results) {
 }  // namespace
 
 void draw_compare_panel(PanelFrame& frame, CompareState& area) {
-  if (!area.results || area.results->new_document != frame.tab.document_id) {
+  if (!area.compare_result || area.compare_result->new_document != frame.tab.document_id) {
     ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files\u2026 in All tools."));
     return;
   }
-  const CompareResults& results = *area.results;
+  const CompareResults& results = *area.compare_result;
   compare_legend(frame, results);
   ImGui::Dummy(ImVec2(0, 6));
   // Kept without text differences too: "Clear" is what takes the marked visual differences away.

@@ -86,7 +86,8 @@ struct CompareAction {
 struct CompareState {
   // The older version last chosen; proposed again while it stays open.
   std::optional<std::uint64_t> compare_old_document;
-  std::optional<CompareResults> results;
+  // The last comparison: the document compared and its differences.
+  std::optional<CompareResults> compare_result;
   std::optional<CompareAction> action;
 };
 

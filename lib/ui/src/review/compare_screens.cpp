@@ -99,7 +99,7 @@ void CompareArea::compare_with(std::uint64_t old_id, std::uint64_t new_id) {
   results.new_document = new_id;
   results.highlights = comparison_highlights(results.report, results.marks);
   const std::size_t changes = results.report.changes.size();
-  state_.results = std::move(results);
+  state_.compare_result = std::move(results);
   panels_.side_panel = SidePanel::Compare;
   app_.set_status(comparison_notice(changes));
 }
@@ -109,8 +109,8 @@ void CompareArea::take_panel_action() {
 }
 
 void CompareArea::act_on(const CompareAction& action) {
-  if (!state_.results) return;
-  CompareResults& results = *state_.results;
+  if (!state_.compare_result) return;
+  CompareResults& results = *state_.compare_result;
   switch (action.kind) {
     case CompareAction::Kind::Select: {
       if (action.change >= results.report.changes.size()) return;
@@ -145,15 +145,15 @@ void CompareArea::act_on(const CompareAction& action) {
       return;
     }
     case CompareAction::Kind::Clear:
-      state_.results.reset();
+      state_.compare_result.reset();
       if (panels_.side_panel == SidePanel::Compare) panels_.side_panel.reset();
       return;
   }
 }
 
 void CompareArea::paint_highlights(const PageToolFrame& frame) {
-  if (!state_.results || state_.results->new_document != frame.tab.document_id) return;
-  const CompareResults& results = *state_.results;
+  if (!state_.compare_result || state_.compare_result->new_document != frame.tab.document_id) return;
+  const CompareResults& results = *state_.compare_result;
   const auto outline = [&](std::uint64_t page, double x0, double y0, double x1, double y1, ImU32 fill, ImU32 stroke,
                            float thickness) {
     const DrawnPage* drawn = frame.drawn(page);
@@ -184,8 +184,8 @@ void CompareArea::paint_highlights(const PageToolFrame& frame) {
 nlohmann::json CompareArea::report() const {
   using nlohmann::json;
   json results = nullptr;
-  if (state_.results) {
-    const CompareResults& r = *state_.results;
+  if (state_.compare_result) {
+    const CompareResults& r = *state_.compare_result;
     json changes = json::array();
     for (const compare::TextChange& change : r.report.changes) {
       changes.push_back({{"kind", std::string(compare::change_kind_name(change.kind))},

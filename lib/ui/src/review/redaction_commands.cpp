@@ -92,7 +92,7 @@ std::uint64_t RedactionArea::mark_search() {
 }
 
 nlohmann::json RedactionArea::report() const {
-  const RedactionProperties& tool = forms_.redaction_tool;
+  const RedactionToolSettings& tool = forms_.redaction_tool;
   const auto rgb = [](const annot::RgbColor& c) { return nlohmann::json::array({c.r, c.g, c.b}); };
   const RedactSearchForm& search = forms_.search;
   return {{"pages",

@@ -81,7 +81,8 @@ std::string fitted_check_text(std::string_view text, float room) {
 // The look of new marks: fill, overlay text and its font, size, colour, repetition and alignment;
 // the overlay rows take input only with "Use overlay text" ticked. Every row keeps within the
 // dialog's `width`: fields narrow, check box texts and alignment choices wrap.
-void redaction_properties_editor(ui::kit::Ui& ui, const ui::Palette& palette, RedactionProperties& copy, float width) {
+void redaction_properties_editor(ui::kit::Ui& ui, const ui::Palette& palette, RedactionToolSettings& copy,
+                                 float width) {
   // 12 points between the columns and 10 between the rows; the labels' column takes the longest
   // label whole in any language.
   const float right = ImGui::GetCursorScreenPos().x + width;
@@ -202,7 +203,7 @@ void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette
 
 void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
-  RedactionProperties copy = forms_.redaction_tool;
+  RedactionToolSettings copy = forms_.redaction_tool;
   redaction_properties_editor(ui, palette, copy, width);
   ImGui::Dummy(ImVec2(0, 12));
   // Every change counts at once, so there is nothing to cancel: OK only ends the dialog. A

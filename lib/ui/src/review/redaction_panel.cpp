@@ -24,11 +24,9 @@ ui::kit::Response redact_all_button(ui::kit::Ui& ui, const ui::Palette& palette,
 
 }  // namespace
 
-std::optional<std::string_view> redaction_panel_actions(ui::kit::Ui& ui, const ui::Palette& palette,
-                                                        std::uint64_t marks) {
+std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t marks) {
   ImGui::Dummy(ImVec2(0, 8));
   const float top = ImGui::GetCursorPosY();
-  const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
   if (marks > 0) {
     // One plural entry rather than a "1 mark" and a "{n} marks" text: Czech, Russian and
     // Ukrainian need more than two forms for the count to read right.
@@ -38,6 +36,15 @@ std::optional<std::string_view> redaction_panel_actions(ui::kit::Ui& ui, const u
     ImGui::SetCursorPosY(top + (28 - ImGui::GetTextLineHeight()) / 2);
     ui::kit::label(ui, count);
   }
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(top);
+  return redaction_panel_actions(ui, palette, marks);
+}
+
+std::optional<std::string_view> redaction_panel_actions(ui::kit::Ui& ui, const ui::Palette& palette,
+                                                        std::uint64_t marks) {
+  const float top = ImGui::GetCursorPosY();
+  const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
   // The buttons are laid out from the row's right edge; a pill has 13 points of room on either
   // side of its label.
   const std::string redact(ui::tr("Redact all"));

@@ -10,8 +10,12 @@
 
 namespace quirelet::gui {
 
-// "1 mark" / "{n} marks" (nothing for none), then at the right "Redact all" and "Clear all",
-// both disabled while there is no mark; the command of the button clicked.
+// "1 mark" / "{n} marks" (nothing for none), then at the right the row's buttons; the command
+// of the button clicked.
+[[nodiscard]] std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Palette& palette,
+                                                                 std::uint64_t marks);
+// "Redact all" and "Clear all" ending at the right edge, both disabled while there is no mark;
+// the command of the button clicked.
 [[nodiscard]] std::optional<std::string_view> redaction_panel_actions(ui::kit::Ui& ui, const ui::Palette& palette,
                                                                       std::uint64_t marks);
 

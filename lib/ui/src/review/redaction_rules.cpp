@@ -77,7 +77,7 @@ std::vector<std::pair<std::size_t, std::size_t>> redaction_matches(const render:
   return engine::redaction_ranges(text, query);
 }
 
-engine::EditOperation redaction_mark_operation(const RedactionProperties& settings, std::uint64_t page,
+engine::EditOperation redaction_mark_operation(const RedactionToolSettings& settings, std::uint64_t page,
                                                std::vector<annot::Quad> quads, std::string_view author) {
   annot::NewComment comment;
   comment.interior_color = settings.fill;
@@ -98,7 +98,7 @@ engine::EditOperation redaction_mark_operation(const RedactionProperties& settin
   return engine::EditOperation::AddComment{std::move(comment)};
 }
 
-void set_no_fill(RedactionProperties& settings, bool no_fill) {
+void set_no_fill(RedactionToolSettings& settings, bool no_fill) {
   if (no_fill) {
     settings.fill.reset();
   } else {
@@ -106,7 +106,7 @@ void set_no_fill(RedactionProperties& settings, bool no_fill) {
   }
 }
 
-void set_auto_font_size(RedactionProperties& settings, bool automatic) {
+void set_auto_font_size(RedactionToolSettings& settings, bool automatic) {
   settings.overlay_font_size = automatic ? 0 : kOverlayFontSizeTyped;
 }
 

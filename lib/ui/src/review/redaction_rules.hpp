@@ -20,7 +20,7 @@
 namespace quirelet::gui {
 
 // The look of new redaction marks; not saved, so every start begins with these values.
-struct RedactionProperties {
+struct RedactionToolSettings {
   // Absent: the redacted area is left unfilled.
   std::optional<annot::RgbColor> fill = annot::RgbColor{0, 0, 0};
   std::string overlay_text;
@@ -31,7 +31,7 @@ struct RedactionProperties {
   std::uint8_t overlay_font = 0;       // 0 Helvetica, 1 Times Roman, 2 Courier
   bool repeat_overlay_text = false;
   bool use_overlay_text = false;
-  friend bool operator==(const RedactionProperties&, const RedactionProperties&) = default;
+  friend bool operator==(const RedactionToolSettings&, const RedactionToolSettings&) = default;
 };
 
 // Mark Page Range: pages counted from 1.
@@ -53,7 +53,7 @@ struct RedactSearchForm {
 struct RedactionForms {
   MarkPageRangeState pages;
   RedactSearchForm search;
-  RedactionProperties redaction_tool;
+  RedactionToolSettings redaction_tool;
 };
 
 // The pattern choices in the order the list offers them (English, to be translated).
@@ -92,13 +92,13 @@ void keep_redact_range(MarkPageRangeState& form, std::uint64_t page_count);
 // A redaction mark over the quadrilaterals in the look of `settings`: red outline, the fill as
 // the interior colour, the overlay text only when it is used and not empty, the text style as
 // it stands.
-[[nodiscard]] engine::EditOperation redaction_mark_operation(const RedactionProperties& settings, std::uint64_t page,
+[[nodiscard]] engine::EditOperation redaction_mark_operation(const RedactionToolSettings& settings, std::uint64_t page,
                                                              std::vector<annot::Quad> quads, std::string_view author);
 
 // "No colour" ticked clears the fill; unticked it starts from black, whatever was used before.
-void set_no_fill(RedactionProperties& settings, bool no_fill);
+void set_no_fill(RedactionToolSettings& settings, bool no_fill);
 // Automatic size ticked stores 0; unticked it starts at 10 points.
-void set_auto_font_size(RedactionProperties& settings, bool automatic);
+void set_auto_font_size(RedactionToolSettings& settings, bool automatic);
 
 // The marks as one undoable step under `label`; none for no marks.
 [[nodiscard]] std::optional<engine::EditOperation> marks_step(std::vector<engine::EditOperation> marks,

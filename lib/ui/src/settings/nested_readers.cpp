@@ -95,28 +95,23 @@ std::optional<float> finite_float(const Json& value) {
   return number;
 }
 
-std::optional<SavedStepKind> step_from_name(std::string_view name) {
-  for (std::size_t i = 0; i < engine::kActionStepKindCount; ++i) {
-    const auto kind = static_cast<SavedStepKind>(i);
-    if (engine::action_step_id(kind) == name) return kind;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-std::optional<ThemePreference> read_theme(const Json& value) {
+template <>
+std::optional<ThemePreference> from_value<ThemePreference>(const Json& value) {
   constexpr std::array kVariants = {ThemePreference::System, ThemePreference::Light, ThemePreference::Dark};
   return read_enum(value, kVariants, theme_name);
 }
 
-std::optional<WorkspaceMode> read_workspace_mode(const Json& value) {
+template <>
+std::optional<WorkspaceMode> from_value<WorkspaceMode>(const Json& value) {
   constexpr std::array kVariants = {WorkspaceMode::All, WorkspaceMode::Read, WorkspaceMode::Edit,
                                     WorkspaceMode::Convert, WorkspaceMode::Sign};
   return read_enum(value, kVariants, workspace_mode_name);
 }
 
-std::optional<CombineColumn> read_combine_column(const Json& value) {
+template <>
+std::optional<CombineColumn> from_value<CombineColumn>(const Json& value) {
   constexpr std::array kVariants = {CombineColumn::Name, CombineColumn::Pages, CombineColumn::Size,
                                     CombineColumn::Modified, CombineColumn::Warnings};
   return read_enum(value, kVariants, combine_column_name);
@@ -126,7 +121,7 @@ CombineColumnLayout read_combine_layout(const Json* value) {
   CombineColumnLayout layout;
   if (value == nullptr || !value->is_object()) return layout;
   if (const auto order = value->find("order"); order != value->end()) {
-    const auto columns = read_strict_list(*order, read_combine_column);
+    const auto columns = read_strict_list(*order, from_value<CombineColumn>);
     if (columns && columns->size() == kCombineColumnCount) {
       std::array<bool, kCombineColumnCount> seen{};
       for (const CombineColumn column : *columns) seen[static_cast<std::size_t>(column)] = true;
@@ -202,12 +197,10 @@ std::optional<SavedAction> read_saved_action(const Json& value) {
   }
   for (const Json& step : *steps) {
     if (!step.is_array() || step.empty() || !step[0].is_string()) continue;
-    const auto kind = step_from_name(step[0].get_ref<const std::string&>());
-    if (!kind) continue;
-    SavedStep saved{*kind, {}};
-    if (engine::action_step_takes_text(*kind) && step.size() > 1 && step[1].is_string())
-      saved.argument = step[1].get<std::string>();
-    action.steps.push_back(std::move(saved));
+    std::string argument = step.size() > 1 && step[1].is_string() ? step[1].get<std::string>() : std::string();
+    auto made = engine::ActionStep::from_id(step[0].get_ref<const std::string&>(), std::move(argument));
+    if (!made) continue;
+    action.steps.push_back(SavedStep{made->kind, std::move(made->text)});
   }
   return action;
 }
@@ -249,8 +242,8 @@ std::optional<std::vector<SignatureStroke>> read_stroke_list(const Json& value) 
   return strokes;
 }
 
-std::optional<SignatureMark> read_signature_mark(const Json& value, const SettingsServices& services,
-                                                 std::vector<std::string>& problems) {
+std::optional<SignatureMark> from_value(const Json& value, const SettingsServices& services,
+                                        std::vector<std::string>& problems) {
   // Every kind of mark carries data, so only the one-key object form reads.
   if (!value.is_object() || value.size() != 1) return std::nullopt;
   const std::string& kind = value.begin().key();

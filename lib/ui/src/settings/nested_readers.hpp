@@ -13,9 +13,16 @@ namespace quirelet::ui {
 
 using Json = nlohmann::json;
 
-[[nodiscard]] std::optional<ThemePreference> read_theme(const Json& value);
-[[nodiscard]] std::optional<WorkspaceMode> read_workspace_mode(const Json& value);
-[[nodiscard]] std::optional<CombineColumn> read_combine_column(const Json& value);
+// The reader of one stored enumeration, one per type: from_value<ThemePreference>(v) is the
+// theme the value names.
+template <typename T>
+[[nodiscard]] std::optional<T> from_value(const Json& value);
+template <>
+[[nodiscard]] std::optional<ThemePreference> from_value<ThemePreference>(const Json& value);
+template <>
+[[nodiscard]] std::optional<WorkspaceMode> from_value<WorkspaceMode>(const Json& value);
+template <>
+[[nodiscard]] std::optional<CombineColumn> from_value<CombineColumn>(const Json& value);
 // Always a layout: unusable parts take their defaults.
 [[nodiscard]] CombineColumnLayout read_combine_layout(const Json* value);
 [[nodiscard]] std::optional<RecentFile> read_recent_file(const Json& value);
@@ -26,8 +33,8 @@ using Json = nlohmann::json;
 [[nodiscard]] LastSession read_last_session(const Json* value);
 [[nodiscard]] std::optional<std::vector<SignatureStroke>> read_stroke_list(const Json& value);
 // A picture the decoder refuses adds its message to `problems`.
-[[nodiscard]] std::optional<SignatureMark> read_signature_mark(const Json& value, const SettingsServices& services,
-                                                               std::vector<std::string>& problems);
+[[nodiscard]] std::optional<SignatureMark> from_value(const Json& value, const SettingsServices& services,
+                                                      std::vector<std::string>& problems);
 
 // Every entry read by `read`, or none when one of them fails.
 template <typename Read>

@@ -70,13 +70,13 @@ bool restore_pinned_folders(const Json& record, GuiSettings& settings, const Set
 
 void restore_view_defaults(const Json& record, GuiSettings& settings) {
   if (const Json* value = member(record, "theme")) {
-    if (const auto theme = read_theme(*value)) {
+    if (const auto theme = from_value<ThemePreference>(*value)) {
       settings.theme = *theme;
       if (*theme != ThemePreference::System) settings.dark_colours = *theme == ThemePreference::Dark;
     }
   }
   if (const Json* value = member(record, "default_mode")) {
-    if (const auto mode = read_workspace_mode(*value)) settings.default_mode = *mode;
+    if (const auto mode = from_value<WorkspaceMode>(*value)) settings.default_mode = *mode;
   }
   if (const std::string* text = text_member(record, "default_layout")) {
     if (const auto layout = parse_page_layout(*text)) settings.default_layout = *layout;
@@ -115,7 +115,7 @@ void restore_fill_sign(const Json& record, GuiSettings& settings, const Settings
   // A picture that no longer decodes is skipped with the decoder's message, named by its key.
   const auto read_mark = [&](std::string_view key, const Json& value) {
     std::vector<std::string> refused;
-    auto mark = read_signature_mark(value, services, refused);
+    auto mark = from_value(value, services, refused);
     for (std::string& message : refused) problems.push_back(std::string(key) + ": " + std::move(message));
     return mark;
   };

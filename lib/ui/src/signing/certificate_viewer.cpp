@@ -42,8 +42,8 @@ void certificate_chain_list(ui::kit::Ui& ui, CertificateViewerState& state) {
   }
 }
 
-void certificate_detail_grid(ui::kit::Ui& ui, std::uint8_t section, const CertificateRows& rows,
-                             const ui::Palette& palette) {
+void certificate_field_grid(ui::kit::Ui& ui, std::uint8_t section, const CertificateRows& rows,
+                            const ui::Palette& palette) {
   // The label column is as wide as its widest label, so that a long translation never runs into
   // the values.
   // Each section's grid keeps its own column widths.
@@ -79,10 +79,10 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
   ImGui::Dummy(ImVec2(0, 8));
   switch (state.tab) {
     case CertificateTab::Summary:
-      certificate_detail_grid(ui, kSummarySection, certificate_summary_rows(shown), palette);
+      certificate_field_grid(ui, kSummarySection, certificate_summary_rows(shown), palette);
       break;
     case CertificateTab::Details:
-      certificate_detail_grid(ui, kDetailsSection, certificate_details_rows(shown), palette);
+      certificate_field_grid(ui, kDetailsSection, certificate_details_rows(shown), palette);
       break;
     case CertificateTab::Trust: {
       const TrustCase trust = certificate_trust_case(state.certificates, state.selected, trusted);

@@ -44,22 +44,30 @@ std::size_t character_count(std::string_view text) {
 
 }  // namespace
 
-DigitalIdEntry digital_id_entry_from_certificate(std::string path, const sign::Certificate& certificate) {
+}  // namespace quirelet::gui
+
+namespace quirelet::ui {
+
+DigitalIdEntry DigitalIdEntry::from_certificate(std::string path, const sign::Certificate& certificate) {
   const sign::UtcDateTime& end = certificate.not_after;
   char year[16];
   std::snprintf(year, sizeof year, "%04u", end.year);
   return DigitalIdEntry{
       std::move(path),
       certificate.display_name(),
-      first_attribute(certificate.issuer, kCommonName).value_or(certificate.issuer.format()),
-      first_attribute(certificate.subject, kEmailAddress).value_or(""),
-      std::string(year) + "." + two_digits(end.month) + "." + two_digits(end.day),
+      gui::first_attribute(certificate.issuer, gui::kCommonName).value_or(certificate.issuer.format()),
+      gui::first_attribute(certificate.subject, gui::kEmailAddress).value_or(""),
+      std::string(year) + "." + gui::two_digits(end.month) + "." + gui::two_digits(end.day),
   };
 }
 
+}  // namespace quirelet::ui
+
+namespace quirelet::gui {
+
 std::size_t remember_digital_id(std::vector<DigitalIdEntry>& ids, std::string path,
                                 const sign::Certificate& certificate) {
-  DigitalIdEntry entry = digital_id_entry_from_certificate(std::move(path), certificate);
+  DigitalIdEntry entry = DigitalIdEntry::from_certificate(std::move(path), certificate);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (ids[i].path == entry.path) {
       ids[i] = std::move(entry);
@@ -124,7 +132,7 @@ std::expected<NewDigitalId, std::string> make_new_digital_id(const DigitalIdSetu
   if (!key) return std::unexpected(key.error().describe());
   const sign::DistinguishedName subject =
       sign::build_subject_name(setup.name, setup.organizational_unit, setup.organization, setup.email, setup.country);
-  const sign::UtcDateTime start = sign::UtcDateTime::from_unix_seconds(static_cast<std::int64_t>(now));
+  const sign::UtcDateTime start = sign::utc_datetime_from_unix(static_cast<std::int64_t>(now));
   auto certificate =
       sign::create_self_signed_certificate(subject, *key, start, kValidityYears, sign::new_id_serial(setup.name, now));
   if (!certificate) return std::unexpected(certificate.error().describe());

@@ -20,8 +20,6 @@ namespace quirelet::gui {
 
 using ui::DigitalIdEntry;
 
-[[nodiscard]] DigitalIdEntry digital_id_entry_from_certificate(std::string path, const sign::Certificate& certificate);
-
 // Replaces the entry with exactly this path in place, else appends; the entry's index.
 std::size_t remember_digital_id(std::vector<DigitalIdEntry>& ids, std::string path,
                                 const sign::Certificate& certificate);

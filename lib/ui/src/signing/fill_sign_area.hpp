@@ -3,9 +3,11 @@
 // signature and initials (kept in the settings). It reaches the rest of the window through its
 // context only.
 #include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/area_context.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -48,6 +50,9 @@ class FillSignArea {
   void draw_pad_image(SignaturePad& pad, const ui::Palette& palette);
   // Asks for the picture of the open pad (of initials or not); the answer lands on that pad.
   void choose_signature_image(bool initials);
+  // The chooser's answer, taken only while the same pad (by the dialog's generation and its kind)
+  // is still open.
+  void signature_image_answer(std::uint64_t generation, bool initials, const std::vector<std::string>& paths);
   void import_pad_image(SignaturePad& pad, const std::string& path);
   void save_pad();
   void saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette);

@@ -43,15 +43,15 @@ engine::SignatureImage engine_image(const ui::SignatureImage& image) {
 
 }  // namespace
 
-std::optional<FillSignTool> fill_sign_tool_from_id(std::string_view id) noexcept {
+std::optional<FillSignTool> FillSignTool::from_tool_id(std::string_view id) noexcept {
   for (std::size_t i = 0; i < kToolIds.size(); ++i) {
-    if (kToolIds[i] == id) return static_cast<FillSignTool>(i);
+    if (kToolIds[i] == id) return FillSignTool(static_cast<std::uint8_t>(i));
   }
   return std::nullopt;
 }
 
 std::string_view fill_sign_tool_id(FillSignTool tool) noexcept {
-  return kToolIds[static_cast<std::size_t>(tool) % kToolIds.size()];
+  return kToolIds[static_cast<std::uint8_t>(tool) % kToolIds.size()];
 }
 
 bool same_source(const SavedSignature& a, const SavedSignature& b) {
@@ -187,14 +187,20 @@ std::optional<double> typed_signature_height(std::string_view text, bool initial
   return std::min(std::max(max_y - min_y, 0.1) * kPadUnit / std::max(max_x - min_x, 0.01), cap);
 }
 
+std::optional<EditOperation> drawn_signature_operation(std::uint64_t page, annot::Point at,
+                                                       const std::vector<ui::SignatureStroke>& strokes,
+                                                       std::uint32_t rotation, std::string author) {
+  auto placed = place_drawn_strokes(strokes, at, rotation);
+  if (!placed) return std::nullopt;
+  return default_comment_operation(page, annot::InkSignature{std::move(*placed)}, {}, std::move(author));
+}
+
 std::optional<EditOperation> place_signature_operation(std::uint64_t page, const render::PageInfo& info,
                                                        annot::Point at, const SavedSignature& source, bool initials,
                                                        std::string author) {
   if (!std::isfinite(at.x) || !std::isfinite(at.y)) return std::nullopt;
   if (const auto* drawn = std::get_if<ui::SignatureMarkKind::Drawn>(&source)) {
-    auto strokes = place_drawn_strokes(drawn->strokes, at, info.rotation);
-    if (!strokes) return std::nullopt;
-    return default_comment_operation(page, annot::InkSignature{std::move(*strokes)}, {}, author);
+    return drawn_signature_operation(page, at, drawn->strokes, info.rotation, std::move(author));
   }
   if (const auto* typed = std::get_if<ui::SignatureMarkKind::Typed>(&source)) {
     const auto height = typed_signature_height(typed->text, initials);

@@ -14,19 +14,32 @@
 
 namespace quirelet::gui {
 
-enum class FillSignTool : std::uint8_t {
-  Text = 0,
-  Check = 1,
-  Cross = 2,
-  Dot = 3,
-  Line = 4,
-  Date = 5,
-  Signature = 6,
-  Initials = 7,
+class FillSignTool {
+ public:
+  enum class Value : std::uint8_t {
+    Text = 0,
+    Check = 1,
+    Cross = 2,
+    Dot = 3,
+    Line = 4,
+    Date = 5,
+    Signature = 6,
+    Initials = 7,
+  };
+  using enum Value;
+  // Implicit both ways, so that tools are written, compared and switched on as enumerators.
+  constexpr FillSignTool(Value value) noexcept : value_(value) {}
+  // The tool of the active tool's kind byte.
+  constexpr explicit FillSignTool(std::uint8_t byte) noexcept : value_(static_cast<Value>(byte)) {}
+  constexpr operator Value() const noexcept { return value_; }
+  constexpr explicit operator std::uint8_t() const noexcept { return static_cast<std::uint8_t>(value_); }
+  // Exact, case-sensitive: "sign.fill.text" ... "sign.fill.initials"; none for any other id.
+  [[nodiscard]] static std::optional<FillSignTool> from_tool_id(std::string_view id) noexcept;
+
+ private:
+  Value value_;
 };
 
-// Exact, case-sensitive: "sign.fill.text" ... "sign.fill.initials".
-[[nodiscard]] std::optional<FillSignTool> fill_sign_tool_from_id(std::string_view id) noexcept;
 [[nodiscard]] std::string_view fill_sign_tool_id(FillSignTool tool) noexcept;
 
 // The saved signature or initials, what a Fill & Sign click places with their tool: drawn
@@ -80,6 +93,11 @@ struct SignaturePad {
 // centred on it, turned with the page; empty strokes dropped, none when no stroke has a point.
 [[nodiscard]] std::optional<std::vector<annot::Stroke>> place_drawn_strokes(
     const std::vector<ui::SignatureStroke>& strokes, annot::Point at, std::uint32_t rotation);
+// The ink comment of a drawn signature placed at `at` (see place_drawn_strokes); none when no
+// stroke has a point.
+[[nodiscard]] std::optional<engine::EditOperation> drawn_signature_operation(
+    std::uint64_t page, annot::Point at, const std::vector<ui::SignatureStroke>& strokes, std::uint32_t rotation,
+    std::string author);
 // The height a typed signature gets: as high as its text would be 150 points wide, at most 24
 // (initials) or 32; none when the text has no outline.
 [[nodiscard]] std::optional<double> typed_signature_height(std::string_view text, bool initials);

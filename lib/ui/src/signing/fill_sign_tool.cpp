@@ -121,7 +121,7 @@ void FillSignArea::open_pad(bool initials, bool change) {
 
 bool FillSignArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
-  if (const auto tool = fill_sign_tool_from_id(id)) {
+  if (const auto tool = FillSignTool::from_tool_id(id)) {
     app_.set_active_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(*tool)}, std::string(id));
     const bool initials = *tool == FillSignTool::Initials;
     if ((*tool == FillSignTool::Signature && !app_.settings().signature) || (initials && !app_.settings().initials)) {
@@ -142,7 +142,7 @@ bool FillSignArea::run_command(const engine::CommandSpec& command) {
 }
 
 bool FillSignArea::allowed() const {
-  return app_.enablement_allowed(engine::EnablementClass::Commenting, document_on_show(app_));
+  return app_.enablement_allowed(engine::CommandEnablement::Commenting, document_on_show(app_));
 }
 
 std::optional<std::array<annot::Point, 4>> FillSignArea::picture_corners_at(const PageToolFrame& frame,
@@ -163,7 +163,7 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
   if (page == nullptr || page->first >= frame.session.inspection.pages.size()) return true;
   const auto mapped = frame.to_page(*page, io.MousePos.x, io.MousePos.y);
   const annot::Point at{mapped[0], mapped[1]};
-  const auto tool = static_cast<FillSignTool>(app_.active_tool().kind);
+  const auto tool = FillSignTool(app_.active_tool().kind);
 
   if (const auto corners = picture_corners_at(frame, *page, at)) {
     const bool initials = tool == FillSignTool::Initials;

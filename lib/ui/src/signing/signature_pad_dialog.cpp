@@ -202,7 +202,6 @@ void FillSignArea::draw_pad_drawing(SignaturePad& pad, std::string_view what, co
     std::vector<ImVec2> points;
     points.reserve(stroke.size());
     for (const auto& p : stroke) points.push_back(screen_point(area.rect, p));
-    if (points.size() == 1) list->AddCircleFilled(points[0], 1, IM_COL32_BLACK);
     list->AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32_BLACK, 0, 2);
   }
 }
@@ -225,14 +224,18 @@ void FillSignArea::choose_signature_image(bool initials) {
   const std::uint64_t generation = app_.dialog_generation();
   // An answer for a pad that has since closed, or been opened again, is dropped.
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                           [this, generation, initials](App&, std::vector<std::string> paths) {
-                             if (paths.empty() || !state_.pad || state_.pad->initials != initials ||
-                                 app_.dialog_generation() != generation ||
-                                 !app_.dialog_is_open(ModalDialog::Kind::Signature)) {
-                               return;
-                             }
-                             state_.pad->picked_path = paths.front();
+                           [this, generation, initials](App&, const std::vector<std::string>& paths) {
+                             signature_image_answer(generation, initials, paths);
                            });
+}
+
+void FillSignArea::signature_image_answer(std::uint64_t generation, bool initials,
+                                          const std::vector<std::string>& paths) {
+  if (paths.empty() || !state_.pad || state_.pad->initials != initials || app_.dialog_generation() != generation ||
+      !app_.dialog_is_open(ModalDialog::Kind::Signature)) {
+    return;
+  }
+  state_.pad->picked_path = paths.front();
 }
 
 void FillSignArea::draw_pad_image(SignaturePad& pad, const ui::Palette& palette) {

@@ -27,7 +27,7 @@ void SigningArea::refresh_digital_ids(const SignRequest& request) {
   if (const platform::CertificateStoreSettings& settings = certificate_store(); !settings.folder.empty()) {
     if (auto store = sign::list_windows_store_ids(settings)) {
       for (const sign::WindowsStoreIdentity& id : *store) {
-        ids.push_back(digital_id_entry_from_certificate(sign::windows_store_id(id.certificate), id.certificate));
+        ids.push_back(DigitalIdEntry::from_certificate(sign::windows_store_id(id.certificate), id.certificate));
       }
     } else {
       app_.set_status(fill_placeholders(tr("The Windows store's digital IDs couldn't be listed: {e}"),

@@ -51,6 +51,8 @@ std::string tr_plural(std::string_view one, std::string_view other, std::uint64_
 }
 
 std::string tr_command_title(std::string_view command_id, std::string_view english_title) {
+  // An "Undo …"/"Redo …" title is the menu's to word (command_menu_title asks here first, then
+  // words it from the history labels): the text layer below the window knows no history labels.
   const Catalog& catalog = current_language().catalog();
   if (const std::string* title = Catalog::lookup(catalog.command_titles, command_id)) return *title;
   return std::string(tr(english_title));

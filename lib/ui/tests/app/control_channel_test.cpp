@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "quirelet/platform/loopback_socket.hpp"
+#include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -34,7 +35,8 @@ class ControlChannel : public ::testing::Test {
   }
 
   // Starts `program` with --control and waits for its control file.
-  void start(const fs::path& program, std::vector<std::string> extra = {}) {
+  void start(const fs::path& program, std::vector<std::string> extra = {},
+             const std::map<std::string, std::string>& more_env = {}) {
     window_.reset();
     fs::remove(control());
     std::vector<std::string> args = {"--control", control().string()};
@@ -42,6 +44,7 @@ class ControlChannel : public ::testing::Test {
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    env.insert(more_env.begin(), more_env.end());
     auto running = ui::testing::RunningProgram::start(program, args, env, scratch_.path() / "window.err");
     ASSERT_TRUE(running.has_value()) << running.error();
     window_.emplace(std::move(*running));
@@ -259,6 +262,45 @@ class Connection {
   platform::LoopbackSocket socket_;
   std::string pending_;
 };
+
+// Without the details the window's tests ask for, the state report holds the members a driving
+// script reads and no others: 17 at the top, 16 of the active view, seven per document.
+TEST_F(ControlChannel, TheStateReportHoldsItsMembersAndTheDetailsOnlyWhenAsked) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  std::ofstream(out("one.pdf"), std::ios::binary) << pdf.build("/Root 1 0 R");
+  start(QUIRELET_GUI_PATH, {}, {{"QUIRELET_STATE_DETAILS", "0"}});
+  ok({"open", "path=" + out("one.pdf").string()});
+  json state;
+  for (int i = 0; i < 200 && !(state.contains("active") && state["active"].is_object()); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state = ok({"state"});
+  }
+  const auto names = [](const json& object) {
+    std::vector<std::string> out;
+    for (const auto& [name, value] : object.items()) out.push_back(name);
+    return out;
+  };
+  EXPECT_EQ(names(state),
+            (std::vector<std::string>{"active", "close_prompt", "default_mode", "dialog", "documents", "home",
+                                      "language", "left_panel", "mode", "notice", "palette_open", "password_prompt",
+                                      "progress", "quick_tool", "right_panel", "theme", "theme_preference"}));
+  EXPECT_EQ(names(state["active"]),
+            (std::vector<std::string>{"auto_scrolling", "comment_composer_open", "doc", "find_open", "fit", "grid_zoom",
+                                      "layout", "organize", "page", "page_errors", "pages_on_screen", "raster_memory",
+                                      "selected_comment", "selected_pages", "viewport", "zoom_percent"}));
+  ASSERT_EQ(state["documents"].size(), 1u);
+  EXPECT_EQ(names(state["documents"][0]),
+            (std::vector<std::string>{"active", "dirty", "doc", "name", "pages", "path", "tab"}));
+  EXPECT_EQ(state["documents"][0]["pages"], 1);
+  // Asked for, the details come beside them.
+  const json whole = ok({"state", "details=true"});
+  EXPECT_TRUE(whole.contains("combine"));
+  EXPECT_TRUE(whole["active"].contains("pages_visible"));
+  EXPECT_EQ(whole["quick_tool"], state["quick_tool"]);
+}
 
 TEST_F(ControlChannel, OnlyAnAuthenticatedConnectionReachesTheWindow) {
   start(QUIRELET_GUI_PATH);

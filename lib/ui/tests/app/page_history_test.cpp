@@ -56,7 +56,7 @@ TEST(PageHistory, GoingBackAndForwardRetracesThePagesShown) {
     EXPECT_EQ(tab.back_history, move.back);
     EXPECT_EQ(tab.forward_history, move.forward);
     // The page field and the view follow every step.
-    EXPECT_EQ(tab.view.page_field, std::to_string(move.current + 1));
+    EXPECT_EQ(tab.view.page_number_text, std::to_string(move.current + 1));
     ASSERT_TRUE(tab.view.scroll_request.has_value());
     EXPECT_EQ(tab.view.scroll_request->page, move.current);
     EXPECT_EQ(tab.view.scroll_request->fraction, 0.0F);
@@ -72,13 +72,13 @@ TEST(PageHistory, ANotedPageTheDocumentNoLongerHasLandsOnItsLastPage) {
   tab.page_count = 4;
   ASSERT_TRUE(tab.navigate_history(false));
   EXPECT_EQ(tab.current_page, 3u);
-  EXPECT_EQ(tab.view.page_field, "4");
+  EXPECT_EQ(tab.view.page_number_text, "4");
   EXPECT_EQ(tab.forward_history, Pages{2});
   // Without pages at all the view is on the first place.
   tab.page_count = 0;
   ASSERT_TRUE(tab.navigate_history(false));
   EXPECT_EQ(tab.current_page, 0u);
-  EXPECT_EQ(tab.view.page_field, "1");
+  EXPECT_EQ(tab.view.page_number_text, "1");
 }
 
 TEST(PageHistory, GoingBackKeepsTheTwoHundredMostRecentPages) {

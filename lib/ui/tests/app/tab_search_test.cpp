@@ -153,12 +153,90 @@ TEST(TabDocumentSync, AChangedRevisionForgetsWhatWasDrawnAndKeepsThePageInRange)
     EXPECT_EQ(tab.view.failed_texts.contains(1), !c.stale);
     EXPECT_EQ(tab.view.seen_revision, c.revision);
     EXPECT_EQ(tab.current_page, c.current_after);
-    // The page field follows a page that moved and is left alone otherwise.
-    EXPECT_EQ(tab.view.page_field, c.current_after == c.current_before ? "1" : std::to_string(c.current_after + 1));
+    // The page field follows a page that moved or a changed document and is left alone otherwise.
+    EXPECT_EQ(tab.view.page_number_text, c.stale ? std::to_string(c.current_after + 1) : "1");
     // The tab takes the document's pages over: their number and each one's height.
     EXPECT_EQ(tab.page_count, c.page_count);
     EXPECT_EQ(tab.page_heights, std::vector<float>(c.page_count, 800));
   }
+}
+
+TEST(TabDocumentSync, AChangeDropsTheViewsRequestsForPagesTheDocumentNoLongerHas) {
+  struct Case {
+    std::string name;
+    std::size_t page_count;
+    std::uint64_t asked_page;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a page still there", 3, 2, true},
+      {"a page past the new end", 3, 3, false},
+      {"no pages left", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::DocumentSession session;
+    session.revision = 5;
+    session.inspection.pages = pages_of_height(c.page_count, 800);
+    DocumentTab tab;
+    tab.view.seen_revision = 4;
+    tab.view.scroll_request = ScrollRequest{c.asked_page, 0.5F};
+    tab.view.scroll_target = ScrollTarget{c.asked_page, 0, 0, 0, 0};
+    tab.view.destination_target = DestinationTarget{std::nullopt, std::nullopt, c.asked_page};
+    tab.view.highlight = TargetFlash{c.asked_page, {}};
+    tab.sync_with_document(session);
+    EXPECT_EQ(tab.view.scroll_request.has_value(), c.kept);
+    EXPECT_EQ(tab.view.scroll_target.has_value(), c.kept);
+    EXPECT_EQ(tab.view.destination_target.has_value(), c.kept);
+    EXPECT_EQ(tab.view.highlight.has_value(), c.kept);
+  }
+}
+
+TEST(TabDocumentSync, AChangeOfOnePageForgetsThatPageAloneAndItsFindHits) {
+  engine::DocumentSession session;
+  session.revision = 5;
+  session.inspection.pages = pages_of_height(3, 800);
+  DocumentTab tab;
+  tab.view.seen_revision = 4;
+  tab.take_pages(session.inspection.pages);
+  tab.view.page_texts[0] = line_text("cat", 100);
+  tab.view.page_texts[1] = line_text("a cat", 100);
+  tab.view.render_errors[0] = "drawn before";
+  tab.view.render_errors[1] = "drawn before";
+  tab.start_search({true, "cat", false, false});
+  ASSERT_EQ(tab.view.search_hits.size(), 2U);
+  tab.view.text_selection = TextSelection{1, 0, 2};
+  tab.forget_page(1, session);
+  EXPECT_TRUE(tab.view.page_texts.contains(0));
+  EXPECT_FALSE(tab.view.page_texts.contains(1));
+  EXPECT_TRUE(tab.view.render_errors.contains(0));
+  EXPECT_FALSE(tab.view.render_errors.contains(1));
+  ASSERT_EQ(tab.view.search_hits.size(), 1U);
+  EXPECT_EQ(tab.view.search_hits.front().page, 0U);
+  EXPECT_FALSE(tab.view.current_hit.has_value());
+  EXPECT_FALSE(tab.view.text_selection.has_value());
+  // The document's new state counts as seen: the next frame draws the other pages on.
+  EXPECT_EQ(tab.view.seen_revision, 5U);
+  tab.sync_with_document(session);
+  EXPECT_TRUE(tab.view.page_texts.contains(0));
+  // Two changes since the tab last looked: the next frame reads the whole document again.
+  session.revision = 7;
+  tab.forget_page(0, session);
+  EXPECT_EQ(tab.view.seen_revision, 5U);
+  tab.view.page_texts[2] = line_text("cat", 100);
+  tab.sync_with_document(session);
+  EXPECT_TRUE(tab.view.page_texts.empty());
+}
+
+// The pages that could not be drawn come in page order with their messages, whatever order
+// their renders failed in.
+TEST(TabPageErrors, ComeInPageOrder) {
+  DocumentTab tab;
+  tab.view.render_errors[7] = "seven";
+  tab.view.render_errors[2] = "two";
+  tab.view.render_errors[4] = "four";
+  using Error = std::pair<std::uint64_t, std::string_view>;
+  EXPECT_EQ(tab.page_errors_sorted(), (std::vector<Error>{{2, "two"}, {4, "four"}, {7, "seven"}}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -231,9 +232,32 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
 
   // Cancelling the prompt opens nothing and says nothing. A copy is opened: the file itself is
   // open already, and opening it again only brings its tab forward.
-  const fs::path copy = scratch_.path() / "locked copy.pdf";
+  // Its long name wraps inside the prompt's body, so the window stays as wide as the entry and
+  // the buttons, which end at the body's edge, and no wider.
+  const fs::path copy = scratch_.path() / "locked copy of the figures for the quarterly meeting of the board.pdf";
   fs::copy_file(file, copy);
   ok({"open", "path=" + copy.string()});
+  const std::string message = "\u201c" + copy.filename().string() + "\u201d is protected. Enter a password to open it.";
+  json dialog = nullptr;
+  json entry = nullptr;
+  json wording = nullptr;
+  // The window fits itself to its body over a frame or two: read it until it has.
+  const auto fitted = [&] {
+    return !dialog.is_null() && !entry.is_null() && !wording.is_null() &&
+           std::abs((dialog[2].get<double>() - entry[2].get<double>()) -
+                    (entry[0].get<double>() - dialog[0].get<double>())) <= 0.5;
+  };
+  for (int i = 0; i < 100 && !fitted(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    dialog = rect_of_role("Password required", "Dialog");
+    entry = rect_of_role("Password", "PasswordInput");
+    wording = rect_of_role(message, "Label");
+  }
+  ASSERT_FALSE(dialog.is_null() || entry.is_null() || wording.is_null()) << "the prompt for the copy never showed";
+  EXPECT_LE(wording[2].get<double>(), entry[2].get<double>() + 0.5) << "the message runs past the entry";
+  EXPECT_GT(wording[3].get<double>() - wording[1].get<double>(), 20.0) << "the long message did not wrap";
+  EXPECT_NEAR(dialog[2].get<double>() - entry[2].get<double>(), entry[0].get<double>() - dialog[0].get<double>(), 0.5)
+      << "the prompt is wider than its body";
   ok({"click", "label=Cancel"});
   state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
   EXPECT_EQ(state["documents"].size(), 2u);
@@ -863,6 +887,44 @@ TEST_F(WindowNativeDialog, ReplacePagesWithAFileChosenAfterAnEditChangesNothing)
   const json state = state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the answer never came");
   EXPECT_EQ(state["notice"], "The document changed while you were choosing a file, so nothing was changed.");
   EXPECT_TRUE(state["dialog"].is_null()) << state["dialog"].dump();
+}
+
+// A file chosen for Replace Pages that is no PDF is named once with the reason; a PDF's pages are
+// counted for the dialog, which offers the current page for replacing.
+TEST_F(WindowNativeDialog, ReplacePagesNamesAnUnusableFileOnceAndCountsThePagesOfAPdf) {
+  const auto pdf_of_pages = [](int count) {
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < count; ++i) kids += std::to_string(3 + i) + " 0 R ";
+    pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+    for (int i = 0; i < count; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+    return pdf.build("/Root 1 0 R");
+  };
+  const fs::path file = scratch_.path() / "page.pdf";
+  std::ofstream(file, std::ios::binary) << pdf_of_pages(2);
+  const fs::path junk = scratch_.path() / "junk.pdf";
+  std::ofstream(junk, std::ios::binary) << "no document here\n";
+  const fs::path three = scratch_.path() / "three.pdf";
+  std::ofstream(three, std::ios::binary) << pdf_of_pages(3);
+  ok({"open", "path=" + file.string()});
+
+  std::ofstream(scratch_.path() / "answer") << junk.string() << "\n";
+  std::ofstream(release()) << "";
+  command("page.replace");
+  json state = state_when(
+      [](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't"); },
+      "the answer never came");
+  const std::string notice = state["notice"].get<std::string>();
+  EXPECT_TRUE(notice.starts_with("Couldn't use junk.pdf: ")) << notice;
+  EXPECT_EQ(notice.find("junk.pdf", 20), std::string::npos) << notice;
+  EXPECT_TRUE(state["dialog"].is_null()) << state["dialog"].dump();
+
+  std::ofstream(scratch_.path() / "answer") << three.string() << "\n";
+  command("page.replace");
+  state = state_when([](const json& s) { return s["dialog"] == "ReplacePages"; }, "Replace Pages never opened");
+  EXPECT_EQ(ok({"inspect", "query=Replacement: pages of three.pdf"})["widgets"].size(), 1u);
+  EXPECT_EQ(ok({"inspect", "query=of 3"})["widgets"].size(), 1u);
 }
 
 // An export is written for the document it was asked for; a tab chosen while its dialog was

@@ -41,6 +41,16 @@ std::string secured() {
   return testing::text_of(run.output);
 }
 
+// One page with one text field: the banner counts it and offers the highlight toggle.
+std::string one_field_form() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R] >>");
+  pdf.add("<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 100 180 122] /P 3 0 R >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 class BannerButtonsWindow : public PageViewWindow {
  protected:
   // The widget labelled `label`, asked again until it is drawn; null when it never is.
@@ -121,6 +131,34 @@ TEST_F(BannerButtonsWindow, TheSignaturePanelEntryStandsOnTheMessagesLine) {
   ASSERT_GT(offered.ink, 0);
   EXPECT_LE(std::abs(said.y0 - offered.y0), 1) << "tops " << said.y0 << " and " << offered.y0;
   EXPECT_LE(std::abs(said.y1 - offered.y1), 1) << "feet " << said.y1 << " and " << offered.y1;
+}
+
+// The banner's fill reaches 7 points above and below its tallest button, and the smaller Dismiss
+// button stands on the same middle as the highlight toggle beside it.
+TEST_F(BannerButtonsWindow, TheBannerKeepsItsMarginsAroundTheButtonsOnOneMiddle) {
+  start(one_field_form());
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json toggle = widget("Highlight fields");
+  const json dismiss = widget("Dismiss");
+  ASSERT_TRUE(toggle.is_object());
+  ASSERT_TRUE(dismiss.is_object());
+  const json& t = toggle["rect"];
+  const json& d = dismiss["rect"];
+  const auto middle = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
+  EXPECT_NEAR(middle(d), middle(t), 0.5);
+  EXPECT_NEAR(t[3].get<double>() - t[1].get<double>(), 28, 0.5);
+
+  const ui::testing::Picture shot = screenshot("fields-banner.png");
+  // The banner's fill between Dismiss and the right margin, followed up and down to its edges.
+  const int x = static_cast<int>(std::lround(d[2].get<double>())) + 5;
+  const int y = static_cast<int>(std::lround(middle(t)));
+  const ui::testing::Fill fill = shot.at(x, y);
+  int top = y;
+  while (top > 0 && shot.at(x, top - 1) == fill) --top;
+  int bottom = y;
+  while (bottom + 1 < shot.height && shot.at(x, bottom + 1) == fill) ++bottom;
+  EXPECT_NEAR(t[1].get<double>() - top, 7, 1) << "fill from " << top << " to " << bottom;
+  EXPECT_NEAR(bottom + 1 - t[3].get<double>(), 7, 1) << "fill from " << top << " to " << bottom;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 // as on the home screen.
 CommandLookup home_lookup() {
   return {[](const engine::CommandSpec& c) { return std::string(c.label); },
-          [](const engine::CommandSpec& c) { return c.enablement.kind == engine::EnablementClass::Always; }};
+          [](const engine::CommandSpec& c) { return c.enablement == engine::CommandEnablement::Always; }};
 }
 
 std::vector<std::string> ids(const std::vector<PaletteResult>& results) {

@@ -698,13 +698,13 @@ TEST_F(WindowChrome, ToolCommandsScrollUnderTheToolsSections) {
   // The form tool's switch between preparing and previewing comes with a document.
   ok({"open", "path=" + file().string()});
   click_row("Prepare a form");
-  const json toggle = rect_of("Edit fields");
+  const json toggle = rect_of("Preview");
   const json first = rect_of("Field list");
   ASSERT_LT(toggle[3].get<double>(), first[1].get<double>());
   const std::string x = "x=" + std::to_string((first[0].get<double>() + first[2].get<double>()) / 2);
   const std::string y = "y=" + std::to_string((first[1].get<double>() + first[3].get<double>()) / 2);
   ok({"wheel", x, y, "dy=-100", "count=10"});
-  EXPECT_EQ(rect_of("Edit fields"), toggle);
+  EXPECT_EQ(rect_of("Preview"), toggle);
   const json scrolled = rect_of("Field list");
   EXPECT_LT(scrolled[1].get<double>(), first[1].get<double>() - 30);
 
@@ -911,6 +911,56 @@ TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
   click_id(shown[0]["id"].get<std::string>());
   shown = tabs();
   EXPECT_GE(shown[0]["rect"][0].get<double>(), left["rect"][2].get<double>());
+}
+
+// A tab clicked in an overflowing strip comes to the strip's middle: its own face, not its close
+// mark, stands centred between the scroll buttons.
+TEST_F(WindowChrome, ATabClickedInAFullStripComesToItsMiddle) {
+  for (int i = 0; i < 10; ++i) {
+    const fs::path path = scratch_.path() / ("annual-statement-of-accounts-" + std::to_string(i) + ".pdf");
+    std::ofstream(path, std::ios::binary) << page_pdf();
+    ok({"open", "path=" + path.string()});
+  }
+  auto pointer = RealInput::open(server_->display());
+  ASSERT_TRUE(pointer.has_value()) << pointer.error();
+  auto named = [](const json& all, std::string_view label) {
+    for (const json& w : all) {
+      if (w.value("label", "") == label && w.contains("rect")) return w;
+    }
+    return json();
+  };
+  const std::string chosen = "annual-statement-of-accounts-4.pdf";
+  const json shown = widgets();
+  const json left = named(shown, "Scroll tabs left");
+  const json right = named(shown, "Scroll tabs right");
+  ASSERT_TRUE(left.is_object());
+  ASSERT_TRUE(right.is_object());
+  const double strip_left = left["rect"][2].get<double>() + 4;
+  const double strip_right = right["rect"][0].get<double>() - 4;
+  // The last tab opened stands at the right end; the scroll buttons bring the chosen one in view.
+  json tab = named(shown, chosen);
+  for (int i = 0; i < 12 && tab.is_object() && tab["rect"][2].get<double>() < strip_left + 40; ++i) {
+    click("Scroll tabs left");
+    tab = named(widgets(), chosen);
+  }
+  ASSERT_TRUE(tab.is_object());
+  ASSERT_FALSE(tab["selected"].get<bool>());
+  // A click on the visible part of the tab's face, away from its close mark at the right end.
+  const double x0 = std::max(tab["rect"][0].get<double>(), strip_left);
+  const double x1 = std::min(tab["rect"][2].get<double>() - 32, strip_right);
+  ASSERT_LT(x0 + 4, x1);
+  const json& r = tab["rect"];
+  ASSERT_TRUE(pointer->click((x0 + x1) / 2, (r[1].get<double>() + r[3].get<double>()) / 2).has_value());
+  const double middle = (strip_left + strip_right) / 2;
+  double centre = 0;
+  for (int i = 0; i < 100; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json now = named(widgets(), chosen);
+    if (!now.is_object() || !now["selected"].get<bool>()) continue;
+    centre = (now["rect"][0].get<double>() + now["rect"][2].get<double>()) / 2;
+    if (std::abs(centre - middle) <= 1) break;
+  }
+  EXPECT_NEAR(centre, middle, 1) << "strip " << strip_left << " to " << strip_right;
 }
 
 // The combine screen keeps a tab of its own after the documents' while it is open: Home and the

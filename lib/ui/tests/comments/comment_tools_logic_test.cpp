@@ -65,12 +65,12 @@ TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
   for (std::size_t i = 0; i < kCommentToolCount; ++i) EXPECT_EQ(seen[i], 1) << "tool " << i;
 
   CommentToolSettings settings;
-  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Draw}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Draw}));
   settings.remember_group_tool(Cloud);
-  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Cloud}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Cloud}));
   settings.remember_group_tool(AttachFile);
   settings.remember_group_tool(ReplaceText);
-  EXPECT_EQ(settings.group_tools, (std::array{AttachFile, ReplaceText, Cloud}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array{AttachFile, ReplaceText, Cloud}));
   EXPECT_EQ(comment_tool_label(ConnectedLines), "Connected lines");
   EXPECT_EQ(comment_tool_style_name(Eraser), "");
   EXPECT_EQ(comment_tool_style_name(Callout), "Add a callout");
@@ -159,7 +159,7 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   // The text tools' markup style follows the tool: strikethrough is style 2.
   const EditOperation strike = text_markup_operation(0, CommentToolSettings{}, "A", CommentTool::Strikethrough, {{}});
   EXPECT_EQ(std::get<annot::TextMarkup>(strike.get_if<EditOperation::AddComment>()->comment.kind).style, 2);
-  const EditOperation mark = redaction_mark_operation(RedactionProperties{}, 1, {{}}, "A");
+  const EditOperation mark = redaction_mark_operation(RedactionToolSettings{}, 1, {{}}, "A");
   const auto& redaction = mark.get_if<EditOperation::AddComment>()->comment;
   EXPECT_EQ(redaction.color, (annot::RgbColor{0.89, 0.13, 0.13}));
   EXPECT_EQ(redaction.interior_color, (annot::RgbColor{0, 0, 0}));
@@ -300,8 +300,8 @@ TEST(CommentToolLogic, TheBarChangesOneToolsOneFieldWithinItsRange) {
   EXPECT_TRUE(taken.comment_tool_styles.empty()) << "no entry is added";
   EXPECT_EQ(comment_tool_style_name(CommentTool::Squiggly), "Squiggly underline");
   EXPECT_EQ(comment_tool_style_name(CommentTool::AttachFile), "Attach file");
-  EXPECT_EQ(kNamedColours.size(), 10u);
-  EXPECT_EQ(kNamedColours.front().name, "Yellow");
+  EXPECT_EQ(NAMED_COLOURS.size(), 10u);
+  EXPECT_EQ(NAMED_COLOURS.front().name, "Yellow");
 }
 
 TEST(CommentToolLogic, CommentsMapToTheToolsWhoseStyleTheyCanBecome) {

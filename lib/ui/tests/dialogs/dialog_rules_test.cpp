@@ -288,13 +288,11 @@ TEST(PageBoxForm, MarginsLoadAsNonNegativeInsetsAndBecomeTheEdit) {
   EXPECT_EQ(form.page_box_loaded_page, 0u) << "no record for the page: nothing reloads";
 
   // Pages of each choice, and zero margins: no margins, except for the media box.
-  form.page_box_pages = PageBoxPages::Range;
-  form.first_page = 0;
-  form.last_page = 9;
-  EXPECT_EQ(form.target_pages(4, 0), (std::vector<std::uint64_t>{0, 1, 2, 3}));
-  form.page_box_pages = PageBoxPages::CurrentPage;
-  EXPECT_EQ(form.target_pages(4, 7), (std::vector<std::uint64_t>{3}));
-  form.page_box_pages = PageBoxPages::All;
+  form.page_box_pages = {PageBoxPages::Kind::Range, 0, 9};
+  EXPECT_EQ(form.page_box_pages.pages(0, 4), (std::vector<std::uint64_t>{0, 1, 2, 3}));
+  form.page_box_pages = {PageBoxPages::Kind::CurrentPage};
+  EXPECT_EQ(form.page_box_pages.pages(7, 4), (std::vector<std::uint64_t>{3}));
+  form.page_box_pages = {PageBoxPages::Kind::All};
   form.page_box_margins = {};
   form.page_box_kind = PageBoxKind::CropBox;
   const auto removed = form.to_operation(2, 0);

@@ -180,9 +180,11 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
   // The whole look goes when any part of it changed, and never when it was not read.
   FieldDialogState looked = opened;
   looked.appearance->fill_color = forms::RgbColour{0, 1, 0};
+  looked.appearance->font = StandardFontChoice::Courier;
   const FieldProperties look = looked.diff_field_properties();
   ASSERT_TRUE(look.appearance.has_value());
   EXPECT_EQ(look.appearance->fill_color, (forms::RgbColour{0, 1, 0}));
+  EXPECT_EQ(look.appearance->font, forms::FieldFont::Courier);
   EXPECT_EQ(look.appearance->border_color, (forms::RgbColour{1, 0, 0}));
   // Ticking the limit of a field without one while its count is 0 sends the limit as off.
   FieldDialogState unlimited = open("qty");

@@ -136,29 +136,43 @@ TEST_F(FormHighlightWindow, TheBannerToggleHighlightsShownFieldsAndOutlastsTheBa
   EXPECT_GT(ink_near(shot, probes(after)[0]).red, 120);
 }
 
-// The Form tool's page switches between laying the fields out and trying the form; trying it
-// puts the field tool down.
+// The Form tool's page opens with the fields laid out and switches to trying the form and back;
+// trying it puts the field tool down. The preview is one switch for the whole window.
 TEST_F(FormHighlightWindow, TheFormToolsPreviewToggleSwitchesBetweenLayoutAndFilling) {
   start(form());
   if (HasFatalFailure() || IsSkipped()) return;
-  settled();
+  ok({"set", "key=zoom", "value=100"});
+  settled([](const json& s) { return s["zoom_percent"] == 100; });
   ok({"click", "label=Prepare a form"});
   ASSERT_EQ(ok({"state"})["chrome"]["tools_panel_tool"], "form");
-  EXPECT_EQ(view()["form"]["preparing"], false);
+  EXPECT_EQ(view()["form"]["preparing"], true);
+  EXPECT_EQ(view()["form"]["form_preview"], false);
   // The switch only switches: the side panel stays what it was.
   const json panel = ok({"state"})["panels"]["side_panel"];
   ASSERT_NE(panel, "Fields");
-  ok({"click", "label=Edit fields"});
-  EXPECT_EQ(view()["form"]["preparing"], true);
-  EXPECT_EQ(ok({"state"})["panels"]["side_panel"], panel);
   ok({"command", "id=form.add.text"});
   EXPECT_EQ(view()["tool"], "form.add.text");
   ok({"click", "label=Preview"});
   json state = view();
   EXPECT_EQ(state["form"]["preparing"], false);
+  EXPECT_EQ(state["form"]["form_preview"], true);
   EXPECT_EQ(state["tool"], "select");
+  EXPECT_EQ(ok({"state"})["panels"]["side_panel"], panel);
+
+  // Another form opened meanwhile is tried out as well; Edit fields lays its fields out again.
+  const auto second = file().parent_path() / "second.pdf";
+  std::ofstream(second, std::ios::binary) << form();
+  ok({"open", "path=" + second.string()});
+  state_when([](const json& s) { return s["documents"].size() == 2; }, "the second form opens");
+  EXPECT_EQ(view()["form"]["preparing"], false);
+  EXPECT_EQ(view()["form"]["form_preview"], true);
   ok({"click", "label=Edit fields"});
   EXPECT_EQ(view()["form"]["preparing"], true);
+  EXPECT_EQ(view()["form"]["form_preview"], false);
+  // Leaving the form tool's page ends the laying out, without a switch.
+  ok({"click", "label=Back to all tools"});
+  EXPECT_EQ(view()["form"]["preparing"], false);
+  EXPECT_EQ(view()["form"]["form_preview"], false);
 }
 
 }  // namespace

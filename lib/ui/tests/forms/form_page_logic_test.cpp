@@ -47,7 +47,7 @@ TEST(FormPageLogic, FieldToolsAreNamedByTheirExactCommandIds) {
                {"form.add.text2", std::nullopt},
                {"", std::nullopt},
                {"form.add", std::nullopt}};
-  for (const auto& c : cases) EXPECT_EQ(form_field_kind_from_tool_id(c.id), c.kind) << c.id;
+  for (const auto& c : cases) EXPECT_EQ(FormFieldKind::from_tool_id(c.id), c.kind) << c.id;
   EXPECT_EQ(default_field_size(FormFieldKind::List), (std::array<double, 2>{144, 54}));
   EXPECT_EQ(default_field_size(FormFieldKind::Signature), (std::array<double, 2>{180, 36}));
 }

@@ -482,6 +482,51 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
   EXPECT_EQ(window, value_in(scratch_.path() / "engine.pdf"));
 }
 
+// A person's pointer on the calendar: the button stays pressed over several frames, and the
+// editor must take the press for the calendar's, not for a click elsewhere that ends the entry.
+TEST_F(FormLayoutWindow, TheDatePickerStepsMonthsAndPicksADayUnderARealPointer) {
+  start(date_field());
+  if (HasFatalFailure() || IsSkipped()) return;
+  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // The centre of the first widget with this label, once it is shown.
+  const auto centre_of = [&](const std::string& label) -> std::optional<std::pair<double, double>> {
+    for (int i = 0; i < 100; ++i) {
+      const json widgets = ok({"inspect", "query=" + label})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("label", "") != label || !w["rect"].is_array()) continue;
+        const json& r = w["rect"];
+        return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  };
+  const auto [fx, fy] = screen(100, 211);
+  ASSERT_TRUE(person->click(fx, fy).has_value());
+  ASSERT_TRUE(centre_of("March 2024")) << "the calendar did not open at the field's month";
+  struct Step {
+    const char* arrow;
+    const char* shows;
+  };
+  for (const Step& step : {Step{"\u203a", "April 2024"}, {"\u203a", "May 2024"}, {"\u2039", "April 2024"}}) {
+    SCOPED_TRACE(step.shows);
+    const auto arrow = centre_of(step.arrow);
+    ASSERT_TRUE(arrow);
+    ASSERT_TRUE(person->press(arrow->first, arrow->second).has_value());
+    ASSERT_TRUE(person->let_go().has_value());
+    EXPECT_TRUE(centre_of(step.shows)) << "the month did not step";
+    const json editing = view()["form"]["editing"];
+    EXPECT_TRUE(editing.is_object() && editing["field"] == "When") << "the press closed the editor";
+  }
+  const auto day = centre_of("20 April 2024");
+  ASSERT_TRUE(day);
+  ASSERT_TRUE(person->click(day->first, day->second).has_value());
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the picked day was never written");
+  EXPECT_EQ(saved_values()["When"], "04/20/2024");
+}
+
 // A list box that takes several values ticks its options by export value: options sharing one
 // tick together, and unticking drops every copy of the value. A drop-down shows its value's
 // option chosen, and picking that option again keeps the value.

@@ -83,7 +83,7 @@ TEST(DisplayOrder, RightToLeftRunsAreWrittenForALeftToRightDrawing) {
       // Brackets of a left-to-right run stay as they are.
       {"a(b) \u05D0\u05D1", "a(b) \u05D1\u05D0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(visual_order_text(c.text), c.shown) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(display_order(c.text), c.shown) << c.text;
 }
 
 // The toolkit draws one glyph per character from left to right, so Arabic arrives in the
@@ -112,7 +112,7 @@ TEST(DisplayOrder, ArabicLettersAreJoinedThenLaidOutFromTheLeft) {
       {"\u8ACB\u6C42\u66F8 (2).pdf", "\u8ACB\u6C42\u66F8 (2).pdf"},
       {"Caf\u00E9 \u00AB menu \u00BB\u200F", "Caf\u00E9 \u00AB menu \u00BB\u200F"},
   };
-  for (const auto& c : cases) EXPECT_EQ(visual_order_text(c.text), c.shown) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(display_order(c.text), c.shown) << c.text;
 }
 
 }  // namespace

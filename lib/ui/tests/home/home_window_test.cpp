@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -334,6 +335,14 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(pages[0], pages[2]);
   EXPECT_NE(pages[0], pages[1]);
   EXPECT_TRUE(pages[0].starts_with("https://"));
+  // The command line sends people to the same product page as the window's help links.
+  const auto usage = ui::testing::run_program(QUIRELET_CLI_PATH, {"--help"}, {{"ASAN_OPTIONS", "detect_leaks=0"}}, {},
+                                              std::chrono::seconds(60));
+  ASSERT_TRUE(usage.has_value());
+  std::istringstream usage_lines(usage->standard_output);
+  bool names_page = false;
+  for (std::string line; std::getline(usage_lines, line);) names_page |= line == "help and feedback: " + pages[0];
+  EXPECT_TRUE(names_page) << usage->standard_output;
 
   // A recommended tool's tile (190 by 104 points, unlike the tools panel's own entries of the
   // same name) opens that tool's page of the tools panel, also for a tool still being built.

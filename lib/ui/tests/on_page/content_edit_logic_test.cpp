@@ -34,13 +34,13 @@ TEST(ContentEditLogic, ParagraphBoxesAreHitByEdgeZonesThenByBodyAndTheLaterWins)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " edges " << c.edges);
-    EXPECT_EQ(paragraph_hit_test(boxes, c.x, c.y, c.edges), c.hit);
+    EXPECT_EQ(hit_test_boxes(boxes, c.x, c.y, c.edges), c.hit);
   }
   // A box with no width: at its edge both zones hold the point and the left one is taken; a
   // point outside on the right is nearer the right edge.
   const std::vector<ViewRect> thin{{5, 0, 5, 10}};
-  EXPECT_EQ(paragraph_hit_test(thin, 5, 5, true), (ParagraphHit{BoxHit::LeftEdge, 0}));
-  EXPECT_EQ(paragraph_hit_test(thin, 9, 5, true), (ParagraphHit{BoxHit::RightEdge, 0}));
+  EXPECT_EQ(hit_test_boxes(thin, 5, 5, true), (ParagraphHit{BoxHit::LeftEdge, 0}));
+  EXPECT_EQ(hit_test_boxes(thin, 9, 5, true), (ParagraphHit{BoxHit::RightEdge, 0}));
 }
 
 TEST(ContentEditLogic, ImagesAreHitFromTheTopAndGrabbedByTheirCorners) {

@@ -954,6 +954,47 @@ TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {
   EXPECT_TRUE(state["content_edit"]["selected_item"].is_null());
 }
 
+// Only a click on the empty page opens a box with Add Text: a drag started there opens none,
+// neither at the press nor where it is let go. (The open box is written when its field loses the
+// keyboard to the press, as with any press outside it.)
+TEST_F(ContentEditWindow, ADragOnTheEmptyPageWithAddTextOpensNoTextBox) {
+  json state = start_with_add_text();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  const auto sx = [&](double x) { return page[0].get<double>() + x * scale; };
+  const auto sy = [&](double y) { return page[1].get<double>() + y * scale; };
+  ASSERT_TRUE(person->click(sx(100), sy(200)).has_value());
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ASSERT_TRUE(person->type("Hello").has_value());
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "Hello";
+  });
+  // Frames go by with the button down, as in a person's drag: each answer comes from a frame of its own.
+  const auto frames_go_by = [&] {
+    for (int i = 0; i < 4; ++i) ok({"state"});
+  };
+  ASSERT_TRUE(person->press(sx(60), sy(130)).has_value());
+  frames_go_by();
+  ASSERT_TRUE(person->hover(sx(140), sy(110)).has_value());
+  frames_go_by();
+  ASSERT_TRUE(person->hover(sx(180), sy(90)).has_value());
+  frames_go_by();
+  ASSERT_TRUE(person->let_go().has_value());
+  state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+  frames_go_by();
+  state = ok({"state"});
+  EXPECT_TRUE(state["content_edit"]["text_box"].is_null()) << state["content_edit"].dump();
+  // A click afterwards opens its box where it was made.
+  ASSERT_TRUE(person->click(sx(150), sy(240)).has_value());
+  const json box =
+      until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); })["content_edit"]["text_box"]["rect"];
+  EXPECT_NEAR(box[0].get<double>(), 150, 0.5);
+  EXPECT_NEAR(box[3].get<double>(), kPageHeight - 240, 0.5);
+}
+
 TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
   const fs::path picture = scratch_.path() / "picture.png";
   ui::shell::Image image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
@@ -1183,6 +1224,68 @@ TEST_F(ContentEditWindow, DraggingACropFieldMovesHalfAPercentPerPointAndAppliesW
       engine_updates_added_picture(picture, item, {{"crop", {percent / 100, 0, 0, 0}}}, "engine-cropped.pdf");
   EXPECT_EQ(rendered_page(file()), rendered_page(engine_file));
   EXPECT_NE(rendered_page(file()), uncropped);
+}
+
+// A crop field held down and moved a point at a time, as a person's hand moves it, shows its
+// new value while the button is down and changes the document only once, on the release.
+TEST_F(ContentEditWindow, ACropFieldHeldAndMovedChangesNothingUntilLetGo) {
+  // Each row its own green, so that trimming the bottom shows.
+  ui::shell::Image image{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255)};
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i + 1] = static_cast<std::uint8_t>(i / 16 * 60);
+  const fs::path picture = scratch_.path() / "held.png";
+  start_and_add_picture(image, picture);
+  if (HasFatalFailure()) return;
+  until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  save_window();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto crop_bottom = [&] {
+    json found;
+    until([&](const json&) {
+      found = json();
+      const json listed = ok({"inspect", "query=Crop bottom"});
+      for (const json& widget : listed["widgets"]) {
+        if (widget.value("label", "") == "Crop bottom") found = widget;
+      }
+      return !found.is_null();
+    });
+    return found;
+  };
+  const json r = crop_bottom()["rect"];
+  ASSERT_TRUE(r.is_array());
+  const int revision = ok({"state"})["documents"][0]["revision"].get<int>();
+  const double x = (r[0].get<double>() + r[2].get<double>()) / 2;
+  const double y = (r[1].get<double>() + r[3].get<double>()) / 2;
+  ASSERT_TRUE(person->press(x, y).has_value());
+  // Small steps with frames between them: the first points of a drag are where a commit slipped in.
+  double shown = 0;
+  for (int step = 1; step <= 16; ++step) {
+    ASSERT_TRUE(person->hover(x + step, y).has_value());
+    for (int frame = 0; frame < 3; ++frame) {
+      const json state = ok({"state"});
+      ASSERT_EQ(state["documents"][0]["revision"].get<int>(), revision)
+          << "applied while held, " << step << " points into the drag";
+    }
+  }
+  for (int i = 0; i < 40 && shown == 0; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string value = crop_bottom().value("value", "");
+    shown = value.empty() ? 0 : std::stod(value);
+  }
+  EXPECT_GT(shown, 0) << "the held field shows no new value";
+  EXPECT_EQ(ok({"state"})["documents"][0]["revision"].get<int>(), revision);
+  ASSERT_TRUE(person->let_go().has_value());
+  until([&](const json& s) { return s["documents"][0]["revision"].get<int>() != revision; });
+  settled();
+  EXPECT_EQ(ok({"state"})["documents"][0]["revision"].get<int>(), revision + 1) << "more than one step";
+  const double percent = std::stod(crop_bottom().value("value", "0"));
+  EXPECT_GT(percent, 0);
+  save_window();
+  // The engine's own crop of the bottom by the shown percent draws the same page.
+  const json item = tool_on(file(), "content_list", json::object())["items"][0];
+  const fs::path engine_file =
+      engine_updates_added_picture(picture, item, {{"crop", {0, percent / 100, 0, 0}}}, "engine-held.pdf");
+  EXPECT_EQ(rendered_page(file()), rendered_page(engine_file));
 }
 
 TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {

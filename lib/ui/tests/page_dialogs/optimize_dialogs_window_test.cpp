@@ -432,6 +432,28 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
 // copy the window itself reduced gets no smaller the second time; that copy is still saved as
 // the optimiser wrote it, and the status line gives its sizes as they are, 0 or a negative
 // percentage, with no detail.
+// In another interface language the audit's rows name their kinds in it: no row keeps the
+// English name of its kind.
+TEST_F(OptimizeDialogs, TheSpaceAuditNamesItsKindsInTheInterfaceLanguage) {
+  open(write("report.pdf", ramp_pdf(1, 400)));
+  ok({"set", "key=language", "value=\"de\""});
+  command("optimize.advanced");
+  dialog_is("Optimize");
+  click("Speichernutzung pr\u00fcfen\u2026");
+  dialog_is("AuditSpace");
+  const json audit = optimizer()["space_audit"];
+  ASSERT_EQ(audit.size(), 16u);
+  std::size_t rows = 0;
+  for (const json& row : audit) {
+    if (row["bytes"] == 0) continue;
+    ++rows;
+    EXPECT_EQ(labelled(row["category"].get<std::string>()), 0u) << row["category"];
+  }
+  EXPECT_GE(rows, 3u);
+  EXPECT_EQ(labelled("Inhaltsstreams"), 1u);
+  EXPECT_EQ(labelled("Dokument-Overhead"), 1u);
+}
+
 TEST_F(OptimizeDialogs, ACopyThatIsNotSmallerIsSavedWithItsOwnSizes) {
   open(write("scan.pdf", ramp_pdf(1, 300)));
   const fs::path tight = scratch_.path() / "scan (reduced).pdf";

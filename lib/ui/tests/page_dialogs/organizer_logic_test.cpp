@@ -69,6 +69,15 @@ TEST(OrganizerSelection, ClicksWithModifiersFollowTheFileListRule) {
     EXPECT_EQ(selection.selected_pages, c.after) << c.name;
     EXPECT_EQ(selection.selection_anchor, c.anchor_after) << c.name;
   }
+  // Pages that an edit took away leave the selection, and so does an anchor on one of them.
+  PageSelection shrunk{{1, 4, 6}, 6};
+  shrunk.drop_pages_from(5);
+  EXPECT_EQ(shrunk.selected_pages, (PageSet{1, 4}));
+  EXPECT_FALSE(shrunk.selection_anchor.has_value());
+  PageSelection kept{{1, 4}, 4};
+  kept.drop_pages_from(5);
+  EXPECT_EQ(kept.selected_pages, (PageSet{1, 4}));
+  EXPECT_EQ(kept.selection_anchor, 4U);
   EXPECT_EQ(pages_to_act_on({}, 3), std::vector<std::uint64_t>{3});
   EXPECT_EQ(pages_to_act_on({5, 1}, 3), (std::vector<std::uint64_t>{1, 5}));
 }

@@ -167,6 +167,22 @@ TEST_F(PrintDialogWindow, ThePaperStartsAsUsLetterAndStaysAsChosen) {
     const double copies_row = std::max(copies[3].get<double>(), collate.is_array() ? collate[3].get<double>() : 0.0);
     EXPECT_NEAR(sided[1].get<double>() - copies_row, 8, 1);
   }
+  {
+    // "Properties…" is off with "Save as PDF" chosen, and resting the pointer on it still says
+    // what it would open.
+    const json properties = widget("Properties\u2026");
+    EXPECT_EQ(properties.value("enabled", true), false);
+    const json& at = properties["rect"];
+    ok({"move", "x=" + std::to_string((at[0].get<double>() + at[2].get<double>()) / 2),
+        "y=" + std::to_string((at[1].get<double>() + at[3].get<double>()) / 2)});
+    const std::string tip = "Opens the printer driver's preferences.";
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = !ok({"inspect", "query=" + tip})["widgets"].empty();
+    }
+    EXPECT_TRUE(shown) << "no hover text over the disabled Properties button";
+  }
   // The paper box is the last widget of that name, after its label.
   const json box = widget("Paper:");
   const json& r = box["rect"];
@@ -389,6 +405,29 @@ TEST_F(PrintDialogWindow, ThePresetSavePathTakesThePrintReadyPdfWithTheTextBeing
   state_when([&](const json&) { return fs::exists(out); }, "the print-ready PDF was never written");
   const auto text = testing::run_program({"/usr/bin/pdftotext", out.string(), "-"});
   EXPECT_NE(text.output.find("Alphabet"), std::string::npos) << text.output;
+  std::ifstream asked(answers().string() + ".asked");
+  const std::string questions{std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(questions.find("save_file"), std::string::npos) << questions;
+}
+
+// Picker answers set beforehand stand in for the save dialog: an empty answer cancels, a path
+// takes the print-ready PDF on a later frame, and no dialog program is asked either time.
+TEST_F(PrintDialogWindow, PresetPickerAnswersStandInForTheSaveDialog) {
+  open(write("Note.pdf", testing_pages::blank_pages_pdf(1, 300, 400)));
+  const fs::path out = scratch_.path() / "picked.pdf";
+  ok({"set", "key=preset-picks", "value=" + json("").dump()});
+  command("print.dialog");
+  dialog_is("Print");
+  press("Save as PDF");
+  dialog_is(nullptr);
+  // The cancelled answer gave the one-dialog slot back: the next save is not refused.
+  ok({"set", "key=preset-picks", "value=" + json(out.string()).dump()});
+  command("print.dialog");
+  dialog_is("Print");
+  press("Save as PDF");
+  state_when([&](const json& s) { return s["notice"] == "Saved the print-ready PDF to " + out.string(); },
+             "the print-ready PDF was never saved to the picked path");
+  EXPECT_EQ(page_count(out), 1);
   std::ifstream asked(answers().string() + ".asked");
   const std::string questions{std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()};
   EXPECT_EQ(questions.find("save_file"), std::string::npos) << questions;

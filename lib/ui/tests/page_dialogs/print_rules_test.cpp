@@ -94,7 +94,7 @@ TEST(PrintDialogRules, LayoutPaperAndTheCutAndStackConflict) {
   EXPECT_TRUE(state.to_print_options(3, labels(3)).has_value());
 
   // The custom percentage is always the field's, also edited after "Custom scale:" was chosen.
-  state.size_mode = SizeMode::Custom;
+  state.size_mode = SizeMode{SizeMode::Kind::Custom, 150};
   state.custom_scale = 64;
   const auto single = state.to_print_options(3, labels(3));
   const auto& scaling = std::get<print::PrintLayout::Single>(single->layout.kind).scaling;
@@ -128,7 +128,7 @@ TEST(PrintDialogRules, AnOpeningTakesTheTabsSelectionAndKeepsTheRest) {
   EXPECT_TRUE(state.printers.empty());
   EXPECT_EQ(state.preview_sheet, 0u);
   EXPECT_EQ(std::tuple(state.copies, state.paper, state.range_text, state.current_page),
-            std::tuple(std::uint64_t{3}, std::size_t{4}, std::string("2-3"), std::uint64_t{2}));
+            std::tuple(std::uint32_t{3}, std::size_t{4}, std::string("2-3"), std::uint64_t{2}));
 
   // Without a selection a selection choice falls back to "All"; other choices remain.
   EXPECT_EQ(reopen_print_state(state, {}, 0).page_choice, PrintPageChoice::All);

@@ -270,15 +270,15 @@ TEST(PageRequests, PreviewsAreAskedForOncePerPageAndScaleUnderTheirOwnKey) {
   EXPECT_EQ(view.request_preview(2, 0.5F), nullptr);
   EXPECT_EQ(view.request_preview(2, 0.5F), nullptr);
   EXPECT_EQ(view.request_preview(3, 0.25F), nullptr);
-  ASSERT_EQ(view.preview_demand.size(), 2u);
-  EXPECT_EQ(view.preview_demand[0].page, 2u);
-  EXPECT_EQ(view.preview_demand[0].scale, 0.5F);
-  EXPECT_NE(view.preview_demand[0].zoom_key & kPreviewKeyBit, 0u);
-  EXPECT_EQ(view.preview_demand[0].zoom_key & kThumbnailKeyBit, 0u);
-  EXPECT_EQ(view.preview_demand[0].zoom_key & kTextKey, 0u);
-  EXPECT_NE(view.preview_demand[0].zoom_key, view.preview_demand[1].zoom_key);
+  ASSERT_EQ(view.visible_without_sharp_thumbnail.size(), 2u);
+  EXPECT_EQ(view.visible_without_sharp_thumbnail[0].page, 2u);
+  EXPECT_EQ(view.visible_without_sharp_thumbnail[0].scale, 0.5F);
+  EXPECT_NE(view.visible_without_sharp_thumbnail[0].zoom_key & kPreviewKeyBit, 0u);
+  EXPECT_EQ(view.visible_without_sharp_thumbnail[0].zoom_key & kThumbnailKeyBit, 0u);
+  EXPECT_EQ(view.visible_without_sharp_thumbnail[0].zoom_key & kTextKey, 0u);
+  EXPECT_NE(view.visible_without_sharp_thumbnail[0].zoom_key, view.visible_without_sharp_thumbnail[1].zoom_key);
   view.release_textures();
-  EXPECT_TRUE(view.preview_demand.empty());
+  EXPECT_TRUE(view.visible_without_sharp_thumbnail.empty());
 }
 
 // Each texture a result becomes is named for a graphics debugger after its kind, document, page

@@ -92,6 +92,37 @@ TEST(PageTools, FindHitsArriveByPageAndTheCurrentHitStaysWhereItWas) {
   EXPECT_EQ(view.search_hits.size(), 2u);
 }
 
+// A page text is stored again after a new extraction: the same matches keep the current hit
+// where it was; a text without them drops that page's hits, and the first hit at or after the
+// current page (here none: the first of the list) becomes current and is to be shown.
+TEST(PageTools, FindHitsOfAPageStoredAgainKeepOrReplaceTheCurrentHit) {
+  auto no_match = std::make_shared<render::PageText>();
+  no_match->chars.push_back({"x", 0, 0, 1, 1});
+  no_match->line_ids.push_back(0);
+  no_match->space_before.push_back(false);
+  PageViewState view;
+  view.search = SearchState{true, "cd", false, false};
+  view.page_texts[2] = sample_text();
+  view.page_texts[5] = sample_text();
+  constexpr std::uint64_t kCurrentPage = 7;  // every hit lies before it
+  EXPECT_EQ(refresh_page_search_hits(view, view.search, 5, kCurrentPage), 5u);
+  EXPECT_EQ(refresh_page_search_hits(view, view.search, 2, kCurrentPage), std::nullopt);
+  ASSERT_EQ(view.current_hit, 1u);
+  EXPECT_EQ(refresh_page_search_hits(view, view.search, 5, kCurrentPage), std::nullopt);
+  EXPECT_EQ(view.current_hit, 1u);
+  ASSERT_EQ(view.search_hits.size(), 2u);
+  view.page_texts[5] = no_match;
+  EXPECT_EQ(refresh_page_search_hits(view, view.search, 5, kCurrentPage), 2u);
+  ASSERT_EQ(view.search_hits.size(), 1u);
+  EXPECT_EQ(view.current_hit, 0u);
+  EXPECT_EQ(view.search_hits[0].page, 2u);
+  // The last page with hits loses them: the search goes on without a current hit.
+  view.page_texts[2] = no_match;
+  EXPECT_EQ(refresh_page_search_hits(view, view.search, 2, kCurrentPage), std::nullopt);
+  EXPECT_TRUE(view.search_hits.empty());
+  EXPECT_EQ(view.current_hit, std::nullopt);
+}
+
 std::vector<std::uint32_t> canvas(std::uint32_t w, std::uint32_t h) {
   const std::uint8_t white[4] = {255, 255, 255, 255};
   std::uint32_t pixel = 0;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -19,11 +20,13 @@
 
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 using view_testing::kChildSanitizers;
 using view_testing::PageViewWindow;
 using view_testing::rect_of;
@@ -376,7 +379,8 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
            link("20 70 120 100", "/A << /S /URI /URI (MAILTO:someone@example.com) >>") +
            "<< /Type /Annot /Subtype /Square /Rect [20 120 120 160] /C [1 0 0] >>]";
   };
-  start(pages_pdf(4, 300, 200, text_pages, links));
+  const std::filesystem::path web_log = scratch_.path() / "opened.log";
+  start(pages_pdf(4, 300, 200, text_pages, links), {{"QUIRELET_WEB_PAGE_LOG", web_log.string()}});
   ok({"set", "key=zoom", "value=100"});
   const json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
   const json page = rect_of(state, 1);
@@ -444,7 +448,7 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   ok({"click", "label=Cancel"});
   now = view();
   EXPECT_TRUE(now["pending_address"].is_null());
-  EXPECT_TRUE(now["opened_addresses"].empty());
+  EXPECT_TRUE(ok({"state"})["last_opened_address"].is_null());
 
   // An e-mail address in capitals asks about the e-mail app; Escape answers it as Cancel.
   {
@@ -456,7 +460,7 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
     ok({"key", "key=Escape"});
     now = view();
     EXPECT_TRUE(now["pending_address"].is_null());
-    EXPECT_TRUE(now["opened_addresses"].empty());
+    EXPECT_TRUE(ok({"state"})["last_opened_address"].is_null());
   }
 
   // A close question holds the address back: the address is asked about once the close
@@ -507,7 +511,42 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   ok({"move", where[0], where[1]});
   EXPECT_EQ(view()["hover_tip"], "Gehe zu Seite 3");
   ok({"set", "key=language", "value=\"en\""});
-  EXPECT_TRUE(view()["opened_addresses"].empty());
+  EXPECT_TRUE(ok({"state"})["last_opened_address"].is_null());
+  EXPECT_FALSE(std::filesystem::exists(web_log)) << "an address opened without being confirmed";
+
+  // "Open link", clicked with the pointer, hands the address to the desktop's opener once and
+  // leaves it as the last address opened.
+  {
+    auto person = RealInput::open(server_->display());
+    ASSERT_TRUE(person.has_value()) << person.error();
+    const double s = 4.0 / 3.0;
+    ASSERT_TRUE(person->click(page[0].get<double>() + 200 * s, page[1].get<double>() + (200 - 40) * s).has_value());
+    json button;
+    for (int i = 0; i < 200 && button.is_null(); ++i) {
+      const json shown = ok({"inspect", "query=Open link"});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("role", "") == "Button") button = w;
+      }
+      if (button.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(button.is_null()) << "the question never showed";
+    const json& r = button["rect"];
+    ASSERT_TRUE(
+        person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+            .has_value());
+    json now_state;
+    for (int i = 0; i < 200; ++i) {
+      now_state = ok({"state"});
+      if (!now_state["last_opened_address"].is_null()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(now_state["last_opened_address"], "https://example.com/page");
+    EXPECT_TRUE(now_state["active"]["pending_address"].is_null());
+    std::ifstream log(web_log);
+    std::stringstream lines;
+    lines << log.rdbuf();
+    EXPECT_EQ(lines.str(), "https://example.com/page\n");
+  }
 
   // A comment over a link takes the click: it is selected and the link is not followed.
   where = at(70, 140);

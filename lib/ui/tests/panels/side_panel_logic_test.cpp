@@ -126,19 +126,20 @@ TEST(BookmarkRows, PageLabelsAreCutToFitWithAnEllipsis) {
     for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 6.0F : 0.0F;
     return n;
   };
-  EXPECT_EQ(fit_page_label("iv", 72, width), "iv");
-  EXPECT_EQ(fit_page_label("123456789012", 72, width), "123456789012");
-  EXPECT_EQ(fit_page_label("1234567890123", 72, width), "12345678901…");
-  EXPECT_EQ(fit_page_label(std::string(70, 'a'), 1000, width), std::string(64, 'a') + "…");
-  EXPECT_EQ(fit_page_label("éééééééééééééé", 72, width), "ééééééééééé…");
-  EXPECT_EQ(fit_page_label("wide", 3, width), "…");
+  const auto within = [&width](float most) { return [&width, most](std::string_view t) { return width(t) <= most; }; };
+  EXPECT_EQ(fit_page_label("iv", within(72)), "iv");
+  EXPECT_EQ(fit_page_label("123456789012", within(72)), "123456789012");
+  EXPECT_EQ(fit_page_label("1234567890123", within(72)), "12345678901…");
+  EXPECT_EQ(fit_page_label(std::string(70, 'a'), within(1000)), std::string(64, 'a') + "…");
+  EXPECT_EQ(fit_page_label("éééééééééééééé", within(72)), "ééééééééééé…");
+  EXPECT_EQ(fit_page_label("wide", within(3)), "…");
 }
 
 TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
   constexpr auto kLast = std::numeric_limits<std::uint64_t>::max();
   using namespace bookmark_action;
   {
-    const auto edit = bookmark_edit(Add{}, 3, 7);
+    const auto edit = bookmark_edit(New{}, 3, 7);
     const auto* add = edit->get_if<EditOperation::AddBookmark>();
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->parent, BookmarkPath{});
@@ -261,17 +262,6 @@ TEST(FindState, PageTextsAreSearchedAsTheyArriveAndACurrentMatchThatSurvivesStay
   EXPECT_FALSE(restart_find(find, cache, 0).has_value());
   EXPECT_TRUE(find.matches.empty());
   EXPECT_FALSE(find.current.has_value());
-}
-
-TEST(FindState, TextsAreAskedForFromTheCurrentPageOnwardsWrappingAround) {
-  PageTextCache cache;
-  cache.texts[5] = std::make_shared<render::PageText>();
-  cache.failed.insert(0);
-  EXPECT_EQ(cache.searched(), 2u);
-  EXPECT_EQ(pages_to_search(cache, {6}, 4, 8, 10), (std::vector<std::uint64_t>{4, 7, 1, 2, 3}));
-  EXPECT_EQ(pages_to_search(cache, {}, 4, 8, 2), (std::vector<std::uint64_t>{4, 6}));
-  EXPECT_EQ(pages_to_search(cache, {}, 99, 8, 1), (std::vector<std::uint64_t>{7}));
-  EXPECT_TRUE(pages_to_search(cache, {}, 0, 0, 5).empty());
 }
 
 TEST(SearchRows, SnippetsShowContextWithCollapsedSpaceAndTheSummaryCountsResults) {

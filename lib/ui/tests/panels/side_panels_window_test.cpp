@@ -13,6 +13,7 @@
 
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -339,6 +340,43 @@ TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThrou
             (std::vector<std::string>{"Chapter One", "  Section Alpha", "  Section Beta", "Chapter Two"}));
 }
 
+// The options menu closes and opens the branch of the selected bookmark as it does every other:
+// a selection keeps its ancestors open only while a search filters the tree.
+TEST_F(SidePanelsWindow, CollapseAllClosesTheBranchOfTheSelectedBookmarkToo) {
+  start(6);
+  auto pointer = RealInput::open(server_->display());
+  ASSERT_TRUE(pointer.has_value()) << pointer.error();
+  const auto press = [&](const std::string& label) {
+    const auto [x, y] = centre(label);
+    ASSERT_TRUE(pointer->click(x, y).has_value()) << label;
+  };
+  // Asks until the tree shows `label` `count` times, or gives up after a while.
+  const auto shown = [&](const std::string& label, std::size_t count) {
+    std::size_t seen = 0;
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      seen = widgets(label).size();
+      if (seen == count) break;
+    }
+    return seen;
+  };
+  // A document with bookmarks opens with their panel.
+  panels_when([](const json& p) { return p["side_panel"] == "Bookmarks"; });
+  ASSERT_EQ(shown("Section Beta", 1), 1u);
+  press("Section Beta");
+  panels_when([](const json& p) { return p["selected_bookmark"] == json({0, 1}); });
+  press("Bookmark options");
+  ASSERT_EQ(shown("Collapse all bookmarks", 1), 1u);
+  press("Collapse all bookmarks");
+  EXPECT_EQ(shown("Section Beta", 0), 0u) << "the selected bookmark's parent stays open";
+  EXPECT_EQ(shown("Chapter Two", 1), 1u);
+  press("Bookmark options");
+  ASSERT_EQ(shown("Expand top-level bookmarks", 1), 1u);
+  press("Expand top-level bookmarks");
+  EXPECT_EQ(shown("Section Beta", 1), 1u);
+  EXPECT_EQ(shown("Section Alpha", 1), 1u);
+}
+
 // Each entry of a bookmark row's menu, chosen after a right-click on the row, and a double click
 // on a row, each read back from the saved outline.
 TEST_F(SidePanelsWindow, EveryEntryOfTheBookmarkRowMenuChangesTheSavedOutline) {
@@ -553,6 +591,9 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
   EXPECT_EQ(bar_pages, tool_pages);
   EXPECT_EQ(find["status"], "1 of 6");
   EXPECT_EQ(ok({"state"})["active"]["page"], 4);
+  // The bar searched the tab's own page texts, which the canvas asked for: the tab holds all 40,
+  // not only those of the pages on screen.
+  EXPECT_EQ(ok({"state"})["active"]["cache"]["texts"], 40);
   ok({"screenshot", "--out", (scratch_.path() / "find.png").string()});
 
   struct Step {

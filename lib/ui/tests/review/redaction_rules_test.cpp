@@ -158,7 +158,7 @@ TEST(RedactionRules, MarksTakeTheLookOfTheProperties) {
   EXPECT_EQ(mark.repeat, 0);
   EXPECT_EQ(mark.quads.size(), 1u);
 
-  RedactionProperties settings;
+  RedactionToolSettings settings;
   settings.overlay_text = "SECRET";
   // The text waits until "Use overlay text" is ticked; the style travels either way.
   settings.overlay_font = 2;

@@ -31,7 +31,7 @@ TEST(FillSignLogic, ToolIdsAreMatchedExactly) {
   };
   for (const auto& [id, tool] : cases) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(fill_sign_tool_from_id(id), tool);
+    EXPECT_EQ(FillSignTool::from_tool_id(id), tool);
     if (tool) {
       EXPECT_EQ(fill_sign_tool_id(*tool), id);
     }

@@ -618,6 +618,16 @@ TEST_F(FillSignWindow, ApplyWaitsForASignatureWorthKeeping) {
   press(pad);
   EXPECT_EQ(fill_sign()["pad"]["strokes"], 1);
   EXPECT_FALSE(find("Button", "Apply").value("enabled", true));
+  {
+    // A stroke is a line through its points: a stroke of one point leaves the white pad as it was.
+    const int cx = static_cast<int>(std::stod(centre(pad, 0))), cy = static_cast<int>(std::stod(centre(pad, 1)));
+    const auto shot = screenshot("fill_sign_pad_click.png");
+    int inked = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+      for (int dx = -4; dx <= 4; ++dx) inked += shot.at(cx + dx, cy + dy)[0] < 200 ? 1 : 0;
+    }
+    EXPECT_EQ(inked, 0) << "the click left a mark on the pad";
+  }
   const double x = pad["rect"][0].get<double>() + 40, y = pad["rect"][3].get<double>() - 40;
   ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 120, y - 60}).dump()});
   EXPECT_TRUE(find("Button", "Apply").value("enabled", false));

@@ -137,7 +137,7 @@ TEST(SigningScreensRules, NewIdOpensWithItsPasswordAndNamesItsSubject) {
   ASSERT_FALSE(wrong.has_value());
   EXPECT_EQ(digital_id_error_text(wrong.error()), "The password is incorrect.");
 
-  const DigitalIdEntry entry = digital_id_entry_from_certificate("/ids/jane.p12", id.certificate);
+  const DigitalIdEntry entry = DigitalIdEntry::from_certificate("/ids/jane.p12", id.certificate);
   EXPECT_EQ(entry, (DigitalIdEntry{"/ids/jane.p12", "Jane Tester", "Jane Tester", "jane@example.com", "2031.03.01"}));
   EXPECT_EQ(digital_id_detail_line(entry), "jane@example.com  \u00b7  Issued by: Jane Tester, Expires: 2031.03.01");
   // The row's words are the language's; the store's name and the separator frame them.

@@ -22,7 +22,7 @@ struct CommandShortcut {
 };
 
 // When a command applies; evaluated against the active document by Engine::command_available.
-enum class EnablementClass : std::uint8_t {
+enum class CommandEnablement : std::uint8_t {
   Always,
   Document,
   PageEditing,
@@ -42,12 +42,8 @@ enum class EnablementClass : std::uint8_t {
   TwoPageView,
 };
 
-struct CommandEnablement {
-  EnablementClass kind = EnablementClass::Always;
-};
-
 // The page mark a class asks to be present; none for the classes that ask for no mark.
-[[nodiscard]] std::optional<edit::StampKind> required_page_mark(EnablementClass kind);
+[[nodiscard]] std::optional<edit::StampKind> required_page_mark(CommandEnablement kind);
 
 struct CommandSpec {
   // The menu-bar menu that lists the row ("File", "Edit", "View", "Pages", "Help"), if any.

@@ -48,6 +48,9 @@ enum class DialogProgram : std::uint8_t { Zenity, Kdialog, Yad };
 // The words after the program name that ask `program` for this dialog; paths come back one a line.
 [[nodiscard]] std::vector<std::string> dialog_program_words(DialogProgram program, FileDialogKind kind,
                                                             const FileDialogSpec& request);
+// The answer of a dialog that chooses one path as the list every dialog answers with: that path
+// alone, or nothing when none was chosen.
+[[nodiscard]] std::vector<std::string> single_path_list(std::optional<std::string> chosen);
 // The chosen paths in a program's output: one a line, empty lines skipped, at most one unless
 // the dialog chose several files.
 [[nodiscard]] std::vector<std::string> parse_dialog_output(FileDialogKind kind, const std::string& output);

@@ -15,11 +15,13 @@ namespace quirelet::gui {
 
 // Portable mode was asked for by its marker file but its folder can't be written: the warning
 // logged at start-up and the notice shown say so.
-struct PortableModeNotice {
+struct PortableFailure {
   std::filesystem::path marker;
   std::filesystem::path folder;
   std::string error;
 };
+// The same record as the routine that words the warning calls it (portable_notice_text).
+using PortableModeNotice = PortableFailure;
 
 struct StartRequest {
   // Documents named on the command line, opened after the remembered session.
@@ -31,7 +33,7 @@ struct StartRequest {
   bool create_images = false;
   // Where recovery copies and digital IDs are kept; none when there is no such folder.
   std::optional<std::filesystem::path> recovery_folder;
-  std::optional<PortableModeNotice> portable_notice;
+  std::optional<PortableFailure> portable_notice;
 };
 
 [[nodiscard]] std::unique_ptr<ui::shell::Application> start_application(const StartRequest& request,

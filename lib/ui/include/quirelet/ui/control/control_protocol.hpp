@@ -4,6 +4,7 @@
 // any call reaches the window.
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -28,6 +29,17 @@ inline constexpr std::int64_t kNoAnswer = -32002;
 inline constexpr std::size_t kMaxRequestLine = std::size_t{1} << 20;
 // Deeper JSON is refused as a parse error.
 inline constexpr int kMaxNesting = 128;
+
+// What a request line asks: the id echoed back (null when missing), the method (empty when missing
+// or not a text) and the parameters passed on as they are (null when missing). A line whose value
+// is not an object asks with none of them; "jsonrpc" is not looked at.
+struct ControlRequest {
+  nlohmann::json id;
+  std::string method;
+  nlohmann::json params;
+};
+// The request of one line, or the JSON reader's description of why the line is not JSON.
+[[nodiscard]] std::expected<ControlRequest, std::string> read_control_request(std::string_view line);
 
 [[nodiscard]] nlohmann::json control_error_response(const nlohmann::json& id, std::int64_t code,
                                                     std::string_view message);

@@ -15,16 +15,16 @@ struct SwatchColour {
   std::array<double, 3> rgb;
 };
 
-inline constexpr std::array<SwatchColour, 10> kSwatches = {{{"Yellow", {1.0, 0.94, 0.0}},
-                                                            {"Orange", {1.0, 0.54, 0.0}},
-                                                            {"Red", {0.89, 0.13, 0.13}},
-                                                            {"Pink", {1.0, 0.37, 0.64}},
-                                                            {"Purple", {0.54, 0.25, 0.82}},
-                                                            {"Blue", {0.0, 0.47, 0.84}},
-                                                            {"Light blue", {0.36, 0.75, 0.98}},
-                                                            {"Green", {0.18, 0.62, 0.36}},
-                                                            {"Gray", {0.5, 0.5, 0.5}},
-                                                            {"Black", {0.0, 0.0, 0.0}}}};
+inline constexpr std::array<SwatchColour, 10> SWATCHES = {{{"Yellow", {1.0, 0.94, 0.0}},
+                                                           {"Orange", {1.0, 0.54, 0.0}},
+                                                           {"Red", {0.89, 0.13, 0.13}},
+                                                           {"Pink", {1.0, 0.37, 0.64}},
+                                                           {"Purple", {0.54, 0.25, 0.82}},
+                                                           {"Blue", {0.0, 0.47, 0.84}},
+                                                           {"Light blue", {0.36, 0.75, 0.98}},
+                                                           {"Green", {0.18, 0.62, 0.36}},
+                                                           {"Gray", {0.5, 0.5, 0.5}},
+                                                           {"Black", {0.0, 0.0, 0.0}}}};
 
 // The preset within 0.02 of `colour` in every channel, if any.
 [[nodiscard]] std::optional<std::size_t> swatch_of(const std::array<double, 3>& colour);

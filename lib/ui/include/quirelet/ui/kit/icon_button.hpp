@@ -32,7 +32,7 @@ Response letter_button(Ui& ui, std::string_view hover, std::string_view letter, 
 // A 30-point toolbar icon button in a scope of its own that can be switched off. While enabled
 // the pointer on it shows `hover`; while disabled it shows `disabled_hover`, the reason, and the
 // button never reports a click. `icon` also keeps the button's toolkit id apart from others.
-Response enabled_icon_button(Ui& ui, bool enabled, std::string_view icon, std::string_view hover,
+Response toolbar_icon_button(Ui& ui, bool enabled, std::string_view icon, std::string_view hover,
                              std::string_view disabled_hover, const Palette& palette);
 
 }  // namespace quirelet::ui::kit

@@ -12,6 +12,10 @@
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/action_steps.hpp"
 
+namespace quirelet::sign {
+struct Certificate;
+}  // namespace quirelet::sign
+
 namespace quirelet::ui {
 
 enum class ThemePreference : std::uint8_t { System, Light, Dark };
@@ -65,6 +69,9 @@ struct DigitalIdEntry {
   std::string issuer;
   std::string email;
   std::string expires;
+  // The entry of the digital ID at `path` (a file, or a store's "windows:" path) whose signing
+  // certificate is `certificate`: its name, issuer's common name, e-mail and end date.
+  [[nodiscard]] static DigitalIdEntry from_certificate(std::string path, const sign::Certificate& certificate);
   friend bool operator==(const DigitalIdEntry&, const DigitalIdEntry&) = default;
 };
 
