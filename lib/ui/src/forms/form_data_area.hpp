@@ -57,8 +57,8 @@ class FormDataArea {
   // can't; otherwise its edit goes through as one undoable step.
   void import_form_data_from_file(const std::string& path);
   // The icon picker's answer: the first picked file becomes the button's image.
-  void button_image_picked(const std::string& field, const std::vector<std::string>& paths);
-  void apply_button_image(const std::string& field, const std::string& path);
+  void button_image_answer(const std::string& field, const std::vector<std::string>& paths);
+  void set_button_image_from_file(const std::string& field, const std::string& path);
   [[nodiscard]] std::optional<base::SharedBytes> read_chosen_file(const std::string& path);
   void merge_data_files();
   void save_merged_spreadsheet(std::vector<MergeSource> sources);

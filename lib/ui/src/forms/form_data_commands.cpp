@@ -114,11 +114,11 @@ void FormDataArea::import_form_data_from_file(const std::string& path) {
   }
 }
 
-void FormDataArea::button_image_picked(const std::string& field, const std::vector<std::string>& paths) {
-  if (!paths.empty()) apply_button_image(field, paths.front());
+void FormDataArea::button_image_answer(const std::string& field, const std::vector<std::string>& paths) {
+  if (!paths.empty()) set_button_image_from_file(field, paths.front());
 }
 
-void FormDataArea::apply_button_image(const std::string& field, const std::string& path) {
+void FormDataArea::set_button_image_from_file(const std::string& field, const std::string& path) {
   if (auto bytes = read_chosen_file(path)) {
     (void)app_.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
   }
@@ -130,7 +130,7 @@ void FormDataArea::pick_button_icon(const std::string& field) {
   dialog.filters = {
       {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), DocumentBinding::of_active_tab(app_),
-                           [this, field](App&, std::vector<std::string> paths) { button_image_picked(field, paths); });
+                           [this, field](App&, std::vector<std::string> paths) { button_image_answer(field, paths); });
 }
 
 void FormDataArea::merge_data_files() {
