@@ -37,6 +37,8 @@ TEST(OrganizeSaveCorpus, EditedFilesPassQpdfAndKeepOrderAndRotation) {
     SCOPED_TRACE(file.string());
     const std::filesystem::path copy = scratch.path() / "in-place.pdf";
     std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    // The corpus is read-only and a copy keeps its mode: the save in place needs a writable file.
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     ToolSession session;
     ASSERT_TRUE(fixtures::call(session, "doc_open", Json{{"path", copy.string()}}.dump()).is_object());
     const Json rotated = fixtures::call(session, "page_rotate", R"({"doc": 1, "degrees": 90, "pages": [1]})");
