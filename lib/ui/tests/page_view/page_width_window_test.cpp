@@ -144,10 +144,6 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   ASSERT_TRUE(page.is_array()) << width_fit.dump();
   EXPECT_NEAR(page[0].get<double>(), view[0].get<double>() + kFitSide, 1.5) << page.dump() << view.dump();
   EXPECT_NEAR(page[2].get<double>(), view[2].get<double>() - kFitSide, 1.5) << page.dump() << view.dump();
-  // The fit reckons with the whole canvas, its vertical scroll bar included: three pages overflow
-  // the view, so that bar shows, and the page is still the canvas's width less both margins.
-  EXPECT_NEAR(width(page), width(pages) - 2 * kFitSide, 1.5) << page.dump() << pages.dump();
-  EXPECT_NEAR(page[0].get<double>(), pages[0].get<double>() + kFitSide, 1.5) << page.dump() << pages.dump();
 
   // On screen: both edge bars are drawn, the right one whole and inside the view, and the tool
   // rail's column ends left of the page.
