@@ -96,10 +96,12 @@ class PageViewWindow : public ::testing::Test {
     return state;
   }
   // The view once every visible page shows its image or tiles of this zoom, and `also` holds.
+  // A large page under the sanitizers on a busy machine can take well over twenty seconds to
+  // draw: the wait gives up only after two minutes, so that no verdict depends on the speed.
   template <typename Also>
   json settled(Also also) {
     json state;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2400; ++i) {
       state = view();
       const json& visible = state["pages_visible"];
       const bool complete =
