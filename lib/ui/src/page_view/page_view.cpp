@@ -248,6 +248,11 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const ViewRect canvas{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
+  // The fit takes this frame's canvas less a vertical scroll bar, whether or not the bar shows:
+  // against the last frame's inner area a page whose height is near the view's made the bar come
+  // and go, and the zoom with it, so the page never finished drawing; against the whole canvas a
+  // fitted page came out wider than what shows and scrolled sideways.
+  view.viewport_size = {std::max(avail.x - ImGui::GetStyle().ScrollbarSize, 0.0F), avail.y};
   LayoutInput input{extents,          view.page_layout,      view.cover_page,      view.view_rotation,
                     tab.current_page, view.viewport_size[0], view.viewport_size[1]};
   view.zoom = fit_zoom(view.fit_mode, view.zoom, input);
@@ -313,9 +318,6 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     follow_middle_pan(view, window, io, active_tool_.family == ToolFamily::Hand, context);
   }
   const ImRect inner = window->InnerRect;
-  // The fit takes the area inside the scroll bars: a fit against the whole canvas leaves the page
-  // a few points wider than what shows, so a fitted page would scroll sideways.
-  view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
   const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};
   const ImVec2 content_origin(window->Pos.x - window->Scroll.x, window->Pos.y - window->Scroll.y - layout.top);
   ImDrawList& list = *ImGui::GetWindowDrawList();
