@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printed_steps.hpp"
@@ -111,6 +112,37 @@ TEST_F(InfoCommand, EncryptedDocumentsNeedTheirPassword) {
   const json summary = json::parse(right.out);
   EXPECT_EQ(summary["encrypted"], true);
   EXPECT_EQ(summary["pages"], 2);
+}
+
+// Passwords of the older revisions are PDFDocEncoding bytes (a tab has none and is left out, the
+// euro sign is A0); AES-256 passwords go through SASLprep, which refuses a tab outright.
+TEST_F(InfoCommand, PasswordsArePreparedForTheirRevision) {
+  QUIRELET_REQUIRE_QPDF();
+  const std::string plain = sample_document(1);
+  struct Case {
+    std::string_view name, qpdf_options, given;
+    int want_exit;
+  };
+  const Case cases[] = {
+      {"tab left out", "--allow-weak-crypto --password-mode=bytes --encrypt 'ab' own 128 --use-aes=n --", "a\tb", 0},
+      {"euro sign as its byte", "--allow-weak-crypto --encrypt 'a\u20acb' own 128 --use-aes=n --", "a\u20acb", 0},
+      // Refused before any key is tried: not a wrong password.
+      {"prohibited character refused", "--encrypt 'a\tb' own 256 --", "a\tb", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto encrypted = quirelet::testing::run_qpdf(std::string(c.qpdf_options), quirelet::testing::bytes(plain));
+    ASSERT_EQ(encrypted.exit_code, 0) << encrypted.messages;
+    const std::string path = write("prepared.pdf", std::string(encrypted.output.begin(), encrypted.output.end()));
+    const ProgramStreams got = run({"info", path, "--password", std::string(c.given)});
+    EXPECT_EQ(got.exit_code, c.want_exit) << got.err;
+    if (c.want_exit == 0) {
+      EXPECT_EQ(got.err, "");
+      EXPECT_EQ(json::parse(got.out)["encrypted"], true);
+    } else {
+      EXPECT_NE(got.err, "Vellumor-cli: the password is incorrect\n");
+    }
+  }
 }
 
 // The file holds one placeholder page; the layout's pages are those every engine-backed

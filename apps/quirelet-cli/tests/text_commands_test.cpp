@@ -229,5 +229,28 @@ TEST_F(TextCommands, DingbatsReadAsTheirCharacters) {
   }
 }
 
+// A box edge is rounded to hundredths once, from its 32-bit value: 1.005 is stored as
+// 1.00499999523, so it shows as 1 where rounding its 32-bit hundredths again would give 1.01.
+TEST_F(TextCommands, BoxEdgesAreRoundedOnce) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> >> "
+      "/Contents 4 0 R >>");
+  pdf.add_stream("", "BT /F1 10 Tf 1.005 100 Td (Hi) Tj ET\n");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  write("in.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "text_lines", "args": {"doc": 1, "page": 1}},
+    {"tool": "text_paragraphs", "args": {"doc": 1, "page": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 3u) << run.out;
+  EXPECT_EQ(steps[1].at("lines").at(0).at("rect").at(0), 1.0) << steps[1].dump();
+  EXPECT_EQ(steps[2].at("paragraphs").at(0).at("rect").at(0), 1.0) << steps[2].dump();
+}
+
 }  // namespace
 }  // namespace quirelet::cli

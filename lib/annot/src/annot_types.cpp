@@ -31,9 +31,9 @@ bool is_known_line_ending(std::string_view name) noexcept {
   return base::is_valid_utf8(bytes) && LineEnding::from_name(name).has_value();
 }
 
-std::optional<NoteIcon> note_icon_from_name(std::string_view name) noexcept {
+std::optional<NoteIcon> NoteIcon::from_name(std::string_view name) noexcept {
   for (std::size_t i = 0; i < kNoteIconNames.size(); ++i)
-    if (kNoteIconNames[i] == name) return static_cast<NoteIcon>(i);
+    if (kNoteIconNames[i] == name) return NoteIcon(static_cast<std::uint8_t>(i));
   return std::nullopt;
 }
 

@@ -137,7 +137,7 @@ std::optional<std::string> read_contents_entry(const cos::CosDocument& doc, cons
 
 NoteIcon note_icon_of(const cos::CosDictionary& dict) {
   if (const auto name = dict.get_name("Name"))
-    if (const auto icon = note_icon_from_name(*name)) return *icon;
+    if (const auto icon = NoteIcon::from_name(*name)) return *icon;
   return NoteIcon::Note;
 }
 

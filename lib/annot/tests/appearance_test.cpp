@@ -279,8 +279,8 @@ TEST(Generator, NotesCaretsAndFreeText) {
       generated_text("<< /Subtype /FreeText /Rect [0 0 200 50] /CL [10 10 50 40] /RD [0 0 0 0] /LE /OpenArrow >>");
   EXPECT_TRUE(contains(callout, "10 10 m\n50 40 l\nS\n")) << callout;
   EXPECT_EQ(generated_text("<< /Subtype /FreeText /Rect [0 0 200 50] /CL [10 10 50 40] /RD [0 0 199.5 0] >>"), "none");
-  EXPECT_EQ(note_icon_from_name("Key"), NoteIcon::Key);
-  EXPECT_FALSE(note_icon_from_name("key"));
+  EXPECT_EQ(NoteIcon::from_name("Key"), NoteIcon::Key);
+  EXPECT_FALSE(NoteIcon::from_name("key"));
 }
 
 TEST(Generator, MeasurementLabel) {

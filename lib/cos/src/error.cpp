@@ -20,6 +20,7 @@ std::string CosError::describe() const {
     case CosErrorKind::UnsupportedSecurity: return "unsupported security: " + text;
     case CosErrorKind::LockPoisoned: return "internal lock poisoned";
     case CosErrorKind::ReadOnly: return "this document was opened read-only with a decode limit and cannot be saved";
+    case CosErrorKind::UnusablePassword: return text;
   }
   std::unreachable();
 }

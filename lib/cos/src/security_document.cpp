@@ -23,6 +23,7 @@ CosError to_cos_error(const CryptError& error, bool password_given) {
       return password_given ? CosError::wrong_password() : CosError::password_required();
     case CryptErrorKind::Unsupported:
     case CryptErrorKind::Malformed: return CosError::unsupported_security(error.describe());
+    case CryptErrorKind::StringPrep: return CosError::unusable_password(error.describe());
   }
   std::unreachable();
 }
@@ -79,6 +80,7 @@ std::expected<void, CosError> load_security_handler(CosDocument& document, const
 }
 
 std::expected<void, CosError> setup_encryption(CosDocument& document, const EncryptionSettings& settings) {
+  if (auto refused = crypt::refused_password(settings)) return std::unexpected(to_cos_error(*refused, true));
   const Bytes file_id = identifier_for_new_encryption(document, settings);
   auto handler = std::make_shared<const StandardSecurityHandler>(new_encryption(settings, file_id));
   delete_encryption_object(document);

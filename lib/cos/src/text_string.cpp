@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "quirelet/base/pdf_doc_encoding.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/object.hpp"
 
@@ -8,23 +9,8 @@ namespace quirelet::cos {
 namespace {
 
 using base::append_utf8;
+using base::kPdfDocTable;
 using base::kReplacementCharacter;
-
-// The bytes of PDFDocEncoding whose character differs from the byte's own value.
-constexpr std::array<char32_t, 256> make_pdf_doc_table() {
-  std::array<char32_t, 256> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char32_t>(i);
-  constexpr char32_t kLow[] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
-  for (std::size_t i = 0; i < 8; ++i) table[0x18 + i] = kLow[i];
-  constexpr char32_t kHigh[] = {
-      0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
-      0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
-      0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC,
-  };
-  for (std::size_t i = 0; i < std::size(kHigh); ++i) table[0x80 + i] = kHigh[i];
-  return table;
-}
-constexpr auto kPdfDocTable = make_pdf_doc_table();
 
 std::string decode_utf16be(std::span<const std::uint8_t> bytes) {
   std::string out;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,13 @@ std::string CryptError::describe() const {
     case CryptErrorKind::WrongPassword: return "the password is incorrect";
     case CryptErrorKind::Unsupported: return "unsupported security handler: " + text;
     case CryptErrorKind::Malformed: return "malformed encryption dictionary: " + text;
+    case CryptErrorKind::StringPrep:
+      if (prohibited == 0) return "the password can't be used: it mixes right-to-left and left-to-right text";
+      {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(prohibited));
+        return std::string("the password can't be used: it contains the character ") + code + ", which is not allowed";
+      }
   }
   std::unreachable();
 }
@@ -76,7 +84,7 @@ std::expected<StandardSecurityHandler, CryptError> authenticate_md5_with_length(
 // it elsewhere. The handler keeps the length that matched, which a save writes back.
 std::expected<StandardSecurityHandler, CryptError> authenticate_md5(EncryptionDict dict, ByteView file_id,
                                                                     ByteView password) {
-  const Bytes pw = latin1_password(password);
+  const Bytes pw = pdf_doc_password(password);
   if (dict.length_known || dict.r == 2) return authenticate_md5_with_length(std::move(dict), file_id, pw);
   constexpr std::int64_t kDefaultBits = 40;
   constexpr std::int64_t kLongestBits = 128;
@@ -107,7 +115,9 @@ std::expected<std::optional<Bytes>, CryptError> authenticate_r6(const Encryption
 }
 
 std::expected<StandardSecurityHandler, CryptError> authenticate_sha2(EncryptionDict dict, ByteView password) {
-  const Bytes pw = saslprep_password(password);
+  const auto prepared = saslprep_password(password);
+  if (!prepared) return std::unexpected(prepared.error());
+  const Bytes& pw = *prepared;
   for (const Role role : {Role::Owner, Role::User}) {
     auto key = authenticate_r6(dict, pw, role);
     if (!key) return std::unexpected(key.error());

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/pdf_doc_encoding.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/crypt/saslprep.hpp"
 
@@ -42,7 +43,7 @@ Bytes strip_password_padding(ByteView candidate) {
   return Bytes(candidate.begin(), candidate.begin() + 32);
 }
 
-Bytes latin1_password(ByteView password) {
+Bytes pdf_doc_password(ByteView password) {
   // Text that is not UTF-8 is taken as the password's own bytes: that is how a password
   // recovered from /O, or typed in a legacy encoding, reaches us.
   if (!base::is_valid_utf8(password))
@@ -50,16 +51,42 @@ Bytes latin1_password(ByteView password) {
   Bytes out;
   std::size_t pos = 0;
   while (pos < password.size() && out.size() < 32) {
-    const char32_t c = base::next_code_point(password, pos);
-    if (c <= 0xFF) out.push_back(static_cast<std::uint8_t>(c));
+    // A character beyond the 16-bit range has no byte either, as neither half of its pair has.
+    if (const auto byte = base::pdf_doc_byte_of(base::next_code_point(password, pos))) out.push_back(*byte);
   }
   return out;
 }
 
-Bytes saslprep_password(ByteView password) {
+namespace {
+
+// SASLprep does not say why it refused a text: a character it refuses on its own is the
+// prohibited one; when every character passes alone, the directions of the text broke the rule.
+CryptError refusal_of(std::string_view text) {
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t start = pos;
+    const char32_t c = base::next_code_point(bytes, pos);
+    if (!saslprep(text.substr(start, pos - start))) return CryptError::prohibited_character(c);
+  }
+  return CryptError::bidirectional_text();
+}
+
+}  // namespace
+
+std::expected<Bytes, CryptError> saslprep_password(ByteView password) {
   const std::string_view text = base::text_view(password);
   auto prepared = saslprep(text);
-  Bytes out = prepared ? Bytes(prepared->begin(), prepared->end()) : Bytes(password.begin(), password.end());
+  Bytes out;
+  if (prepared) {
+    out.assign(prepared->begin(), prepared->end());
+  } else if (prepared.error() == SaslprepError::NotUtf8) {
+    // Bytes that are not text at all cannot be prepared; they are used as they are, as the
+    // older revisions use them.
+    out.assign(password.begin(), password.end());
+  } else {
+    return std::unexpected(refusal_of(text));
+  }
   if (out.size() > 127) out.resize(127);
   return out;
 }

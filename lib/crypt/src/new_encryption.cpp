@@ -1,6 +1,7 @@
 #include "quirelet/crypt/new_encryption.hpp"
 
 #include <string_view>
+#include <utility>
 
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/crypt/key_derivation.hpp"
@@ -67,8 +68,8 @@ EncryptionDict dictionary_for(const EncryptionSettings& settings) {
 }
 
 StandardSecurityHandler md5_encryption(EncryptionDict dict, const EncryptionSettings& settings, ByteView file_id) {
-  const Bytes u = latin1_password(view_of(settings.user_password));
-  const Bytes o = settings.owner_password.empty() ? u : latin1_password(view_of(settings.owner_password));
+  const Bytes u = pdf_doc_password(view_of(settings.user_password));
+  const Bytes o = settings.owner_password.empty() ? u : pdf_doc_password(view_of(settings.owner_password));
   const Bytes owner_key = compute_owner_key(dict.r, dict.length, o);
   dict.o = rc4(owner_key, padded_password(u));
   if (dict.r >= 3) {
@@ -80,12 +81,19 @@ StandardSecurityHandler md5_encryption(EncryptionDict dict, const EncryptionSett
   return StandardSecurityHandler{std::move(dict), std::move(file_key), u, false};
 }
 
+// Saving refuses such a password first (refused_password); building a dictionary directly
+// falls back to the text's bytes.
+Bytes prepared_password(std::string_view text) {
+  auto prepared = saslprep_password(view_of(text));
+  return prepared ? std::move(*prepared) : Bytes(text.begin(), text.end());
+}
+
 StandardSecurityHandler aes256_encryption(EncryptionDict dict, const EncryptionSettings& settings) {
   const Bytes file_key = derive_bytes(settings.seed, kFileKeyLabel, 32);
   const Bytes salts = derive_bytes(settings.seed, kSaltsLabel, 32);
   const ByteView s(salts);
-  const Bytes u = saslprep_password(view_of(settings.user_password));
-  const Bytes o = saslprep_password(view_of(settings.owner_password));
+  const Bytes u = prepared_password(settings.user_password);
+  const Bytes o = prepared_password(settings.owner_password);
   const std::array<std::uint8_t, 16> zero_iv{};
 
   const auto user_hash = revision6_hash(6, u, s.subspan(0, 8), {});
@@ -114,6 +122,14 @@ StandardSecurityHandler new_encryption(const EncryptionSettings& settings, ByteV
   EncryptionDict dict = dictionary_for(settings);
   if (settings.algorithm == EncryptionAlgorithm::Aes256) return aes256_encryption(std::move(dict), settings);
   return md5_encryption(std::move(dict), settings, file_id);
+}
+
+std::optional<CryptError> refused_password(const EncryptionSettings& settings) {
+  if (settings.algorithm != EncryptionAlgorithm::Aes256) return std::nullopt;
+  for (const std::string& text : {settings.user_password, settings.owner_password}) {
+    if (auto prepared = saslprep_password(view_of(text)); !prepared) return prepared.error();
+  }
+  return std::nullopt;
 }
 
 std::array<std::uint8_t, 16> new_file_identifier(const std::array<std::uint8_t, 32>& seed) {

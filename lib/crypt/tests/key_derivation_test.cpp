@@ -16,25 +16,28 @@ using testing::from_hex;
 using testing::text_of;
 using testing::to_hex;
 
-TEST(PasswordPreparation, Latin1Password) {
+TEST(PasswordPreparation, PdfDocPassword) {
   struct Case {
     std::string_view name, password, want_hex;
   };
   const Case cases[] = {
       {"ASCII unchanged", "user", "75736572"},
       {"Latin-1 characters become one byte", "caf\u00e9", "636166e9"},
-      {"characters above U+00FF left out", "a\u20acb\U0001F600c", "616263"},
+      {"characters without a byte left out", "a\u0100b\U0001F600c\u4e2d", "616263"},
+      {"controls, delete and soft hyphen left out", "a\tb\nc\r\u007f\u00ad\u0017d", "61626364"},
+      {"specials take their own bytes", "\u20ac\u2013\u201c\ufb01\u02d8\u02dc\u2022\u017e", "a0858d93181f809e"},
+      {"the characters of 0x80-0x9E keep no Latin-1 byte", "\u0080\u0095", ""},
       {"text that is not UTF-8 is used as its bytes",
        "a\xff"
        "b",
        "61ff62"},
       {"cut to 32 bytes", "0123456789abcdefghijklmnopqrstuvwxyz",
        "303132333435363738396162636465666768696a6b6c6d6e6f70717273747576"},
-      {"only dropped characters give nothing", "\u20ac", ""},
+      {"only dropped characters give nothing", "\t\u0100", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(to_hex(latin1_password(bytes(c.password))), c.want_hex);
+    EXPECT_EQ(to_hex(pdf_doc_password(bytes(c.password))), c.want_hex);
   }
 }
 
@@ -45,12 +48,37 @@ TEST(PasswordPreparation, SaslprepPassword) {
   };
   const Case cases[] = {
       {"prepared", "I\u00ADX", "IX"},
-      {"refused password keeps its raw bytes", "a\u0007b", "a\u0007b"},
+      {"bytes that are not UTF-8 kept", "a\xff", "a\xff"},
       {"cut to 127 bytes", long_password, std::string_view(long_password).substr(0, 127)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(text_of(saslprep_password(bytes(c.password))), c.want);
+    const auto prepared = saslprep_password(bytes(c.password));
+    ASSERT_TRUE(prepared.has_value());
+    EXPECT_EQ(text_of(*prepared), c.want);
+  }
+}
+
+TEST(PasswordPreparation, SaslprepRefusalNamesTheReason) {
+  struct Case {
+    std::string_view name, password;
+    char32_t prohibited;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"tab", "a\tb", U'\t', "the password can't be used: it contains the character U+0009, which is not allowed"},
+      {"first prohibited character named", "ok\u3000\u0007", U'\u0007',
+       "the password can't be used: it contains the character U+0007, which is not allowed"},
+      {"mixed directions", "\u0627\u0031", 0,
+       "the password can't be used: it mixes right-to-left and left-to-right text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto prepared = saslprep_password(bytes(c.password));
+    ASSERT_FALSE(prepared.has_value());
+    EXPECT_EQ(prepared.error().kind, CryptErrorKind::StringPrep);
+    EXPECT_EQ(prepared.error().prohibited, c.prohibited);
+    EXPECT_EQ(prepared.error().describe(), c.message);
   }
 }
 

@@ -124,7 +124,8 @@ TEST(AuthenticatePassword, PasswordEdgeCases) {
       {"empty owner password: the user password opens as owner", EncryptionAlgorithm::Rc4_128, "user", "", "user",
        false, "user"},
       {"both empty opens as owner", EncryptionAlgorithm::Rc4_40, "", "", std::nullopt, false, ""},
-      {"characters above U+00FF left out", EncryptionAlgorithm::Aes128, "p\u20acw", "owner", "pw", true, std::nullopt},
+      {"characters without a PDFDocEncoding byte left out", EncryptionAlgorithm::Aes128, "p\u0100\tw", "owner", "pw",
+       true, std::nullopt},
       {"matched on the first 32 Latin-1 characters", EncryptionAlgorithm::Rc4_128, long_user, "owner",
        std::string_view(long_user).substr(0, 32), true, std::nullopt},
       {"owner reading gives the user password without padding", EncryptionAlgorithm::Rc4_128,
@@ -132,8 +133,6 @@ TEST(AuthenticatePassword, PasswordEdgeCases) {
       {"revision 6 matched on the first 127 bytes", EncryptionAlgorithm::Aes256, long_r6, "owner",
        std::string_view(long_r6).substr(0, 127), true, std::nullopt},
       {"revision 6 prepares passwords", EncryptionAlgorithm::Aes256, "I\u00ADX", "owner", "IX", true, std::nullopt},
-      {"revision 6 refused password matched raw", EncryptionAlgorithm::Aes256, "a\u0007b", "owner", "a\u0007b", true,
-       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +148,20 @@ TEST(AuthenticatePassword, PasswordEdgeCases) {
     }
     EXPECT_EQ(got->file_key, made.file_key);
   }
+}
+
+// A revision-6 password that SASLprep refuses can neither open a file nor protect one.
+TEST(AuthenticatePassword, Revision6RefusedPasswordFails) {
+  const auto settings = settings_for(EncryptionAlgorithm::Aes256, "u", "o");
+  const StandardSecurityHandler made = new_encryption(settings, kFileId);
+  const auto got = authenticate_password(made.dict, kFileId, bytes("a\u0007b"));
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error(), CryptError::prohibited_character(U'\u0007'));
+  EXPECT_FALSE(refused_password(settings).has_value());
+  EXPECT_EQ(refused_password(settings_for(EncryptionAlgorithm::Aes256, "u", "o\tk")),
+            CryptError::prohibited_character(U'\t'));
+  // The older revisions drop what they cannot encode instead.
+  EXPECT_FALSE(refused_password(settings_for(EncryptionAlgorithm::Aes128, "u", "o\tk")).has_value());
 }
 
 // Some writers leave the metadata marker out of the key even when metadata stays unencrypted.
@@ -320,7 +333,7 @@ TEST(NewEncryption, DictionaryValues) {
     // The key is derived as the password check derives it, marker included.
     if (c.r <= 4) {
       const Bytes key = compute_file_key({c.r, c.length, made.dict.o, made.dict.p, c.want_metadata, kFileId},
-                                         latin1_password(bytes("u")));
+                                         pdf_doc_password(bytes("u")));
       EXPECT_EQ(key, made.file_key);
     }
   }

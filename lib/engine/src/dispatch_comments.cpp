@@ -106,7 +106,7 @@ Result comments(cos::CosDocument& document, const EditOperation& operation, Edit
           [&](const Op::SetCommentIcon& op) -> Result {
             std::optional<annot::NoteIcon> icon;
             if (op.icon) {
-              icon = annot::note_icon_from_name(*op.icon);
+              icon = annot::NoteIcon::from_name(*op.icon);
               if (!icon) return std::unexpected(EngineError::Annot{{"there is no note icon named " + *op.icon}});
             }
             return mapped(annot::set_comment_info(document, op.page, op.index, op.author, op.second_text, icon,

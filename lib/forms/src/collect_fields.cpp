@@ -107,7 +107,7 @@ void assign_tab_order(const cos::CosDocument& doc, const std::vector<cos::Object
     auto& entries = per_page[p];
     if (entries.empty()) continue;
     order_page(entries, page_tabs(doc, page_ids[p]));
-    for (const TabEntry& entry : entries) fields[entry.field].widgets[entry.widget].order = next++;
+    for (const TabEntry& entry : entries) fields[entry.field].widgets[entry.widget].tab_index = next++;
   }
 }
 

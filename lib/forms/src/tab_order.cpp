@@ -94,7 +94,7 @@ std::expected<void, FormError> move_field_in_tab_order(cos::CosDocument& doc, st
   for (const FormField& f : fields) {
     std::optional<std::uint64_t> smallest;
     for (const FieldWidget& widget : f.widgets)
-      if (widget.page == page && (!smallest || widget.order < *smallest)) smallest = widget.order;
+      if (widget.page == page && (!smallest || widget.tab_index < *smallest)) smallest = widget.tab_index;
     if (smallest) records.push_back({*smallest, f.name});
   }
   std::stable_sort(records.begin(), records.end(), [](const TabRecord& a, const TabRecord& b) {

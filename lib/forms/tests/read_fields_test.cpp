@@ -51,7 +51,7 @@ TEST(CollectFields, InheritsAttributesAndBuildsNames) {
   EXPECT_EQ(c.options[1], (FieldOption{"y", "Why"}));
   EXPECT_EQ(c.widgets.size(), 1U);
   EXPECT_EQ(c.widgets[0].page, std::nullopt);
-  EXPECT_EQ(c.widgets[0].order, kNoTabIndex);
+  EXPECT_EQ(c.widgets[0].tab_index, kNoTabIndex);
 
   const FormField& r = fields[2];
   EXPECT_EQ(r.kind, FieldKind::Radio);
@@ -61,9 +61,9 @@ TEST(CollectFields, InheritsAttributesAndBuildsNames) {
   EXPECT_EQ(r.widgets[1].appearance_state, "B");
   EXPECT_EQ(r.values, std::vector<std::string>{"B"});
   // Structure order: the /Annots positions.
-  EXPECT_EQ(b.widgets[0].order, 0U);
-  EXPECT_EQ(r.widgets[0].order, 1U);
-  EXPECT_EQ(r.widgets[1].order, 2U);
+  EXPECT_EQ(b.widgets[0].tab_index, 0U);
+  EXPECT_EQ(r.widgets[0].tab_index, 1U);
+  EXPECT_EQ(r.widgets[1].tab_index, 2U);
 }
 
 TEST(CollectFields, KindsValuesAndScripts) {
@@ -140,7 +140,7 @@ TEST(CollectFields, RowsAndColumnsTabOrder) {
   auto order = [&](const std::string& tabs) {
     const auto doc = form_document("/Fields [5 0 R 6 0 R 7 0 R]", annots, bodies, tabs);
     std::vector<std::uint64_t> indices;
-    for (const auto& field : collect_fields(doc)) indices.push_back(field.widgets[0].order);
+    for (const auto& field : collect_fields(doc)) indices.push_back(field.widgets[0].tab_index);
     return indices;
   };
   EXPECT_EQ(order("/Tabs /R"), (std::vector<std::uint64_t>{1, 0, 2}));
@@ -194,7 +194,7 @@ TEST(CollectFields, WidgetsOutsideTheFieldListAreReadAsFields) {
       listed.push_back(field.listed);
       ASSERT_EQ(field.widgets.size(), 1u);
       EXPECT_EQ(field.widgets[0].page, 0u) << field.name;
-      EXPECT_NE(field.widgets[0].order, kNoTabIndex) << field.name;
+      EXPECT_NE(field.widgets[0].tab_index, kNoTabIndex) << field.name;
     }
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(listed, c.listed);

@@ -130,7 +130,7 @@ bool tag_fits(const TagView& tag) noexcept {
 }  // namespace
 
 bool icc_within_limits(std::span<const std::uint8_t> data) noexcept {
-  if (data.size() >= kMaxIccProfileBytes || data.size() < kHeaderSize + 4) return false;
+  if (data.size() > kMaxIccProfileBytes || data.size() < kHeaderSize + 4) return false;
   const TagView file(data);
   const std::uint32_t count = *file.u32(kHeaderSize);
   if (count > (data.size() - kHeaderSize - 4) / kTagEntrySize) return false;

@@ -9,7 +9,7 @@ namespace quirelet::pdf_interpret {
 
 // True when every tag lies inside the data and no lookup table or tone curve the tags declare
 // exceeds kMaxIccLutEntries / kMaxIccCurveEntries; also false for data shorter than a header
-// and tag count, or of kMaxIccProfileBytes or more.
+// and tag count, or larger than kMaxIccProfileBytes.
 [[nodiscard]] bool icc_within_limits(std::span<const std::uint8_t> data) noexcept;
 
 }  // namespace quirelet::pdf_interpret

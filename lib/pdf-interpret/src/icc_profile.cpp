@@ -94,14 +94,14 @@ std::shared_ptr<const IccProfile> IccProfile::create(std::span<const std::uint8_
   if (!parsed) return nullptr;
   const bool is_srgb =
       bytes.size() >= 56 && bytes[52] == 's' && bytes[53] == 'R' && bytes[54] == 'G' && bytes[55] == 'B';
-  const bool is_lab = cmsGetColorSpace(parsed.get()) == cmsSigLabData;
-  return from_profile(std::move(parsed), is_srgb, is_lab, component_count);
+  const bool lab_data = cmsGetColorSpace(parsed.get()) == cmsSigLabData;
+  return from_profile(std::move(parsed), is_srgb, lab_data, component_count);
 }
 
-std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile parsed, bool is_srgb, bool is_lab,
+std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile parsed, bool is_srgb, bool lab_data,
                                                            std::uint32_t component_count) {
-  const std::optional<PixelLayout> layout = layout_for(component_count);
-  if (!parsed || !layout) return nullptr;
+  const std::optional<PixelLayout> sample_layout = layout_for(component_count);
+  if (!parsed || !sample_layout) return nullptr;
   // Our channel-only formats let the library take any profile; a profile whose data has another
   // number of channels would be read with the wrong pixel size, so it is refused here.
   if (cmsChannelsOf(cmsGetColorSpace(parsed.get())) != component_count) return nullptr;
@@ -110,15 +110,15 @@ std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile pa
   // the precomputed tables that took a tenth of a one-page render to build.
   const cmsUInt32Number extra_flags = is_srgb ? cmsFLAGS_NOOPTIMIZE : 0;
   detail::CmsTransform transform =
-      make_transform(parsed.get(), typed_byte_format(parsed.get(), *layout), TYPE_RGB_8, extra_flags);
+      make_transform(parsed.get(), typed_byte_format(parsed.get(), *sample_layout), TYPE_RGB_8, extra_flags);
   if (!transform) return nullptr;
   auto profile = std::make_shared<IccProfile>();
   profile->profile = std::move(parsed);
-  profile->byte_transform = std::move(transform);
+  profile->transform_8bit = std::move(transform);
   profile->component_count = component_count;
   profile->is_srgb = is_srgb;
-  profile->is_lab = is_lab;
-  profile->pixel_layout = *layout;
+  profile->lab_input = lab_data;
+  profile->layout = *sample_layout;
   return profile;
 }
 
@@ -126,12 +126,12 @@ bool IccProfile::transform_bytes(std::span<const std::uint8_t> samples, std::spa
   const std::size_t pixels = samples.size() / component_count;
   if (pixels * component_count != samples.size() || out.size() != pixels * 3) return false;
   if (pixels == 0) return true;
-  cmsDoTransform(byte_transform.get(), samples.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
+  cmsDoTransform(transform_8bit.get(), samples.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
   return true;
 }
 
 detail::CmsTransform IccProfile::build_float_transform() const {
-  return make_transform(profile.get(), float_format(pixel_layout), TYPE_RGB_FLT);
+  return make_transform(profile.get(), float_format(layout), TYPE_RGB_FLT);
 }
 
 const void* IccProfile::float_transform() const {
@@ -141,7 +141,7 @@ const void* IccProfile::float_transform() const {
 
 bool IccProfile::convert_floats_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out) const {
   std::vector<float> scaled;
-  if (is_lab) {
+  if (lab_input) {
     scaled.reserve(samples.size());
     for (std::size_t i = 0; i + 3 <= samples.size(); i += 3) {
       scaled.push_back(samples[i] * 0.01F);

@@ -297,7 +297,7 @@ TEST(ColourConversion, BuiltInCmykProfileHasItsShape) {
 TEST(ColourConversion, LabScalesUnlessNormalised) {
   const std::shared_ptr<const IccProfile> identity = lab_identity_profile({0.9642, 1.0, 0.8249});
   ASSERT_NE(identity, nullptr);
-  EXPECT_FALSE(identity->is_lab);
+  EXPECT_FALSE(identity->lab_input);
   EXPECT_FALSE(identity->is_srgb);
   const ColorSpace lab(LabSpace{identity, {-100, 100, -100, 100}});
   const std::optional<Bytes> got = convert(lab, {100, 0, 0, 0, 0, 0, 50, 0, 0, 99}, 9);
@@ -346,7 +346,9 @@ TEST(ColourConversion, IccProfilesOutsideTheLimitsAreRefused) {
   EXPECT_EQ(IccProfile::create(testing::bytes("not a profile"), 3), nullptr);
   Bytes huge = srgb;
   huge.resize(kMaxIccProfileBytes, 0);
-  EXPECT_EQ(IccProfile::create(huge, 3), nullptr) << "10 MiB or more";
+  EXPECT_NE(IccProfile::create(huge, 3), nullptr) << "exactly 10 MiB is allowed";
+  huge.push_back(0);
+  EXPECT_EQ(IccProfile::create(huge, 3), nullptr) << "more than 10 MiB";
   // A lookup table tag that declares 255^4 grid points is refused before the library sees it.
   const Bytes header(builtin_cmyk_profile_bytes().begin(), builtin_cmyk_profile_bytes().end());
   Bytes grid = header;

@@ -58,6 +58,9 @@ TolerantDecryptionError from_shared(const crypt::CryptError& error) {
     case crypt::CryptErrorKind::WrongPassword: return Kind::IncorrectPassword;
     case crypt::CryptErrorKind::Malformed: return Kind::InvalidHashLength;
     case crypt::CryptErrorKind::Unsupported: return Kind::UnsupportedRevision;
+    case crypt::CryptErrorKind::StringPrep:
+      if (error.prohibited == 0) return StringPrepFailure{StringPrepFailure::Kind::ProhibitedBidirectionalText, 0};
+      return StringPrepFailure{StringPrepFailure::Kind::ProhibitedCharacter, error.prohibited};
   }
   return Kind::IncorrectPassword;
 }

@@ -67,6 +67,12 @@ std::array<double, 4> PageGeometry::to_pdf_rect(const std::array<double, 4>& rec
 }
 
 std::array<float, 4> PageGeometry::to_display_rect(const std::array<float, 4>& rect) const {
+  const std::array<float, 4> shown = to_display_rect_unrounded(rect);
+  return {round_hundredths(shown[0]), round_hundredths(shown[1]), round_hundredths(shown[2]),
+          round_hundredths(shown[3])};
+}
+
+std::array<float, 4> PageGeometry::to_display_rect_unrounded(const std::array<float, 4>& rect) const {
   // std::max keeps a NaN box side as it is, so a page box that is not a number gives NaN, not 0.
   const float width = std::max(page_box[2] - page_box[0], 0.001f);
   const float height = std::max(page_box[3] - page_box[1], 0.001f);
@@ -85,8 +91,8 @@ std::array<float, 4> PageGeometry::to_display_rect(const std::array<float, 4>& r
     corners[2 * corner] = u * display_size[0];
     corners[2 * corner + 1] = v * display_size[1];
   }
-  return {round_hundredths(std::min(corners[0], corners[2])), round_hundredths(std::min(corners[1], corners[3])),
-          round_hundredths(std::max(corners[0], corners[2])), round_hundredths(std::max(corners[1], corners[3]))};
+  return {std::min(corners[0], corners[2]), std::min(corners[1], corners[3]), std::max(corners[0], corners[2]),
+          std::max(corners[1], corners[3])};
 }
 
 Quadrilateral display_rect_to_quad(const PageGeometry& geometry, const TextRect& rect) {

@@ -59,7 +59,8 @@ std::string attribute(std::string_view name, std::string_view value) {
 }
 
 std::string hex_pair(double component) {
-  const double clamped = std::isfinite(component) ? std::clamp(component, 0.0, 1.0) : 0.0;
+  // An infinite component is an extreme value and clamps like any other; only NaN has no side to clamp to.
+  const double clamped = std::isnan(component) ? 0.0 : std::clamp(component, 0.0, 1.0);
   std::string out;
   base::append_hex_byte(out, static_cast<std::uint8_t>(std::round(clamped * 255.0)), base::HexCase::Upper);
   return out;

@@ -224,6 +224,27 @@ TEST(CommentExport, XfdfElementsAsOtherProgramsReadThem) {
       << file;
 }
 
+TEST(CommentExport, ColourComponentsClampToTheUnitRange) {
+  // A real too long for a double reads as infinity; it is still an extreme value, not a missing one.
+  const std::string huge(400, '9');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[" + huge + ".0 0 0]", "#FF0000"},
+      {"[-" + huge + ".0 1 0]", "#00FF00"},
+      {"[1.2 -3 0.5]", "#FF0080"},
+      {"[0 0 0 -" + huge + ".0]", "#FFFFFF"},
+      {"[" + huge + ".0]", "#FFFFFF"},
+      // (1 - inf) x (1 - 1) has no value at all: not a number gives 0.
+      {"[" + huge + ".0 0 0 1]", "#000000"},
+  };
+  for (const auto& [components, colour] : cases) {
+    const std::string file = text_of(
+        XfdfExport(test::two_page_document(
+                       "[]", "[6 0 R]", {"<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /C " + components + " >>"}),
+                   true, false, "c.pdf"));
+    EXPECT_NE(file.find("color=\"" + colour + "\""), std::string::npos) << components << "\n" << file;
+  }
+}
+
 TEST(CommentImport, XfdfAndFdfCommentsComeBackIntoACleanCopy) {
   const auto expected = comment_facts(commented_document());
   ASSERT_EQ(expected.size(), 2U);

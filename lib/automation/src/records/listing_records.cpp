@@ -30,7 +30,7 @@ Json collect_page_display_sizes(const engine::DocumentSession& document) {
 
 Json displayed_box(const render::PageGeometry& geometry, const std::array<double, 4>& box) {
   Json rect = Json::array();
-  const auto shown = geometry.to_display_rect(
+  const auto shown = geometry.to_display_rect_unrounded(
       {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]), static_cast<float>(box[3])});
   for (const float x : shown) rect.push_back(json_hundredths(x));
   return rect;

@@ -154,7 +154,7 @@ ArgResult<Built> build_note(const AddContext& add) {
   if (!icon_name) return std::unexpected(icon_name.error());
   annot::NoteIcon icon = annot::NoteIcon::Comment;
   if (*icon_name) {
-    const auto named = annot::note_icon_from_name(**icon_name);
+    const auto named = annot::NoteIcon::from_name(**icon_name);
     if (!named) return std::unexpected(ToolError::invalid_argument("unknown icon " + quote_text(**icon_name)));
     icon = *named;
   }

@@ -71,7 +71,7 @@ Json list_tab_order_names(const std::vector<forms::FormField>& fields) {
   std::vector<std::pair<std::uint64_t, const std::string*>> positions;
   for (const forms::FormField& field : fields) {
     for (const forms::FieldWidget& widget : field.widgets) {
-      if (widget.page) positions.emplace_back(widget.order, &field.name);
+      if (widget.page) positions.emplace_back(widget.tab_index, &field.name);
     }
   }
   std::ranges::stable_sort(positions, [](const auto& a, const auto& b) {

@@ -108,7 +108,8 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
     }
   }
   tabs_.push_back(new_tab(*id));
-  if (activate || !active_tab_) active_tab_ = tabs_.size() - 1;
+  // A background open leaves the active tab as it was, even when none is active.
+  if (activate) active_tab_ = tabs_.size() - 1;
   DocumentTab& tab = tabs_.back();
   if (const engine::DocumentSession* session = engine_.find(*id); session != nullptr && session->document) {
     const organize::InitialView initial = organize::read_initial_view(*session->document);
@@ -118,10 +119,8 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
       using Mode = organize::InitialPageMode;
       switch (initial.page_mode) {
         case Mode::PageOnly: break;
-        // A document that asks for its bookmarks but has none opens like one without a page mode.
-        case Mode::Outlines:
-          if (!session->inspection.outline.empty()) panels_.side_panel = SidePanel::Bookmarks;
-          break;
+        // The bookmarks panel says itself when a document has none, so asking for it is enough.
+        case Mode::Outlines: panels_.side_panel = SidePanel::Bookmarks; break;
         case Mode::Thumbs: panels_.side_panel = SidePanel::Pages; break;
         case Mode::Attachments: panels_.side_panel = SidePanel::Attachments; break;
         case Mode::OptionalContent: panels_.side_panel = SidePanel::Layers; break;

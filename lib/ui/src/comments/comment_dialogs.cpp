@@ -45,7 +45,7 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
     const auto current = static_cast<std::size_t>(*p.note_icon);
     std::size_t picked = current;
     if (ui::kit::choice_box(ui, tr("Icon"), names[current], names, current, picked, 188).changed) {
-      p.note_icon = static_cast<annot::NoteIcon>(picked);
+      p.note_icon = annot::NoteIcon(static_cast<std::uint8_t>(picked));
     }
   }
   grid_label(grid, "Colour");

@@ -207,7 +207,7 @@ std::vector<FillableWidget> fillable_widgets(std::span<const FormField> fields) 
     for (std::size_t i = 0; i < field.widgets.size(); ++i) {
       const forms::FieldWidget& w = field.widgets[i];
       if (!w.page || w.hidden) continue;
-      items.push_back({{{field.name, i}, *w.page}, w.order});
+      items.push_back({{{field.name, i}, *w.page}, w.tab_index});
     }
   }
   // Within a page Tab follows the document's own tab order (its /Tabs, which "Set tab order"

@@ -72,8 +72,9 @@ void LinksFormsArea::detect_form_fields() {
 }
 
 void LinksFormsArea::flatten_form_fields() {
-  // What is being typed into a field, and the values waiting to be applied, count first.
-  if (app_.active_tab() == nullptr || !app_.commit_form_entries()) return;
+  // Everything still being typed on the page (a text box, Fill & Sign text, a field value) and the
+  // field edits waiting to be applied count first: a flatten over them would lose or reorder them.
+  if (app_.active_tab() == nullptr || !app_.flush_pending_edits() || !app_.commit_form_entries()) return;
   (void)app_.apply_edit(engine::EditOperation::Flatten{false, true});
 }
 

@@ -23,8 +23,9 @@ struct PageContentLists {
   std::vector<edit::ImagePlacement> images;
 };
 
-// What a press on a page grabbed.
-enum class ContentGrab : std::uint8_t { ImageMove = 0, ImageResize = 1, Paragraph = 2 };
+// What a press on a page grabbed. ImageChoose: a press on an image not chosen yet, which a click
+// (a release without a drag) chooses and a drag leaves alone.
+enum class ContentGrab : std::uint8_t { ImageMove = 0, ImageResize = 1, Paragraph = 2, ImageChoose = 3 };
 
 struct ContentGesture {
   ContentGrab grab = ContentGrab::ImageMove;

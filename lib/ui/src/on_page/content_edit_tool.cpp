@@ -84,6 +84,7 @@ ViewRect gesture_preview(const ContentGesture& gesture, const ViewRect& start, s
   switch (gesture.grab) {
     case ContentGrab::ImageMove: return {start.x0 + dx, start.y0 + dy, start.x1 + dx, start.y1 + dy};
     case ContentGrab::ImageResize: return image_resize_preview(start, gesture.anchor, pointer);
+    case ContentGrab::ImageChoose: return start;
     case ContentGrab::Paragraph: break;
   }
   return paragraph_drag_preview(start, gesture.part, dx, dy);
@@ -184,7 +185,8 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
       }
     }
     // The rectangle a drag in progress would leave.
-    if (state.gesture && state.gesture->dragging && state.gesture->page == page.first) {
+    if (state.gesture && state.gesture->dragging && state.gesture->page == page.first &&
+        state.gesture->grab != ContentGrab::ImageChoose) {
       const ContentGesture& g = *state.gesture;
       const std::vector<ViewRect>& rects = g.grab == ContentGrab::Paragraph ? boxes : images;
       if (g.index < rects.size()) {
@@ -257,12 +259,11 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
       }
     }
     if (const auto image = image_hit_test(images, pointer[0], pointer[1])) {
-      // Only the chosen image moves: a press on another one chooses it first.
+      // Only the chosen image moves: another one is chosen by a click, so a drag that starts on
+      // it (a slip of the hand) neither moves it nor changes the choice.
       const bool chosen =
           state.selected_image && state.selected_image->page == page->first && state.selected_image->index == *image;
-      state.selected_image = ImageSelection{page->first, *image};
-      if (!chosen) return true;
-      gesture.grab = ContentGrab::ImageMove;
+      gesture.grab = chosen ? ContentGrab::ImageMove : ContentGrab::ImageChoose;
       gesture.index = *image;
       state.gesture = gesture;
       return true;
@@ -275,7 +276,8 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
       state.gesture = gesture;
       return true;
     }
-    state.selected_image.reset();
+    // A press beside every image keeps the chosen one: only Delete or another image's click
+    // gives up the choice, so a stray press does not lose it.
     return true;
   }
   if (!state.gesture) {
@@ -285,6 +287,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   ContentGesture& g = *state.gesture;
   if (io.MouseDown[0]) {
     if (ImGui::IsMouseDragging(ImGuiMouseButton_Left)) g.dragging = true;
+    if (g.grab == ContentGrab::ImageChoose) return true;
     if (g.grab == ContentGrab::Paragraph && g.part == BoxHit::Body) {
       app_.ui().context().set_cursor(ui::shell::CursorShape::Grabbing);
     } else {
@@ -319,7 +322,12 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
     return true;
   }
   const std::vector<ViewRect> images = image_rects(frame, *page, lists);
-  if (!done.dragging || done.index >= images.size()) return true;
+  if (done.index >= images.size()) return true;
+  if (done.grab == ContentGrab::ImageChoose) {
+    if (!done.dragging) state.selected_image = ImageSelection{done.page, done.index};
+    return true;
+  }
+  if (!done.dragging) return true;
   const ViewRect preview = gesture_preview(done, images[done.index], pointer);
   if (preview == images[done.index]) return true;
   const auto r = frame.view_rect_to_page(*page, preview);

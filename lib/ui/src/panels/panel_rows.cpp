@@ -97,7 +97,7 @@ std::vector<const render::FieldSummary*> fields_in_tab_order(std::span<const ren
   std::map<std::string_view, std::uint64_t> positions;
   for (const forms::FormField& field : model) {
     std::uint64_t least = forms::kNoTabIndex;
-    for (const auto& widget : field.widgets) least = std::min(least, widget.order);
+    for (const auto& widget : field.widgets) least = std::min(least, widget.tab_index);
     auto [at, inserted] = positions.emplace(field.name, least);
     if (!inserted) at->second = std::min(at->second, least);
   }

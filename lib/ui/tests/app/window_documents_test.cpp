@@ -332,6 +332,41 @@ TEST_F(WindowDocuments, TextBeingTypedOnThePageIsSavedFirstAndClosingAsksAboutIt
   }
 }
 
+// Flattening the form first writes the text being typed on the page: the box is committed before
+// the fields are flattened, so undoing the flatten brings the field back and keeps the text.
+TEST_F(WindowDocuments, FlatteningTheFormFirstWritesTheTextBeingTypedOnThePage) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /Rect [150 20 280 40] /P 3 0 R /F 4 >>");
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << pdf.build("/Root 1 0 R");
+  EXPECT_NE(saved_json().find("\"/Tx\""), std::string::npos);
+  open_file();
+  json state = state_with_page();
+  command("edit.text");
+  const json page = state["active"]["pages_on_screen"][0]["rect"];
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 40), "y=" + std::to_string(page[1].get<double>() + 60)});
+  state_when([](const json& s) { return !s["content_edit"]["text_box"].is_null(); }, "no text box opened");
+  ok({"type", "text=Flat"});
+  state_when(
+      [](const json& s) {
+        const json& box = s["content_edit"]["text_box"];
+        return !box.is_null() && box["text"] == "Flat";
+      },
+      "the word never reached the box");
+  command("form.flatten");
+  state = state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "nothing was flattened");
+  EXPECT_TRUE(state["content_edit"]["text_box"].is_null()) << "the box stayed open over the flatten";
+  EXPECT_EQ(state["content_edit"]["added_items"].size(), 1u) << state["content_edit"].dump();
+  ok({"key", "key=Z", R"(modifiers=["command"])"});
+  ok({"key", "key=S", R"(modifiers=["command"])"});
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "never saved");
+  EXPECT_NE(saved_json().find("\"/Tx\""), std::string::npos) << "the undo took back more than the flatten";
+  const auto text = testing::run_program({"/usr/bin/pdftotext", file().string(), "-"});
+  EXPECT_NE(text.output.find("Flat"), std::string::npos) << text.output;
+}
+
 TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion) {
   open_file();
   state_with_page();
@@ -884,10 +919,10 @@ TEST_F(ViewMenu, ThePageFieldKeepsWhatWasTypedUntilThePageChanges) {
 // The page mode a document names picks the side panel it opens with; a document without one, or
 // with UseNone, leaves the panel as it was.
 TEST_F(WindowDocuments, TheDocumentsPageModeChoosesTheSidePanelItOpensWith) {
-  // A document that asks for its bookmarks but has none opens like one without a page mode.
+  // A document that asks for its bookmarks gets the panel even when it has none: the panel says so.
   const std::string outline = " /Outlines 4 0 R";
   const std::pair<std::string, json> cases[] = {
-      {"/PageMode /UseOutlines", nullptr},
+      {"/PageMode /UseOutlines", "Bookmarks"},
       {"/PageMode /UseOutlines" + outline, "Bookmarks"},
       {"/PageMode /UseThumbs", "Pages"},
       {"/PageMode /UseAttachments", "Attachments"},

@@ -222,14 +222,28 @@ TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdi
   EXPECT_NEAR(image[1].get<double>(), page[1].get<double>() + (kPageHeight - 230) * scale, 1.0);
   screenshot("edit-tool.png");
 
-  // A drag on a picture not yet chosen only chooses it; a drag from inside the chosen picture
-  // moves it by the pointer's way.
+  // A drag on a picture not yet chosen neither chooses nor moves it, and a press alone chooses
+  // nothing: the click (press and release) does. A click on the empty page beside it then keeps
+  // the choice, and a drag from inside the chosen picture moves it by the pointer's way.
   const double cx = (image[0].get<double>() + image[2].get<double>()) / 2;
   const double cy = (image[1].get<double>() + image[3].get<double>()) / 2;
   drag(cx, cy, cx + 40, cy + 30);
-  state = until([](const json& s) { return !s["content_edit"]["selected_image"].is_null(); });
+  state = ok({"state"});
+  EXPECT_TRUE(state["content_edit"]["selected_image"].is_null());
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
   EXPECT_EQ(state["content_edit"]["images"][0]["rect"], image);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(person->press(cx, cy).has_value());
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(ok({"state"})["content_edit"]["selected_image"].is_null());
+  ASSERT_TRUE(person->let_go().has_value());
+  until([](const json& s) { return !s["content_edit"]["selected_image"].is_null(); });
+  ASSERT_TRUE(person->click(page[0].get<double>() + 100 * scale, page[1].get<double>() + (kPageHeight - 150) * scale)
+                  .has_value());
+  // The click's frames go by before the choice is read.
+  for (int i = 0; i < 4; ++i) state = ok({"state"});
+  EXPECT_EQ(state["content_edit"]["selected_image"], json({{"page", 1}, {"index", 0}}));
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
   drag(cx, cy, cx + 40, cy + 30);
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   EXPECT_EQ(state["content_edit"]["selected_image"], json({{"page", 1}, {"index", 0}}));

@@ -321,11 +321,11 @@ TEST(PanelRows, FieldsAreGroupedByPageInTabOrderWithShortValues) {
   std::vector<forms::FormField> model(3);
   model[0].name = "five";
   model[0].widgets.resize(1);
-  model[0].widgets[0].order = 5;
+  model[0].widgets[0].tab_index = 5;
   model[1].name = "two";
   model[1].widgets.resize(2);
-  model[1].widgets[0].order = 9;
-  model[1].widgets[1].order = 2;
+  model[1].widgets[0].tab_index = 9;
+  model[1].widgets[1].tab_index = 2;
   model[2].name = "third.page";
   std::vector<std::string> names;
   for (const auto* f : fields_in_tab_order(fields, model)) names.push_back(f->name);

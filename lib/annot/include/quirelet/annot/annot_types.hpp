@@ -71,18 +71,33 @@ class LineEnding {
 // Whether the bytes are valid UTF-8 and name a style.
 [[nodiscard]] bool is_known_line_ending(std::string_view name) noexcept;
 
-// The sticky-note icons, by their one-byte values.
-enum class NoteIcon : std::uint8_t {
-  Comment = 0,
-  Note = 1,
-  Help = 2,
-  Insert = 3,
-  Key = 4,
-  NewParagraph = 5,
-  Paragraph = 6
+// The sticky-note icons, by their one-byte values. A class around the enumeration, as for
+// LineEnding, so that reading an icon from its name is the type's own `NoteIcon::from_name`.
+class NoteIcon {
+ public:
+  enum Icon : std::uint8_t {
+    Comment = 0,
+    Note = 1,
+    Help = 2,
+    Insert = 3,
+    Key = 4,
+    NewParagraph = 5,
+    Paragraph = 6,
+  };
+
+  constexpr NoteIcon() noexcept = default;
+  constexpr NoteIcon(Icon icon) noexcept : icon_(icon) {}  // NOLINT(google-explicit-constructor)
+  // A stored one-byte value; one outside the table reads as Note where a name is asked for.
+  constexpr explicit NoteIcon(std::uint8_t value) noexcept : icon_(static_cast<Icon>(value)) {}
+  constexpr operator Icon() const noexcept { return icon_; }  // NOLINT(google-explicit-constructor)
+
+  // The icon named by exactly these bytes (case-sensitive), or none.
+  [[nodiscard]] static std::optional<NoteIcon> from_name(std::string_view name) noexcept;
+
+ private:
+  Icon icon_ = Comment;
 };
 
-[[nodiscard]] std::optional<NoteIcon> note_icon_from_name(std::string_view name) noexcept;
 [[nodiscard]] std::string_view note_icon_name(NoteIcon icon) noexcept;
 
 }  // namespace quirelet::annot

@@ -32,10 +32,11 @@ enum class CosErrorKind : std::uint8_t {
   UnsupportedSecurity,
   LockPoisoned,
   ReadOnly,
+  UnusablePassword,
 };
 
 // The object layer's failure. Only the payload of its kind is meaningful: `text` for Syntax
-// (the message), StreamDecode and UnsupportedSecurity; `offset` for Syntax; `id` for
+// (the message), StreamDecode, UnsupportedSecurity and UnusablePassword; `offset` for Syntax; `id` for
 // NotDictionary and, by its number, MissingObject.
 struct CosError {
   CosErrorKind kind = CosErrorKind::NotPdf;
@@ -60,6 +61,9 @@ struct CosError {
     return {CosErrorKind::UnsupportedSecurity, std::move(text), 0, {}};
   }
   [[nodiscard]] static CosError lock_poisoned() { return {CosErrorKind::LockPoisoned, {}, 0, {}}; }
+  [[nodiscard]] static CosError unusable_password(std::string text) {
+    return {CosErrorKind::UnusablePassword, std::move(text), 0, {}};
+  }
   [[nodiscard]] static CosError read_only() { return {CosErrorKind::ReadOnly, {}, 0, {}}; }
 
   // The message every other layer shows or wraps.

@@ -4,9 +4,11 @@
 // password hash of revisions 5 and 6. Shared by password checks and by new encryption.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <string_view>
 
 #include "quirelet/crypt/primitives.hpp"
+#include "quirelet/crypt/security_handler.hpp"
 
 namespace quirelet::crypt {
 
@@ -21,12 +23,13 @@ inline constexpr std::array<std::uint8_t, 32> kPasswordPad = {
 // otherwise the tail that equals the start of the pad is cut off.
 [[nodiscard]] Bytes strip_password_padding(ByteView candidate);
 
-// The password (UTF-8) with every character above U+00FF left out, each other character one
-// byte, cut to 32 bytes. A password that is not UTF-8 is used as its own bytes, cut to 32.
-[[nodiscard]] Bytes latin1_password(ByteView password);
-// SASLprep of the password as UTF-8 bytes, or its own bytes when SASLprep refuses it; cut to
-// 127 bytes.
-[[nodiscard]] Bytes saslprep_password(ByteView password);
+// The password (UTF-8) as PDFDocEncoding bytes: each character becomes the byte that stands
+// for it, a character no byte stands for (tab, line feed, most of Unicode) is left out; cut to
+// 32 bytes. A password that is not UTF-8 is used as its own bytes, cut to 32.
+[[nodiscard]] Bytes pdf_doc_password(ByteView password);
+// SASLprep of the password as UTF-8 bytes, cut to 127 bytes; a text SASLprep refuses fails
+// with the reason (StringPrep). Bytes that are not UTF-8 are used as they are.
+[[nodiscard]] std::expected<Bytes, CryptError> saslprep_password(ByteView password);
 
 // The file key length in bytes for revisions 3 and 4: the bit length clamped to 40..128, / 8.
 // Revision 2 always uses 5 bytes.

@@ -2,6 +2,7 @@
 // New encryption values for a document that is to be saved protected.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ struct EncryptionSettings {
 // The handler whose dictionary holds every value to be written (/O, /U, /OE, /UE, /Perms, /P
 // ...), with the file key and opened_as_user false. Cannot fail.
 [[nodiscard]] StandardSecurityHandler new_encryption(const EncryptionSettings& settings, ByteView file_id);
+
+// Why a password of the settings cannot protect a file: AES-256 passwords must pass SASLprep,
+// or no reader (this one included) could ever open the file with them. Checked before
+// new_encryption.
+[[nodiscard]] std::optional<CryptError> refused_password(const EncryptionSettings& settings);
 
 // The fixed label hashed into a new file identifier; it never changes between builds.
 inline constexpr std::string_view kFileIdentifierLabel = "document id";

@@ -64,21 +64,26 @@ struct StandardSecurityHandler {
 };
 using SecurityHandlerRef = std::shared_ptr<const StandardSecurityHandler>;
 
-enum class CryptErrorKind : std::uint8_t { WrongPassword, Unsupported, Malformed };
+// StringPrep: SASLprep refused an AES-256 password, so no key can be made from it.
+enum class CryptErrorKind : std::uint8_t { WrongPassword, Unsupported, Malformed, StringPrep };
 
-// Why a password check failed; `text` is the detail of Unsupported and Malformed.
+// Why a password check failed; `text` is the detail of Unsupported and Malformed. A StringPrep
+// refusal carries the prohibited character, or 0 when the text's directions broke the rule.
 struct CryptError {
   CryptErrorKind kind = CryptErrorKind::WrongPassword;
   std::string text;
+  char32_t prohibited = 0;
 
   [[nodiscard]] static CryptError wrong_password() { return {CryptErrorKind::WrongPassword, {}}; }
   [[nodiscard]] static CryptError unsupported(std::string text) {
     return {CryptErrorKind::Unsupported, std::move(text)};
   }
   [[nodiscard]] static CryptError malformed(std::string text) { return {CryptErrorKind::Malformed, std::move(text)}; }
+  [[nodiscard]] static CryptError prohibited_character(char32_t c) { return {CryptErrorKind::StringPrep, {}, c}; }
+  [[nodiscard]] static CryptError bidirectional_text() { return {CryptErrorKind::StringPrep, {}, 0}; }
 
   // "the password is incorrect", "unsupported security handler: …", "malformed encryption
-  // dictionary: …".
+  // dictionary: …", "the password can't be used: …".
   [[nodiscard]] std::string describe() const;
   friend bool operator==(const CryptError&, const CryptError&) = default;
 };

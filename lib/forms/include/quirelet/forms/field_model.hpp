@@ -32,8 +32,8 @@ inline constexpr std::uint32_t kFlagMultiSelect = 0x200000;
 inline constexpr std::uint64_t kNoTabIndex = std::numeric_limits<std::uint64_t>::max();
 
 struct FieldWidget {
-  std::optional<std::uint64_t> page;  // zero-based index of the first page listing it
-  std::uint64_t order = kNoTabIndex;  // position in the document's tab order
+  std::optional<std::uint64_t> page;      // zero-based index of the first page listing it
+  std::uint64_t tab_index = kNoTabIndex;  // position in the document's tab order
   cos::ObjectId id;
   std::array<double, 4> rect{};                 // x0, y0, x1, y1 with x0 <= x1, y0 <= y1
   std::optional<std::string> on_state;          // check boxes and radio buttons only

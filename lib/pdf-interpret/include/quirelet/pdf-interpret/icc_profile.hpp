@@ -41,26 +41,26 @@ struct IccProfile {
                                                                 std::uint32_t component_count);
   // The same from a profile already parsed (for example one whose white point was replaced).
   [[nodiscard]] static std::shared_ptr<const IccProfile> from_profile(detail::CmsProfile profile, bool is_srgb,
-                                                                      bool is_lab, std::uint32_t component_count);
+                                                                      bool lab_data, std::uint32_t component_count);
   // Parses profile bytes under the size, lookup-table and curve limits, in the library context
   // this layer uses; none when they are refused.
   [[nodiscard]] static detail::CmsProfile parse(std::span<const std::uint8_t> bytes);
 
-  // 8-bit samples in `pixel_layout` to interleaved 8-bit RGB; false when the transform reports
+  // 8-bit samples in `layout` to interleaved 8-bit RGB; false when the transform reports
   // an error or the runs do not hold the same number of pixels.
   [[nodiscard]] bool transform_bytes(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const;
-  // Float samples to 8-bit RGB: Lab data (is_lab) are scaled from L*a*b* to 0..1 first, the
+  // Float samples to 8-bit RGB: Lab data (lab_input) are scaled from L*a*b* to 0..1 first, the
   // float transform (built on first use) runs, and each result goes through unit_to_byte.
   [[nodiscard]] bool convert_floats_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out) const;
   // The float transform, built once; null when the library refuses it.
   [[nodiscard]] const void* float_transform() const;
 
   detail::CmsProfile profile;
-  detail::CmsTransform byte_transform;
+  detail::CmsTransform transform_8bit;
   std::uint32_t component_count = 0;
   bool is_srgb = false;
-  bool is_lab = false;
-  PixelLayout pixel_layout = PixelLayout::Rgb;
+  bool lab_input = false;
+  PixelLayout layout = PixelLayout::Rgb;
 
  private:
   // The float transform from the profile's layout to float RGB; made once, by `float_transform`.

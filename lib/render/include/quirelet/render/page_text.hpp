@@ -50,6 +50,9 @@ struct PageGeometry {
   [[nodiscard]] std::array<double, 4> to_pdf_rect(const std::array<double, 4>& rect) const;
   // A PDF rectangle on the displayed page, normalised and rounded to hundredths.
   [[nodiscard]] std::array<float, 4> to_display_rect(const std::array<float, 4>& rect) const;
+  // The same, not rounded, for callers that round once in wider arithmetic: rounding the
+  // 32-bit hundredths again would move a value such as 1.005f (just under 1.005) up to 1.01.
+  [[nodiscard]] std::array<float, 4> to_display_rect_unrounded(const std::array<float, 4>& rect) const;
 
   friend bool operator==(const PageGeometry&, const PageGeometry&) = default;
 };
