@@ -88,8 +88,51 @@ constexpr std::array<std::string_view, kEditOperationCount> kFixedLabels = {"",
                                                                             "Remove security",
                                                                             ""};
 
+// The labels built around a noun, written out whole: the window translates a label only as a
+// whole, so each needs to stand in the sources as it is shown.
+constexpr std::array<std::string_view, 30> kNounLabels = {"Add sticky note",
+                                                          "Add highlight",
+                                                          "Add underline",
+                                                          "Add strikethrough",
+                                                          "Add squiggly underline",
+                                                          "Add rectangle",
+                                                          "Add oval",
+                                                          "Add arrow",
+                                                          "Add line",
+                                                          "Add drawing",
+                                                          "Add text box",
+                                                          "Add text",
+                                                          "Add checkmark",
+                                                          "Add cross",
+                                                          "Add dot",
+                                                          "Add signature",
+                                                          "Add stamp",
+                                                          "Add redaction mark",
+                                                          "Add cloud",
+                                                          "Add polygon",
+                                                          "Add connected lines",
+                                                          "Add callout",
+                                                          "Add inserted text",
+                                                          "Add file attachment",
+                                                          "Add header & footer",
+                                                          "Add watermark",
+                                                          "Add background",
+                                                          "Update header & footer",
+                                                          "Update watermark",
+                                                          "Update background"};
+
+std::string noun_label(std::string_view verb, std::string_view noun) {
+  for (const std::string_view label : kNounLabels) {
+    if (label.size() == verb.size() + 1 + noun.size() && label.starts_with(verb) && label[verb.size()] == ' ' &&
+        label.ends_with(noun)) {
+      return std::string(label);
+    }
+  }
+  return std::string(verb) + " " + std::string(noun);
+}
+
 std::string updated(bool update, std::string_view what) {
-  return std::string(update ? "Update " : "Add ") + std::string(what);
+  return noun_label(update ? "Update" : "Add", what);
 }
 
 }  // namespace
@@ -155,11 +198,12 @@ std::string edit_operation_label(const EditOperation& operation) {
           [](const Op::AddMeasurement& op) {
             return "Measure " + std::string(measure::measure_kind_word(op.measurement.kind));
           },
-          [](const Op::AddComment& op) { return "Add " + std::string(new_comment_noun(op.comment.kind)); },
+          [](const Op::AddComment& op) { return noun_label("Add", new_comment_noun(op.comment.kind)); },
           [](const Op::SetReviewStatus& op) {
-            constexpr std::array<std::string_view, 5> kStatuses = {"None", "Accepted", "Rejected", "Cancelled",
-                                                                   "Completed"};
-            return "Set status " + std::string(kStatuses[op.status < 5 ? op.status : 0]);
+            constexpr std::array<std::string_view, 5> kStatuses = {"Set status None", "Set status Accepted",
+                                                                   "Set status Rejected", "Set status Cancelled",
+                                                                   "Set status Completed"};
+            return std::string(kStatuses[op.status < 5 ? op.status : 0]);
           },
           [](const Op::SetCheckmark& op) {
             return std::string(op.marked ? "Mark with checkmark" : "Remove checkmark");

@@ -259,10 +259,10 @@ TEST(CompiledCatalogs, EveryLineIsAccepted) {
 TEST(CompiledCatalogs, ContextsAsEachLanguageUsesThem) {
   using Contexts = std::vector<std::string>;
   const std::vector<std::pair<std::string_view, Contexts>> expected = {
-      {"ja", {"calendar date", "history", "signature pad"}},
-      {"zh-hans", {"calendar date", "history"}},
-      {"de", {"action wizard", "certificate", "comment menu", "history", "signature pad"}},
-      {"fr", {"action wizard", "certificate", "comment menu", "history", "signature pad"}},
+      {"ja", {"calendar date", "signature pad"}},
+      {"zh-hans", {"calendar date"}},
+      {"de", {"action wizard", "certificate", "comment menu", "signature pad"}},
+      {"fr", {"action wizard", "certificate", "comment menu", "signature pad"}},
       {"bg", {"action wizard", "comment menu", "signature pad"}},
       {"te", {"action wizard", "comment menu", "signature pad"}},
       {"hu", {"action wizard", "comment menu", "signature pad"}},

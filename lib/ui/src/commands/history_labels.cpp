@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
-#include <utility>
 
 #include "quirelet/ui/text/catalog.hpp"
 #include "quirelet/ui/text/language.hpp"
@@ -28,41 +26,11 @@ constexpr std::array<LabelForm, 5> kForms = {{
     {"Import ", "Import {name}"},
 }};
 
-// The labels the engine builds around a word of its own (a comment kind, a page mark, a review
-// status): the template and the word are translated apart. The word is looked up in the
-// "history" context first, where each language gives it in the form its template needs.
-struct WordForm {
-  std::string_view prefix;
-  std::string_view pattern;
-  std::string_view placeholder;
-};
-
-constexpr std::array<WordForm, 3> kWordForms = {{
-    {"Add ", "Add {what}", "what"},
-    {"Update ", "Update {what}", "what"},
-    {"Set status ", "Set status {status}", "status"},
-}};
-
 // The standard Info keys, whose change is shown with the key's own translation.
 constexpr std::array<std::string_view, 6> kInfoKeys = {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"};
 
 bool has_translation(std::string_view text) {
   return ui::Catalog::lookup(ui::current_language().catalog().plain, text) != nullptr;
-}
-
-std::optional<std::string> word_form_label(std::string_view label) {
-  const ui::UiLanguage& language = ui::current_language();
-  for (const WordForm& form : kWordForms) {
-    if (!label.starts_with(form.prefix) || label.size() == form.prefix.size()) continue;
-    const std::string_view word = label.substr(form.prefix.size());
-    // Inside these patterns a word takes its own grammatical form (an article in French, a
-    // case in German), so it has a context of its own apart from the plain word.
-    const std::string_view shown = ui::tr_ctx(language, "history", word);
-    // A word the language does not know leaves the label to be shown whole.
-    if (shown == word && !has_translation(word)) return std::nullopt;
-    return ui::fill_placeholders(ui::tr(form.pattern), {{form.placeholder, shown}});
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -77,9 +45,9 @@ std::string history_label(std::string_view label) {
   if (label.starts_with(change) && std::ranges::find(kInfoKeys, label.substr(change.size())) != kInfoKeys.end()) {
     return ui::fill_placeholders(ui::tr("Change {key}"), {{"key", ui::tr(label.substr(change.size()))}});
   }
-  if (has_translation(label)) return std::string(ui::tr(label));
-  if (auto built = word_form_label(label)) return std::move(*built);
-  return std::string(label);
+  // Every other label is translated whole, or shown as it is: the labels built around a noun
+  // ("Add sticky note", "Set status Accepted") each have their own catalogue entry.
+  return std::string(ui::tr(label));
 }
 
 std::string translate_command_title(std::string_view title) {

@@ -47,7 +47,7 @@ TEST(HistoryLabels, TranslatedWholeOrAroundTheDocumentsOwnWord) {
       {"Refill in Name", "Refill in Name"},
       {"Run JavaScript", "JavaScript ausführen"},
       {"Paint the margins", "Paint the margins"},
-      // Labels built around a word of the engine's: template and word translated apart.
+      // Labels the engine builds around a noun of its own are translated whole, as any other.
       {"Add sticky note", "Haftnotiz hinzufügen"},
       {"Add inserted text", "eingefügten Text hinzufügen"},
       {"Update watermark", "Wasserzeichen aktualisieren"},
@@ -62,6 +62,15 @@ TEST(HistoryLabels, TranslatedWholeOrAroundTheDocumentsOwnWord) {
       {"Add ", "Add "},
   };
   for (const Case& c : cases) EXPECT_EQ(history_label(c.label), c.shown) << c.label;
+}
+
+TEST(HistoryLabels, ALabelWithoutItsOwnEntryStaysEnglishThoughItsWordsAreKnown) {
+  // Czech knows the status "None" but not the label: the label is shown as it is, with no
+  // English template around a Czech word.
+  const InLanguage czech("cs");
+  ASSERT_NE(ui::tr("None"), "None");
+  EXPECT_EQ(history_label("Set status None"), "Set status None");
+  EXPECT_EQ(history_label("Rotate page"), std::string(ui::tr("Rotate page")));
 }
 
 TEST(HistoryLabels, UndoAndRedoTitlesCarryTheTranslatedLabel) {
