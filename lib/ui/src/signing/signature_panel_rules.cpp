@@ -1,26 +1,9 @@
 #include "signing/signature_panel_rules.hpp"
 
-#include <cctype>
-
+#include "quirelet/render/inspection.hpp"
 #include "signing/signing_rules.hpp"
 
 namespace quirelet::gui {
-
-std::string signature_time_text(std::string_view pdf_date) {
-  if (pdf_date.starts_with("D:")) pdf_date.remove_prefix(2);
-  std::size_t digits = 0;
-  while (digits < pdf_date.size() && digits < 14 && std::isdigit(static_cast<unsigned char>(pdf_date[digits]))) {
-    ++digits;
-  }
-  const auto part = [&](std::size_t from, std::size_t length) {
-    return from + length <= digits ? std::string(pdf_date.substr(from, length)) : std::string("00");
-  };
-  std::string text =
-      part(0, 4) + "." + part(4, 2) + "." + part(6, 2) + " " + part(8, 2) + ":" + part(10, 2) + ":" + part(12, 2);
-  const std::string_view zone = pdf_date.substr(digits);
-  if (!zone.empty()) text += " " + std::string(zone);
-  return text;
-}
 
 std::string_view signature_status_heading(sign::SignatureStatus status) noexcept {
   switch (status) {
@@ -35,7 +18,9 @@ std::vector<std::pair<std::string_view, std::string>> signature_detail_lines(con
   std::vector<std::pair<std::string_view, std::string>> lines;
   if (report.reason) lines.emplace_back("Reason", *report.reason);
   if (report.location) lines.emplace_back("Location", *report.location);
-  if (report.modification_text) lines.emplace_back("Signing time", signature_time_text(*report.modification_text));
+  // The panel shows the signing time in the short form of every other date the window shows;
+  // the year.month.day form with seconds is the one written into signature appearances.
+  if (report.modification_text) lines.emplace_back("Signing time", render::display_pdf_date(*report.modification_text));
   if (report.algorithm_text) lines.emplace_back("Algorithm", *report.algorithm_text);
   if (const auto& signer = report.signer_certificate) {
     lines.emplace_back("Signer", signer->subject.format());

@@ -42,10 +42,6 @@ using SignaturePanelAction =
                  signature_action::OpenSignedVersion, signature_action::SignField, signature_action::ExportCertificate,
                  signature_action::ShowCertificates>;
 
-// A PDF date as year.month.day hour:minute:second from its first fourteen digits, the missing
-// ones "00", and any zone after a blank as written ("Z" included).
-[[nodiscard]] std::string signature_time_text(std::string_view pdf_date);
-
 // The heading over a signed row's sentences.
 [[nodiscard]] std::string_view signature_status_heading(sign::SignatureStatus status) noexcept;
 

@@ -274,10 +274,14 @@ TEST(SigningScreensRules, DetailLinesAndSignedVersionNames) {
   const auto lines = signature_detail_lines(report);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].first, "Signing time");
-  EXPECT_EQ(lines[0].second, "2026.03.01 12:30:45 Z");
-  const std::pair<std::string_view, std::string_view> times[] = {
-      {"20260301123045+01'00'", "2026.03.01 12:30:45 +01'00'"}, {"D:2026", "2026.00.00 00:00:00"}};
-  for (const auto& [date, text] : times) EXPECT_EQ(signature_time_text(date), text) << date;
+  // Year-month-day hours:minutes, as every date the window shows; seconds and zone are left out.
+  EXPECT_EQ(lines[0].second, "2026-03-01 12:30");
+  const std::pair<std::string_view, std::string_view> times[] = {{"20260301123045+01'00'", "2026-03-01 12:30"},
+                                                                 {"D:2026", "D:2026"}};
+  for (const auto& [date, text] : times) {
+    report.modification_text = std::string(date);
+    EXPECT_EQ(signature_detail_lines(report).front().second, text) << date;
+  }
   const std::pair<std::string_view, std::string_view> names[] = {{"Contract.pdf", "Contract (signed version).pdf"},
                                                                  {"a.pdf.pdf", "a (signed version).pdf"},
                                                                  {"Scan.PDF", "Scan.PDF (signed version).pdf"}};

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -235,6 +236,17 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   click(title);
   const json heading = shown_when("Signature validity is UNKNOWN:");
   EXPECT_EQ(shown("Reason: Approved"), 1u);
+  {
+    // The signing time reads year-month-day hours:minutes, as the window's other dates do.
+    std::vector<std::string> times;
+    const json found = ok({"inspect", "query=Signing time"});
+    for (const json& widget : found["widgets"]) {
+      const std::string label = widget.value("label", "");
+      if (label.starts_with("Signing time: ")) times.push_back(label);
+    }
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_TRUE(std::regex_match(times[0], std::regex(R"(Signing time: \d{4}-\d{2}-\d{2} \d{2}:\d{2})"))) << times[0];
+  }
   for (const json& sentence : signature["details"])
     EXPECT_EQ(shown("• " + sentence.get<std::string>()), 1u) << sentence;
 
