@@ -24,7 +24,9 @@ BannerInputs banner_inputs(const BannerTabState& tab, const engine::DocumentSess
   BannerInputs in;
   if (session.features.signatures) in.signatures = *session.features.signatures;
   in.dismissed = tab.banner_dismissed;
-  if (const auto encryption = engine::describe_encryption(session)) {
+  // Protection applied but not yet saved restricts nothing and is not in the file: saying the
+  // document is secured would mislead until the save puts it in force.
+  if (const auto encryption = engine::describe_encryption(session); encryption && !encryption->security_changed) {
     in.secured = banner_secured(encryption->permissions, encryption->opened_with_owner);
   }
   in.repaired = session.document && !session.document->repair_notes().empty();

@@ -324,6 +324,76 @@ TEST_F(DialogHost, TheProtectionNoticeIsInTheWindowsLanguage) {
   ok({"set", "key=language", "value=en"});
 }
 
+// Protection applied in the dialog is not in force before the save: nothing is restricted yet,
+// so the banner must not say the document is secured; the Security tab says it is pending.
+TEST_F(DialogHost, ProtectionAppliedButNotSavedShowsNoSecuredBanner) {
+  open_fresh("pending.pdf", 1);
+  auto pointer = RealInput::open(server_->display());
+  ASSERT_TRUE(pointer.has_value()) << pointer.error();
+  const auto control_named = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label && w.value("clickable", false)) return w;
+    }
+    return json::object();
+  };
+  // Pressed where the settled dialog shows it.
+  const auto press = [&](const std::string& label) {
+    json w;
+    json before;
+    for (int i = 0; i < 200; ++i) {
+      w = control_named(label);
+      if (w.contains("rect") && w["rect"] == before) break;
+      before = w.value("rect", json());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(w.contains("rect")) << label;
+    const json& r = w["rect"];
+    ASSERT_TRUE(
+        pointer->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+            .has_value());
+  };
+  json state;
+  for (int i = 0; i < 200 && state["dialog"] != "Protect"; ++i) {
+    ok({"command", "id=protect.password"});
+    state = ok({"state"});
+    if (state["dialog"] != "Protect") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(state["dialog"], "Protect");
+  // Editing restrictions with a permissions password: once saved and reopened without it, the
+  // document is restricted.
+  press("Editing");
+  press("protect-pw");
+  ASSERT_TRUE(pointer->type("Sesame 42!").has_value());
+  press("protect-pw2");
+  ASSERT_TRUE(pointer->type("Sesame 42!").has_value());
+  for (int i = 0; i < 200 && control_named("Apply").value("enabled", false) != true; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  press("Apply");
+  for (int i = 0; i < 200; ++i) {
+    state = ok({"state"});
+    if (state["dialog"].is_null()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(state["dialog"], nullptr);
+  EXPECT_EQ(state["notice"], "Password protection will be applied when you save");
+  const std::string secured = "This document is secured. Some changes are restricted by its security settings.";
+  // Several frames drawn after the change: the banner is chosen again in each.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(ok({"inspect", "query=" + secured})["widgets"].empty()) << "frame " << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Saved, the restrictions are in force for a reopening without the password.
+  ok({"command", "id=file.save"});
+  ok({"command", "id=file.close"});
+  ok({"open", "path=" + path("pending.pdf").string()});
+  for (int i = 0; i < 200 && ok({"inspect", "query=" + secured})["widgets"].empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(ok({"inspect", "query=" + secured})["widgets"].empty());
+}
+
 TEST_F(DialogHost, AppliedProtectionIsSavedAsTheAutomationToolWritesIt) {
   struct Case {
     std::string name;
