@@ -189,7 +189,7 @@ void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::
   }
   ImGui::Dummy(ImVec2(0, 8));
   (void)ui::kit::label(kit_ui, tr("Choose a layout:"));
-  // The only layout there is, so it always stands chosen.
+  // The only layout there is, so it always stands chosen (a checked round option).
   (void)ui::kit::radio_option(kit_ui, tr("Comments only"), true, palette);
   ImGui::Dummy(ImVec2(0, 6));
   summary_sort_row(kit_ui, state_.summary_sort);

@@ -58,6 +58,7 @@ void HomeArea::draw_about_dialog(DialogOutcome& outcome, const ui::Palette& pale
                                  : text_width(kName, 24));
   sized_label(ui, kName, 24, tint, ui::kSemiboldFamily);
   // The name, the version line, the addresses and the licence read the same in every language.
+  // No credit line of its own: the maker is named by the first link, to the maker's site.
   centred_label(ui, "Version " + std::string(kVersionLine.substr(kVersionLine.find(' ') + 1)), left, width);
   const ImU32 link = colour(palette.link);
   // A link opens its page through the command the hub runs; the dialog stays open meanwhile.
