@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/area_context.hpp"
 #include "dialogs/dialog_state.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "signing/signing_area.hpp"
+
+namespace quirelet::ui::kit {
+class ChoiceList;
+}  // namespace quirelet::ui::kit
 
 namespace quirelet::gui {
 
@@ -36,6 +41,9 @@ class PreferencesArea {
   void default_zoom_row(float right);
   void date_pattern_row(std::uint32_t muted);
   void fill_sign_dates_row();
+  // The lines of the row's drop-down, one per preset pattern, `current` marked; choosing one
+  // stores it and gives the pattern field the stored pattern again.
+  void fill_sign_date_choices(std::string_view current, ui::kit::ChoiceList& list);
 
   AreaContext& app_;
   ui::GuiSettings& settings_;

@@ -262,21 +262,25 @@ std::optional<std::string> sample_date_language(const engine::Engine& engine) {
 
 void PreferencesArea::fill_sign_dates_row() {
   ui::kit::Ui& ui = app_.ui();
-  engine::Engine& engine = app_.engine();
-  const std::string stored = engine.date_format.value_or("m/d/yyyy");
-  std::vector<std::string> rows;
-  // A pattern of one's own is no line of the list; the closed box then says so.
-  std::optional<std::size_t> selected;
-  for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
-    rows.push_back(date_format_choice_label(engine, kDatePresets[i]));
-    if (kDatePresets[i] == stored) selected = i;
-  }
+  const engine::Engine& engine = app_.engine();
+  const std::string current = engine.date_format.value_or("m/d/yyyy");
   row_label(ui, "Fill & Sign dates");
-  std::size_t picked = selected.value_or(0);
-  const std::string closed = selected ? rows[*selected] : text("Custom");
-  if (ui::kit::choice_box(ui, tr("Fill & Sign dates"), closed, rows, selected, picked, kChoiceWidth).changed &&
-      picked != selected) {
-    if (engine::set_date_format(engine, kDatePresets[picked])) date_pattern_edit_.reset();
+  // A pattern of one's own is no line of the list; the closed box then says so.
+  const bool preset = std::ranges::find(kDatePresets, current) != std::end(kDatePresets);
+  const std::string closed = preset ? date_format_choice_label(engine, current) : text("Custom");
+  ui::kit::ChoiceList list(ui, tr("Fill & Sign dates"), closed, kChoiceWidth);
+  if (list.open()) fill_sign_date_choices(current, list);
+}
+
+void PreferencesArea::fill_sign_date_choices(std::string_view current, ui::kit::ChoiceList& list) {
+  engine::Engine& engine = app_.engine();
+  for (const std::string_view preset : kDatePresets) {
+    if (!list.line(date_format_choice_label(engine, preset), preset == current, {}, true)) continue;
+    // A refused pattern changes nothing and leaves the list open; the presets always parse.
+    if (engine::set_date_format(engine, preset)) {
+      date_pattern_edit_.reset();
+      ui::kit::ChoiceList::close();
+    }
   }
 }
 

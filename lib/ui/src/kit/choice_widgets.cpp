@@ -111,52 +111,69 @@ Response inline_radio_option(Ui& ui, std::string_view label, bool selected, cons
   return radio_of_width(ui, label, selected, palette, options, 26 + ImGui::CalcTextSize(text.c_str()).x + 4);
 }
 
-Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
-                    std::optional<std::size_t> marked, std::size_t& picked, float width, const WidgetOptions& options,
-                    std::span<const std::string_view> item_hovers) {
-  const std::string toolkit = "##" + std::string(label) + options.id;
-  const std::uint64_t id = ImGui::GetID(toolkit.c_str());
+ChoiceList::ChoiceList(Ui& ui, std::string_view label, std::string_view preview, float width,
+                       const WidgetOptions& options)
+    : ui_(ui), toolkit_("##" + std::string(label) + options.id), disabled_(!options.enabled) {
+  const std::uint64_t id = ImGui::GetID(toolkit_.c_str());
   const auto toolkit_id = static_cast<ImGuiID>(id);
   if (ui.take_click(id) && options.enabled) ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, toolkit_id));
   const std::string closed(preview);
-  Response r;
-  r.id = id;
-  DisabledGuard disabled(!options.enabled);
+  response_.id = id;
   ImGui::SetNextItemWidth(width);
   // The toolkit's usual list shows eight entries and scrolls the rest out of sight; twenty show
   // every list of the dialogs whole (the initial view's magnifications are eleven).
-  ComboGuard combo(toolkit.c_str(), closed.c_str(), ImGuiComboFlags_HeightLarge);
+  combo_.emplace(toolkit_.c_str(), closed.c_str(), ImGuiComboFlags_HeightLarge);
   // While the list is open the toolkit's last item is the list's window, not the box.
-  r.rect = last_rect();
-  if (combo.open()) {
-    r.rect = ui.remembered_rect(id);
+  response_.rect = last_rect();
+  if (combo_->open()) {
+    response_.rect = ui.remembered_rect(id);
   } else {
-    ui.remembered_rect(id) = r.rect;
+    ui.remembered_rect(id) = response_.rect;
   }
   AccessNode node = clickable_node(id, Role::ComboBox, label, options.enabled);
-  node.bounds = r.rect;
+  node.bounds = response_.rect;
   node.value = closed;
   ui.registry().open_container(std::move(node));
-  if (combo.open()) {
+}
+
+ChoiceList::~ChoiceList() {
+  ui_.registry().close_container();
+}
+
+bool ChoiceList::line(std::string_view text, bool marked, std::string_view hover, bool keep_open) {
+  const IdGuard guard(next_line_++);
+  const std::string shown(text);
+  const std::uint64_t option_id = ImGui::GetID(shown.c_str());
+  const bool chosen_by_access = ui_.take_click(option_id);
+  const ImGuiSelectableFlags flags = keep_open ? ImGuiSelectableFlags_DontClosePopups : ImGuiSelectableFlags_None;
+  const bool chosen = ImGui::Selectable(shown.c_str(), marked, flags) || chosen_by_access;
+  if (chosen) {
+    response_.changed = true;
+    if (chosen_by_access && !keep_open) close();
+  }
+  if (!hover.empty()) hover_text(ui_, item_response(option_id), hover);
+  AccessNode entry = clickable_node(option_id, Role::ListBoxOption, shown, true);
+  entry.bounds = visible_in_list(*entry.bounds);
+  entry.selected = marked;
+  ui_.registry().add(std::move(entry));
+  return chosen;
+}
+
+void ChoiceList::close() {
+  ImGui::CloseCurrentPopup();
+}
+
+Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
+                    std::optional<std::size_t> marked, std::size_t& picked, float width, const WidgetOptions& options,
+                    std::span<const std::string_view> item_hovers) {
+  ChoiceList list(ui, label, preview, width, options);
+  if (list.open()) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const IdGuard guard(static_cast<int>(i));
-      const std::uint64_t option_id = ImGui::GetID(items[i].c_str());
-      const bool chosen_by_access = ui.take_click(option_id);
-      const bool is_marked = marked == i;
-      if (ImGui::Selectable(items[i].c_str(), is_marked) || chosen_by_access) {
-        picked = i;
-        r.changed = true;
-        if (chosen_by_access) ImGui::CloseCurrentPopup();
-      }
-      if (i < item_hovers.size() && !item_hovers[i].empty()) hover_text(ui, item_response(option_id), item_hovers[i]);
-      AccessNode entry = clickable_node(option_id, Role::ListBoxOption, items[i], true);
-      entry.bounds = visible_in_list(*entry.bounds);
-      entry.selected = is_marked;
-      ui.registry().add(std::move(entry));
+      const std::string_view hover = i < item_hovers.size() ? item_hovers[i] : std::string_view();
+      if (list.line(items[i], marked == i, hover)) picked = i;
     }
   }
-  ui.registry().close_container();
-  return r;
+  return list.response();
 }
 
 namespace {

@@ -652,6 +652,35 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
     ok({"click", "x=" + std::to_string((rect[0].get<double>() + rect[2].get<double>()) / 2),
         "y=" + std::to_string((rect[1].get<double>() + rect[3].get<double>()) / 2)});
   };
+  // Choosing a preset line stores it, closes the list and gives the pattern field that pattern.
+  {
+    auto person = RealInput::open(server_->display());
+    ASSERT_TRUE(person.has_value()) << person.error();
+    ok({"click", "id=" + widget_id("Fill & Sign dates", "ComboBox")});
+    json line;
+    for (int i = 0; i < 100 && line.is_null(); ++i) {
+      const json options = ok({"inspect", "role=ListBoxOption"});
+      for (const json& w : options["widgets"]) {
+        if (w.value("label", "").ends_with("   yyyy-mm-dd") && w.contains("rect")) line = w;
+      }
+    }
+    ASSERT_TRUE(line.is_object());
+    const json& r = line["rect"];
+    ASSERT_TRUE(
+        person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+            .has_value());
+    for (int i = 0; i < 100 && !ok({"inspect", "role=ListBoxOption"})["widgets"].empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(ok({"inspect", "role=ListBoxOption"})["widgets"].empty()) << "the list stayed open";
+    EXPECT_TRUE(combo_value("Fill & Sign dates").ends_with("   yyyy-mm-dd")) << combo_value("Fill & Sign dates");
+    std::string pattern;
+    const json fields = ok({"inspect", "query=Pattern"});
+    for (const json& w : fields["widgets"]) {
+      if (w.value("label", "") == "Pattern" && w.value("role", "") == "TextInput") pattern = w.value("value", "");
+    }
+    EXPECT_EQ(pattern, "yyyy-mm-dd");
+  }
   press_at("Name on new comments");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ok({"type", "text=Ada Tester"});

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/response.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -35,6 +36,35 @@ Response inline_radio_option(Ui& ui, std::string_view label, bool selected, cons
 Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
                     std::optional<std::size_t> marked, std::size_t& picked, float width,
                     const WidgetOptions& options = {}, std::span<const std::string_view> item_hovers = {});
+
+// A drop-down whose open list the caller draws, one line at a time: `choice_box` is one over a
+// list of texts. The closed box shows `preview`; `label` is only its accessible name. The list
+// and its accessible container end with the object.
+class ChoiceList {
+ public:
+  ChoiceList(Ui& ui, std::string_view label, std::string_view preview, float width, const WidgetOptions& options = {});
+  ~ChoiceList();
+  ChoiceList(const ChoiceList&) = delete;
+  ChoiceList& operator=(const ChoiceList&) = delete;
+
+  [[nodiscard]] bool open() const noexcept { return combo_ && combo_->open(); }
+  // One line of the open list, drawn selected when `marked`, with its hover text if any; true
+  // when it was chosen. A chosen line closes the list, unless `keep_open`: then the caller
+  // closes it with `close` once the choice has been taken.
+  bool line(std::string_view text, bool marked, std::string_view hover = {}, bool keep_open = false);
+  // Closes the open list; called while drawing its lines.
+  static void close();
+  // The box's place and id, with `changed` set once a line was chosen.
+  [[nodiscard]] const Response& response() const noexcept { return response_; }
+
+ private:
+  Ui& ui_;
+  std::string toolkit_;
+  DisabledGuard disabled_;
+  std::optional<ComboGuard> combo_;
+  Response response_;
+  int next_line_ = 0;
+};
 
 // A whole number dragged or typed (a click from the accessibility layer opens the typing), kept
 // in `low` … `high`; `changed` is set when the value changed. `name` is its accessible name.
