@@ -101,11 +101,15 @@ TEST_F(ToolkitIo, AKeyCanBeHeldDownAcrossFramesAndLetGoLater) {
 }
 
 TEST_F(ToolkitIo, AccessibilityClicksAreHandedBackAndTextReachesTheToolkit) {
-  AppliedInput applied = apply_input(InputBatch{AccessClick{42}, TextEvent{"請求書"}, WheelEvent{0, -2, {}}}, io(), {});
+  AppliedInput applied = apply_input(InputBatch{AccessClick{42}, TextEvent{"請求書"}, WheelEvent{0, -2, {}},
+                                                WheelEvent{1, 0, {}}, WheelEvent{0, -1, {}}},
+                                     io(), {});
   ASSERT_EQ(applied.access_clicks.size(), 1u);
   EXPECT_EQ(applied.access_clicks[0], 42u);
   EXPECT_EQ(io().InputQueueCharacters.Size, 3);
-  EXPECT_EQ(io().MouseWheel, -2);
+  // The toolkit sees the frame's sum; each turn is kept for those who count notches.
+  EXPECT_EQ(io().MouseWheel, -3);
+  EXPECT_EQ(applied.wheel_turns, (std::vector<float>{-2, 0, -1}));
 }
 
 // What follows a press that may move the keyboard focus waits for the next frame, so it reaches

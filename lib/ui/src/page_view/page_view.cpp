@@ -262,13 +262,20 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   }
   view.viewport_rect = canvas;
   PageLayoutResult layout = lay_out_pages(input, view.zoom);
-  // One page at a time: a wheel turn beyond a page that fits the view turns the page.
-  if (view.page_layout == PageLayout::Single && io.MouseWheel != 0 && !layout.candidates.empty()) {
+  // One page at a time: a wheel turn beyond a page that fits the view turns the page. Each wheel
+  // event is weighed on its own, so two notches read in one frame are two notches, not one
+  // turn of two lines.
+  if (view.page_layout == PageLayout::Single && !context.wheel_turns().empty() && !layout.candidates.empty()) {
     const bool fits = layout.content_height <= view.viewport_size[1] + 1;
     const bool allowed =
         canvas_input && fits && !view.pan_state.middle_button_pan && canvas.contains(io.MousePos.x, io.MousePos.y);
-    const float delta = io.KeyCtrl || io.KeyShift || io.KeySuper ? 0 : io.MouseWheel;
-    if (wheel_page_flip(tab, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
+    const bool modified = io.KeyCtrl || io.KeyShift || io.KeySuper;
+    bool turned = false;
+    for (const float turn : context.wheel_turns()) {
+      const float delta = modified ? 0 : turn;
+      turned = wheel_page_flip(tab, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed) || turned;
+    }
+    if (turned) {
       input.current_page = tab.current_page;
       layout = lay_out_pages(input, view.zoom);
     }

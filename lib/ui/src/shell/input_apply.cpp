@@ -139,6 +139,7 @@ AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held, 
           } else if constexpr (std::is_same_v<E, WheelEvent>) {
             io.MouseWheelH += e.dx;
             io.MouseWheel += e.dy;
+            applied.wheel_turns.push_back(e.dy);
             set_modifiers(io, either(held, applied.keys_held), e.modifiers);
           } else {
             applied.access_clicks.push_back(e.target);

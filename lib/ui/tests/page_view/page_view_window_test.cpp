@@ -191,6 +191,30 @@ TEST_F(PageViewWindow, TheWheelTurnsNoPageUnderADialogOrThePalette) {
   }
 }
 
+// A quick flick of the wheel in single-page layout: each notch turns a page of its own, also
+// when the notches reach the window together and are read in one frame.
+TEST_F(PageViewWindow, EachNotchOfAQuickFlickTurnsAPage) {
+  start(pages_pdf(6, 300, 200, text_pages));
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"command", "id=view.layout.single"});
+  ok({"command", "id=view.fit_one_page"});
+  const json state = settled([](const json& s) { return s["layout"] == "Single" && s["fit"] == "Page"; });
+  ASSERT_EQ(state["page"], 1);
+  const json v = state["viewport"];
+  const double x = (v[0].get<double>() + v[2].get<double>()) / 2;
+  const double y = (v[1].get<double>() + v[3].get<double>()) / 2;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(person->wheel(x, y, 3).has_value());
+  // The page only moves on, so waiting for the fourth ends as soon as the last notch is read.
+  json shown = view();
+  for (int i = 0; i < 100 && shown["page"] != 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = view();
+  }
+  EXPECT_EQ(shown["page"], 4);
+}
+
 // Stepping through find hits with the find bar brings each hit's line 60 page points below the
 // view's top, even low on a tall page; a hit near its page's top brings the page's top.
 TEST_F(PageViewWindow, FindStepsBringEachHitSixtyPointsBelowTheTopOfTheView) {

@@ -7,6 +7,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
+
 namespace quirelet::gui {
 namespace {
 
@@ -135,6 +137,19 @@ std::expected<void, std::string> RealInput::let_go() {
 std::expected<void, std::string> RealInput::hover(double x, double y, double pixels_per_point) {
   if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
   XSync(connection_->display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::wheel(double x, double y, int notches, double pixels_per_point) {
+  Display* display = connection_->display;
+  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
+  // X reports a wheel notch as a press and release of button 4 (up) or 5 (down).
+  const unsigned button = notches > 0 ? 5 : 4;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+  }
+  XSync(display, False);
   return {};
 }
 

@@ -28,6 +28,10 @@ class RealInput {
   [[nodiscard]] std::expected<void, std::string> let_go();
   // Brings the pointer to (`x`, `y`) in the window's points and leaves it there.
   [[nodiscard]] std::expected<void, std::string> hover(double x, double y, double pixels_per_point = 1);
+  // `notches` turns of the wheel with the pointer at (`x`, `y`) in the window's points, all sent
+  // at once as a quick flick gives them: towards the end for a positive count, back for a
+  // negative one.
+  [[nodiscard]] std::expected<void, std::string> wheel(double x, double y, int notches, double pixels_per_point = 1);
   // A secondary (right-button) click at (`x`, `y`) in the window's points.
   [[nodiscard]] std::expected<void, std::string> secondary_click(double x, double y, double pixels_per_point = 1);
   // A primary click at (`x`, `y`) with the key of that X key name pressed while the button is

@@ -18,6 +18,7 @@ namespace quirelet::ui::shell {
 struct AppliedInput {
   InputBatch rest;                           // events left for the next frame
   std::vector<std::uint64_t> access_clicks;  // accessibility clicks of this frame
+  std::vector<float> wheel_turns;            // each wheel event's vertical turn, in lines, in order
   Modifiers keys_held;                       // the modifier keys down after the events taken
 };
 

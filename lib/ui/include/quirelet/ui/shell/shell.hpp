@@ -95,6 +95,9 @@ class Context {
 
   // Accessibility clicks that reached this frame.
   [[nodiscard]] const std::vector<std::uint64_t>& access_clicks() const noexcept { return access_clicks_; }
+  // The vertical turn of each wheel event of this frame, in lines, in order: the toolkit only
+  // sees their sum, and two notches landing in one frame are still two notches.
+  [[nodiscard]] const std::vector<float>& wheel_turns() const noexcept { return wheel_turns_; }
 
   // The picture of this frame is taken after drawing and delivered to the next frame together
   // with `user_data`.
@@ -163,6 +166,7 @@ class Context {
   std::shared_ptr<SyntheticInput> synthetic_;
   Storage* storage_ = nullptr;
   std::vector<std::uint64_t> access_clicks_;
+  std::vector<float> wheel_turns_;
   std::vector<std::uint64_t> screenshot_requests_;
   std::vector<std::pair<std::uint64_t, Image>> screenshots_;
   std::vector<std::string> dropped_files_;
