@@ -117,11 +117,9 @@ void CommentsPanelArea::summarize() {
         ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", bytes.error().describe()}}));
     return;
   }
-  if (auto opened = app_.open_created_document("Summary of comments on " + stem + ".pdf", std::move(*bytes)); !opened) {
-    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", opened.error()}}));
-    return;
-  }
-  app_.set_status(std::string(ui::tr("Created a comment summary")));
+  // Bytes that cannot be opened are the opening's failure, told as any result's is.
+  (void)app_.open_result("Summary of comments on " + stem + ".pdf", std::move(*bytes),
+                         std::string(ui::tr("Created a comment summary")));
 }
 
 bool CommentsPanelArea::run_command(const engine::CommandSpec& command) {
