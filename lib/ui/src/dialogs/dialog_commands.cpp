@@ -35,8 +35,8 @@ bool DocumentDialogsArea::run_command(std::string_view id) {
     const std::vector<std::uint64_t> pages = app_.target_pages();
     if (pages.empty()) return true;
     const auto [low, high] = std::ranges::minmax(pages);
-    forms_.labels.from_page = low + 1;
-    forms_.labels.to_page = high + 1;
+    forms_.labels.label_first_page = low + 1;
+    forms_.labels.label_last_page = high + 1;
     app_.open_dialog(ModalDialog::of(Kind::NumberPages));
   } else if (id == "page.rotate_dialog") {
     const engine::DocumentSession* session = active_session();

@@ -37,7 +37,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
     ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
     ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
     ui::kit::control_row_label(app_.ui(), ui::tr("Pages"));
-    page_range_fields(app_.ui(), form.from_page, form.to_page, pages, true, palette.text_weak);
+    page_range_fields(app_.ui(), form.label_first_page, form.label_last_page, pages, true, palette.text_weak);
     ui::kit::control_row_label(app_.ui(), ui::tr("Style"));
     std::vector<std::string> styles;
     std::optional<std::size_t> current;
@@ -62,9 +62,9 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
       (void)ui::kit::text_field(app_.ui(), "Prefix", form.label_prefix, entry);
     }
     ui::kit::control_row_label(app_.ui(), ui::tr("Start"));
-    std::uint64_t start = form.start_number;
+    std::uint64_t start = form.label_start;
     (void)ui::kit::number_field(app_.ui(), "Start", start, 1, kLargestLabelStart);
-    form.start_number = static_cast<std::uint32_t>(start);
+    form.label_start = static_cast<std::uint32_t>(start);
     ImGui::EndTable();
   }
   form.keep_order();

@@ -7,20 +7,20 @@ namespace quirelet::gui {
 
 void PageLabelsDialogState::clamp(std::uint64_t page_count) noexcept {
   const std::uint64_t pages = std::max<std::uint64_t>(page_count, 1);
-  to_page = std::clamp<std::uint64_t>(to_page, 1, pages);
-  from_page = std::clamp<std::uint64_t>(from_page, 1, to_page);
+  label_last_page = std::clamp<std::uint64_t>(label_last_page, 1, pages);
+  label_first_page = std::clamp<std::uint64_t>(label_first_page, 1, label_last_page);
 }
 
 void PageLabelsDialogState::keep_order() noexcept {
-  if (from_page > to_page) to_page = from_page;
+  if (label_first_page > label_last_page) label_last_page = label_first_page;
 }
 
 engine::EditOperation::SetPageLabels PageLabelsDialogState::to_operation() const {
   engine::EditOperation::SetPageLabels labels;
   labels.prefix = label_prefix;
-  labels.first = from_page - 1;
-  labels.last = to_page - 1;
-  labels.start = start_number;
+  labels.first = label_first_page - 1;
+  labels.last = label_last_page - 1;
+  labels.start = label_start;
   labels.style = static_cast<std::uint8_t>(label_style);
   return labels;
 }
@@ -32,11 +32,11 @@ std::string page_label_text(organize::PageLabelStyle style, const std::string& p
 std::string PageLabelsDialogState::preview() const {
   const auto at = [this](std::uint64_t offset) {
     const std::uint64_t number =
-        std::min<std::uint64_t>(std::uint64_t{start_number} + offset, std::numeric_limits<std::uint32_t>::max());
+        std::min<std::uint64_t>(std::uint64_t{label_start} + offset, std::numeric_limits<std::uint32_t>::max());
     return page_label_text(label_style, label_prefix, static_cast<std::uint32_t>(number));
   };
-  if (from_page >= to_page) return at(0);
-  return at(0) + ", " + at(1) + " \u2026 " + at(to_page - from_page);
+  if (label_first_page >= label_last_page) return at(0);
+  return at(0) + ", " + at(1) + " \u2026 " + at(label_last_page - label_first_page);
 }
 
 }  // namespace quirelet::gui

@@ -12,9 +12,9 @@ namespace quirelet::gui {
 
 struct PageLabelsDialogState {
   std::string label_prefix;
-  std::uint64_t from_page = 1;  // one-based
-  std::uint64_t to_page = 1;    // one-based
-  std::uint32_t start_number = 1;
+  std::uint64_t label_first_page = 1;  // one-based
+  std::uint64_t label_last_page = 1;   // one-based
+  std::uint32_t label_start = 1;
   organize::PageLabelStyle label_style = organize::PageLabelStyle::Decimal;
 
   // Keeps the range inside 1 … page_count (at least one page) with first ≤ last.

@@ -26,9 +26,9 @@ class ExportArea {
   void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Asks for a folder and hands the export of the dialog's pages to the job.
   void start_folder_export(ExportKind kind);
-  // Runs an export job into `folder_path` on the thread "Quirelet-export", or here and now; the
-  // status line follows the job started last.
-  void start_export_job(ExportJob job, std::filesystem::path folder_path, bool own_thread);
+  // Runs the export of `request` into `folder_path` here and now, or on the thread
+  // "Quirelet-export"; the status line follows the export started last.
+  void start_export(ExportRequest request, std::filesystem::path folder_path, bool run_now);
   // Shows the running export's progress, then its final notice once.
   void poll();
   [[nodiscard]] nlohmann::json report() const;
@@ -37,8 +37,8 @@ class ExportArea {
   // Builds the Word, HTML or RTF file at once, then asks where to write it.
   void export_to_format(engine::ExportFormat format);
   void write_export_file(const base::SharedBytes& bytes, const std::string& path);
-  // The folder question's answer: the job runs on its own thread into the first picked folder.
-  void export_folder_chosen(ExportJob job, const std::vector<std::string>& picked);
+  // The folder question's answer: the export runs on its own thread into the first picked folder.
+  void export_folder_chosen(ExportRequest request, const std::vector<std::string>& picked);
 
   AreaContext& app_;
   ExportSettings settings_;

@@ -144,46 +144,46 @@ void ExportArea::start_folder_export(ExportKind kind) {
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   const ExportSettings& settings = settings_;
-  ExportJob job;
-  job.kind = kind;
-  job.stem = export_stem(session->display_name);
-  job.page_count = session->inspection.pages.size();
-  job.pages = settings.export_pages.pages(job.page_count);
-  if (job.pages.empty()) return;
-  job.source = session->render_source;
-  job.render_options = session->render_options;
-  job.password = session->reload_password;
-  job.resolution = settings.export_resolution;
-  job.format = settings.export_image_format;
-  job.min_image_size = settings.export_min_image_size;
-  job.progress = std::make_shared<ExportProgress>(job.pages.size());
-  job.language = &ui::current_language();
+  ExportRequest request;
+  request.kind = kind;
+  request.stem = export_stem(session->display_name);
+  request.page_count = session->inspection.pages.size();
+  request.pages = settings.export_pages.pages(request.page_count);
+  if (request.pages.empty()) return;
+  request.source = session->render_source;
+  request.render_options = session->render_options;
+  request.password = session->reload_password;
+  request.resolution = settings.export_resolution;
+  request.format = settings.export_image_format;
+  request.min_image_size = settings.export_min_image_size;
+  request.progress = std::make_shared<ExportProgress>(request.pages.size());
+  request.language = &ui::current_language();
   // Automation's preset path is the chosen folder: the job runs here and now.
   if (const std::optional<std::string>& preset = app_.preset_path()) {
     if (preset->empty()) return;
-    start_export_job(std::move(job), *preset, false);
+    start_export(std::move(request), *preset, true);
     return;
   }
-  platform::FileDialogSpec request;
-  request.title = std::string(tr("Choose a folder for the exported files"));
-  app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                           [this, job = std::move(job)](App&, std::vector<std::string> folders) mutable {
-                             export_folder_chosen(std::move(job), folders);
+  platform::FileDialogSpec question;
+  question.title = std::string(tr("Choose a folder for the exported files"));
+  app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(question), {},
+                           [this, request = std::move(request)](App&, std::vector<std::string> folders) mutable {
+                             export_folder_chosen(std::move(request), folders);
                            });
 }
 
-void ExportArea::export_folder_chosen(ExportJob job, const std::vector<std::string>& picked) {
-  // A cancelled folder question drops the job: nothing is written and nothing is said.
+void ExportArea::export_folder_chosen(ExportRequest request, const std::vector<std::string>& picked) {
+  // A cancelled folder question drops the request: nothing is written and nothing is said.
   if (picked.empty() || picked.front().empty()) return;
-  start_export_job(std::move(job), picked.front(), true);
+  start_export(std::move(request), picked.front(), false);
 }
 
-void ExportArea::start_export_job(ExportJob job, std::filesystem::path folder_path, bool own_thread) {
-  job.folder = std::move(folder_path);
+void ExportArea::start_export(ExportRequest request, std::filesystem::path folder_path, bool run_now) {
+  ExportJob job{std::move(request), std::move(folder_path)};
   std::shared_ptr<ExportProgress> progress = job.progress;
   const std::string folder = job.folder.string();
   const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
-  if (!own_thread) {
+  if (run_now) {
     run_export_job(job);
   } else if (auto launched = launch_export_job(std::move(job), [handle] { handle->request_repaint(); }); !launched) {
     // Nothing was written: the notice says why instead of a progress that never moves.

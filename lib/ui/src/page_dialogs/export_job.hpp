@@ -37,10 +37,11 @@ struct ExportProgress {
   Snapshot state_;
 };
 
-struct ExportJob {
+// What confirming the export dialog hands on before a folder is known: the document as it is
+// now, the chosen pages and the dialog's settings, copied so later changes to either leave it be.
+struct ExportRequest {
   ExportKind kind = ExportKind::Image;
   std::string stem;
-  std::filesystem::path folder;
   std::vector<std::uint64_t> pages;  // 0-based, ascending
   std::uint64_t page_count = 0;      // the document's, as its inspection knows it
   // What the document's pages currently draw, unsaved edits included, and how to open it.
@@ -51,9 +52,14 @@ struct ExportJob {
   PageImageFormat format;
   std::uint32_t min_image_size = 0;
   std::shared_ptr<ExportProgress> progress;
-  // The interface language when the job was made, for its notices; the languages live as long
-  // as the program.
+  // The interface language when the request was made, for the job's notices; the languages live
+  // as long as the program.
   const ui::UiLanguage* language = nullptr;
+};
+
+// A request with the folder it writes into: what the job's thread takes over.
+struct ExportJob : ExportRequest {
+  std::filesystem::path folder;
 };
 
 // Writes the job's files into its folder, stopping at the first failure (files already written

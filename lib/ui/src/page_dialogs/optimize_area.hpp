@@ -43,7 +43,7 @@ class OptimizeArea {
   [[nodiscard]] nlohmann::json report() const;
 
  private:
-  void draw_optimize_section(const ui::Palette& palette);
+  void draw_optimizer_tab(const ui::Palette& palette);
   void finish_optimize(std::uint64_t document, bool named_optimized, OptimizeResult result);
   void write_optimized_copy(const OptimizedCopy& copy, const std::string& path);
   // The save question's answer: the copy is written to the first picked path.

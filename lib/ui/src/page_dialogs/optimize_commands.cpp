@@ -162,7 +162,7 @@ nlohmann::json OptimizeArea::report() const {
                      {"percent", row.percent}});
   }
   const optimize::OptimizeOptions& options = dialog.optimize_options;
-  return {{"tab", std::string(kOptimizeSectionLabels[static_cast<std::size_t>(dialog.optimize_section)])},
+  return {{"tab", std::string(kOptimizerTabLabels[static_cast<std::size_t>(dialog.optimizer_tab)])},
           {"color", image_class(options.color)},
           {"gray", image_class(options.gray)},
           {"discard_thumbnails", options.discard_thumbnails},

@@ -16,17 +16,18 @@
 
 namespace quirelet::gui {
 
-enum class OptimizeSection : std::uint8_t { Images = 0, DiscardObjects = 1, DiscardUserData = 2, CleanUp = 3 };
-inline constexpr std::array<std::string_view, 4> kOptimizeSectionLabels = {"Images", "Discard Objects",
-                                                                           "Discard User Data", "Clean Up"};
+enum class OptimizerTab : std::uint8_t { Images = 0, DiscardObjects = 1, DiscardUserData = 2, CleanUp = 3 };
+inline constexpr std::array<std::string_view, 4> kOptimizerTabLabels = {"Images", "Discard Objects",
+                                                                        "Discard User Data", "Clean Up"};
 
 // Everything the optimizer dialog keeps for the rest of the run.
 struct OptimizerDialog {
+  // The optimizer's own options record, handed to it unchanged.
   optimize::OptimizeOptions optimize_options;
   // Categories of hidden information also removed, in the order they were checked.
   std::vector<redact::HiddenInfoCategory> optimize_discard;
-  bool audit_requested = false;
-  OptimizeSection optimize_section = OptimizeSection::Images;
+  bool optimizer_audit_requested = false;
+  OptimizerTab optimizer_tab = OptimizerTab::Images;
 };
 
 // The fixed choices of "Reduce file size…": every option at its default, nothing discarded.

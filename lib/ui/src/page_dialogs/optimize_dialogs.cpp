@@ -23,13 +23,13 @@ void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
   ui::kit::label(ui, text);
 }
 
-// One segmented choice per section, the shown one selected.
-void optimize_section_bar(ui::kit::Ui& ui, const ui::Palette& palette, OptimizeSection& section) {
-  for (std::size_t i = 0; i < kOptimizeSectionLabels.size(); ++i) {
+// One segmented choice per tab, the shown one selected.
+void optimizer_tab_bar(ui::kit::Ui& ui, const ui::Palette& palette, OptimizerTab& tab) {
+  for (std::size_t i = 0; i < kOptimizerTabLabels.size(); ++i) {
     if (i > 0) ImGui::SameLine(0, 14);
-    const bool selected = static_cast<std::size_t>(section) == i;
-    if (ui::kit::choice_button(ui, tr(kOptimizeSectionLabels[i]), selected, palette).clicked) {
-      section = static_cast<OptimizeSection>(i);
+    const bool selected = static_cast<std::size_t>(tab) == i;
+    if (ui::kit::choice_button(ui, tr(kOptimizerTabLabels[i]), selected, palette).clicked) {
+      tab = static_cast<OptimizerTab>(i);
     }
   }
 }
@@ -52,7 +52,7 @@ void image_downsampling_row(ui::kit::Ui& ui, std::string_view id, optimize::Imag
 }
 
 // The entries of the Compression popup, in the order of kCompressionChoices.
-std::vector<std::string> compression_mode_choices() {
+std::vector<std::string> compression_choices() {
   std::vector<std::string> items;
   for (const optimize::ImageCompression mode : kCompressionChoices) {
     const std::string_view text = compression_label(mode);
@@ -63,7 +63,7 @@ std::vector<std::string> compression_mode_choices() {
 }
 
 // The entries of the Quality popup, in the order of kQualityLevels.
-std::vector<std::string> quality_level_choices() {
+std::vector<std::string> quality_choices() {
   std::vector<std::string> levels;
   for (const QualityLevel& level : kQualityLevels) levels.emplace_back(tr(level.label));
   return levels;
@@ -74,7 +74,7 @@ void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::Image
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Compression"));
   ImGui::SameLine();
-  const std::vector<std::string> items = compression_mode_choices();
+  const std::vector<std::string> items = compression_choices();
   std::optional<std::size_t> marked;
   for (std::size_t i = 0; i < kCompressionChoices.size(); ++i) {
     if (kCompressionChoices[i] == settings.compression) marked = i;
@@ -89,7 +89,7 @@ void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::Image
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Quality"));
   ImGui::SameLine();
-  const std::vector<std::string> levels = quality_level_choices();
+  const std::vector<std::string> levels = quality_choices();
   const std::size_t current = nearest_quality_level(settings.quality);
   if (ui::kit::choice_box(ui, key + "-quality", levels[current], levels, current, picked, 120).changed) {
     settings.quality = kQualityLevels[picked].value;
@@ -121,7 +121,7 @@ void optimizer_bottom_row(ui::kit::Ui& ui, const ui::Palette& palette, float wid
   bool cancel = false;
   ok_cancel_buttons(ui, ok, cancel, width, palette, [&] {
     if (ui::kit::text_pill_button(ui, tr("Audit space usage\u2026"), false, palette).clicked) {
-      dialog.audit_requested = true;
+      dialog.optimizer_audit_requested = true;
     }
   });
   outcome.optimize = ok;
@@ -173,19 +173,19 @@ void space_audit_table(ui::kit::Ui& ui, const ui::Palette& palette, const std::v
 
 }  // namespace
 
-void OptimizeArea::draw_optimize_section(const ui::Palette& palette) {
+void OptimizeArea::draw_optimizer_tab(const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   OptimizerDialog& dialog = optimizer_;
   optimize::OptimizeOptions& options = dialog.optimize_options;
-  switch (dialog.optimize_section) {
-    case OptimizeSection::Images:
+  switch (dialog.optimizer_tab) {
+    case OptimizerTab::Images:
       image_class_settings(ui, "color", "Color Images", options.color);
       image_class_settings(ui, "gray", "Grayscale Images", options.gray);
       (void)ui::kit::small_label(
           ui, tr("Each image is measured where pages draw it; an image is replaced only if the result is smaller."),
           palette.text_secondary);
       return;
-    case OptimizeSection::DiscardObjects:
+    case OptimizerTab::DiscardObjects:
       discard_category_checkbox(ui, dialog.optimize_discard, kDiscardObjectBoxes[0]);
       (void)ui::kit::check_box(ui, tr("Discard alternate images"), options.discard_alternate_images);
       (void)ui::kit::check_box(ui, tr("Discard embedded page thumbnails"), options.discard_thumbnails);
@@ -195,10 +195,10 @@ void OptimizeArea::draw_optimize_section(const ui::Palette& palette) {
         discard_category_checkbox(ui, dialog.optimize_discard, kDiscardObjectBoxes[i]);
       }
       return;
-    case OptimizeSection::DiscardUserData:
+    case OptimizerTab::DiscardUserData:
       for (const DiscardBox& box : kDiscardUserDataBoxes) discard_category_checkbox(ui, dialog.optimize_discard, box);
       return;
-    case OptimizeSection::CleanUp: {
+    case OptimizerTab::CleanUp: {
       (void)ui::kit::check_box(ui, tr("Use Flate to encode streams that are not encoded"), options.flate_unencoded);
       (void)ui::kit::check_box(ui, tr("Remove invalid links and bookmarks"), options.remove_invalid_links);
       (void)ui::kit::check_box(ui, tr("Remove unreferenced named destinations"), options.remove_unreferenced_dests);
@@ -215,14 +215,14 @@ void OptimizeArea::draw_optimize_section(const ui::Palette& palette) {
 void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
   OptimizerDialog& dialog = optimizer_;
-  optimize_section_bar(ui, palette, dialog.optimize_section);
+  optimizer_tab_bar(ui, palette, dialog.optimizer_tab);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
-  draw_optimize_section(palette);
+  draw_optimizer_tab(palette);
   ImGui::Dummy(ImVec2(0, 12));
   optimizer_bottom_row(ui, palette, width, dialog, outcome);
-  if (!dialog.audit_requested) return;
-  dialog.audit_requested = false;
+  if (!dialog.optimizer_audit_requested) return;
+  dialog.optimizer_audit_requested = false;
   take_space_audit();
   outcome.next = ModalDialog::of(ModalDialog::Kind::AuditSpace);
 }

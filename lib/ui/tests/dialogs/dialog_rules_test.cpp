@@ -135,8 +135,8 @@ TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
     PageLabelsDialogState form{c.prefix, c.first, c.last, c.start, static_cast<organize::PageLabelStyle>(c.style)};
     form.clamp(c.pages);
     form.keep_order();
-    EXPECT_EQ(form.from_page, c.want_first) << c.preview;
-    EXPECT_EQ(form.to_page, c.want_last) << c.preview;
+    EXPECT_EQ(form.label_first_page, c.want_first) << c.preview;
+    EXPECT_EQ(form.label_last_page, c.want_last) << c.preview;
     EXPECT_EQ(form.preview(), c.preview);
     const auto op = form.to_operation();
     EXPECT_EQ(op.first, c.want_first - 1);
@@ -147,10 +147,10 @@ TEST(PageLabelsDialogState, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
   }
   // Moving "from" past "to" leaves a one-page range at "from".
   PageLabelsDialogState form;
-  form.from_page = 6;
-  form.to_page = 2;
+  form.label_first_page = 6;
+  form.label_last_page = 2;
   form.keep_order();
-  EXPECT_EQ(form.to_page, 6u);
+  EXPECT_EQ(form.label_last_page, 6u);
 }
 
 TEST(DialogKinds, NamesCarryThePayloadAndReadBack) {

@@ -41,7 +41,7 @@ TEST(OptimizerRules, ReducePresetIsTheFixedChoice) {
   const OptimizerDialog dialog;
   EXPECT_EQ(dialog.optimize_options, preset);
   EXPECT_TRUE(dialog.optimize_discard.empty());
-  EXPECT_EQ(dialog.optimize_section, OptimizeSection::Images);
+  EXPECT_EQ(dialog.optimizer_tab, OptimizerTab::Images);
 }
 
 TEST(OptimizerRules, QualityShowsTheNearestLevelAndTheLowerOnATie) {
