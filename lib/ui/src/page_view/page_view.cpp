@@ -55,17 +55,6 @@ WantedImage wish(std::uint64_t page, std::uint64_t key, float scale) {
   return request;
 }
 
-struct FrameInput {
-  float ppp = 1;
-  float render_scale = 1;
-  std::uint64_t key = 0;
-  std::uint32_t max_texture = 4096;
-  double now = 0;
-  ImU32 shadow = 0;
-  ImU32 outline = 0;
-  ImU32 placeholder = 0;
-};
-
 // The page's blurred shadow, 3 points below it and as wide as the blur.
 constexpr float kPageShadowDrop = 3;
 constexpr float kPageShadowBlur = 14;
@@ -80,7 +69,8 @@ ImU32 page_outline_colour(ui::Rgba border) {
 // the current ones, which are also wished for.
 // True when every current tile was there to draw.
 bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
-                 PageExtent display, const ViewRect& visible, const FrameInput& in, std::vector<WantedImage>& wishes) {
+                 PageExtent display, const ViewRect& visible, const PageViewInputs& in,
+                 std::vector<WantedImage>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
   for (const auto& entry : view.tiles) {
     if (entry.first.page != page || entry.first.zoom_key == in.key) continue;
@@ -222,6 +212,121 @@ void PageViewArea::draw_no_pages_label(std::uint64_t document) {
   ImGui::EndChild();
 }
 
+// The pages of the frame drawn at their places with their images, tiles, marks and overlays, the
+// tools given the pointer over them, and the current page chosen from what shows most.
+PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageViewInputs& in) {
+  DocumentTab& tab = in.tab;
+  PageViewState& view = tab.view;
+  engine::DocumentSession& session = in.session;
+  const PageLayoutResult& layout = in.layout;
+  const std::span<const PageExtent> extents = in.extents;
+  const ImVec2 content_origin = in.content_origin;
+  const bool held_back = in.held_back;
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+
+  PageViewOutput out;
+  std::vector<WantedImage>& wishes = out.wanted;
+  std::vector<std::uint64_t>& shown = out.visible;
+  std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
+  view.page_rects.clear();
+  view.visible_page_rects.clear();
+  std::uint64_t candidate = tab.current_page;
+  float best_visible = -1;
+  float current_height = INFINITY;
+  float current_visible = -1;
+  const ViewRect near{viewport.x0 - kNearMargin, viewport.y0 - kNearMargin, viewport.x1 + kNearMargin,
+                      viewport.y1 + kNearMargin};
+  for (const std::uint64_t page : layout.candidates) {
+    const ViewRect& laid = layout.rects[page];
+    const float x0 = std::round((content_origin.x + laid.x0) * in.ppp) / in.ppp;
+    const float y0 = std::round((content_origin.y + laid.y0) * in.ppp) / in.ppp;
+    const ViewRect r{x0, y0, x0 + laid.width(), y0 + laid.height()};
+    if (!r.intersects(near)) continue;
+    view.page_rects.push_back({page, r});
+    const bool visible = r.intersects(viewport);
+    if (visible) {
+      shown.push_back(page);
+      view.visible_page_rects.push_back({page, r, false});
+    }
+    const float visible_height = std::min(r.y1, viewport.y1) - std::max(r.y0, viewport.y0);
+    if (page == tab.current_page) {
+      current_height = r.height();
+      current_visible = visible_height;
+    }
+    if (visible_height > best_visible + 0.5F) {
+      candidate = page;
+      best_visible = visible_height;
+    }
+    ui::kit::paint_shadow(list, {r.x0, r.y0}, {r.x1, r.y1}, 0, {kPageShadowDrop, kPageShadowBlur, in.shadow});
+    list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32_WHITE);
+    const PagePlacement placement{r, extents[page], view.view_rotation};
+    placements.emplace_back(page, placement);
+    if (const auto error = view.render_errors.find(page); error != view.render_errors.end()) {
+      paint_error(app_.ui(), list, r, error->second);
+    } else {
+      const PageExtent display{std::max(extents[page].width, 1.0F), std::max(extents[page].height, 1.0F)};
+      const PageCover cover = page_cover(display, in.render_scale, in.key, in.max_texture);
+      const auto image = view.page_images.find(page);
+      if (cover.tiled && image != view.page_images.end() && image->second.zoom_key != kStaleKey &&
+          key_scale(image->second.zoom_key) >= cover.base_scale) {
+        wishes.push_back(wish(page, image->second.zoom_key, static_cast<float>(key_scale(image->second.zoom_key))));
+      } else {
+        wishes.push_back(wish(page, cover.base_key, cover.base_scale));
+      }
+      if (image != view.page_images.end()) {
+        const bool exact = !cover.tiled && image->second.zoom_key == cover.base_key;
+        if (visible) view.visible_page_rects.back().complete = exact;
+        paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
+                           image->second.texture.handle(), {0, 0, 1, 1});
+      } else {
+        const double since = view.render_waits.try_emplace(page, in.now).first->second;
+        paint_placeholder(list, r, in.now - since, in.placeholder);
+      }
+      if (cover.tiled && visible) {
+        const ViewRect seen{std::max(r.x0, viewport.x0), std::max(r.y0, viewport.y0), std::min(r.x1, viewport.x1),
+                            std::min(r.y1, viewport.y1)};
+        const bool all_tiles = paint_tiles(list, view, page, placement, display, seen, in, wishes);
+        view.visible_page_rects.back().complete = all_tiles && image != view.page_images.end();
+      }
+    }
+    list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, in.outline, 0, 0, 0.5F);
+    paint_text_marks(list, view, page, placement);
+  }
+  const PageToolFrame tool_frame{tab, session, placements, list, in.now, ImGui::IsWindowHovered()};
+  paint_page_overlays(tool_frame);
+  areas_.links.hover_tip().reset();
+  const bool pointer_free = !view.pan_state.middle_button_pan && !held_back;
+  const bool over_link = pointer_free && areas_.links.handle_links(tab, session, placements);
+  // Over a link only text selection gives way (a selection already under way goes on); the
+  // tools still get the pointer, so a comment lying over a link is picked instead of the link
+  // being followed.
+  if (pointer_free && !run_page_tool(tool_frame) && (!over_link || view.selecting)) {
+    handle_text_pointer(view, placements, in.now,
+                        active_tool_.family == ToolFamily::Select ? ClickRuns::SelectLines : ClickRuns::AsSingleClicks);
+  }
+  // The attach-file tool's click, carried out once the tools are done with this frame's pointer.
+  if (const auto attach = std::exchange(view.attachment_request, std::nullopt)) {
+    areas_.comment_tools.attach_file_at(attach->page, {attach->point[0], attach->point[1]});
+  }
+  // Fill & Sign places its marks over the comments, so their tips would only be in the way.
+  if (pointer_free && active_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
+  view.page_edges.reset();
+  if (view.page_layout == PageLayout::Single) {
+    for (const LaidOutPage& laid : view.page_rects) {
+      if (laid.page != tab.current_page) continue;
+      view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
+    }
+  }
+  if (pointer_free) areas_.menu.open(tab, session, placements);
+  areas_.menu.draw(tab, session);
+  // A page asked for but not scrolled to yet stays the current one meanwhile.
+  if (view.page_layout != PageLayout::Single && !shown.empty() && !view.scroll_request) {
+    const bool keeps = current_visible >= best_visible - 0.5F || current_visible >= current_height - 0.5F;
+    if (!keeps) tab.current_page = candidate;
+  }
+  return out;
+}
+
 void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame, bool canvas_input) {
   const auto started = std::chrono::steady_clock::now();
   if (last_view_frame_) {
@@ -293,7 +398,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   view.scroll_target.reset();
   view.destination_target.reset();
 
-  FrameInput in;
+  PageViewInputs in{tab, *session, layout, extents};
   in.ppp = context.pixels_per_point();
   last_pixels_per_point_ = in.ppp;
   in.render_scale = in.ppp * view.zoom * kPointsPerPdfPoint;
@@ -325,113 +430,13 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     follow_middle_pan(view, window, io, active_tool_.family == ToolFamily::Hand, context);
   }
   const ImRect inner = window->InnerRect;
-  const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};
-  const ImVec2 content_origin(window->Pos.x - window->Scroll.x, window->Pos.y - window->Scroll.y - layout.top);
-  ImDrawList& list = *ImGui::GetWindowDrawList();
-
-  std::vector<WantedImage> wishes;
-  std::vector<std::uint64_t> shown;
-  std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
-  view.page_rects.clear();
-  view.visible_page_rects.clear();
-  std::uint64_t candidate = tab.current_page;
-  float best_visible = -1;
-  float current_height = INFINITY;
-  float current_visible = -1;
-  const ViewRect near{viewport.x0 - kNearMargin, viewport.y0 - kNearMargin, viewport.x1 + kNearMargin,
-                      viewport.y1 + kNearMargin};
-  for (const std::uint64_t page : layout.candidates) {
-    const ViewRect& laid = layout.rects[page];
-    const float x0 = std::round((content_origin.x + laid.x0) * in.ppp) / in.ppp;
-    const float y0 = std::round((content_origin.y + laid.y0) * in.ppp) / in.ppp;
-    const ViewRect r{x0, y0, x0 + laid.width(), y0 + laid.height()};
-    if (!r.intersects(near)) continue;
-    view.page_rects.push_back({page, r});
-    const bool visible = r.intersects(viewport);
-    if (visible) {
-      shown.push_back(page);
-      view.visible_page_rects.push_back({page, r, false});
-    }
-    const float visible_height = std::min(r.y1, viewport.y1) - std::max(r.y0, viewport.y0);
-    if (page == tab.current_page) {
-      current_height = r.height();
-      current_visible = visible_height;
-    }
-    if (visible_height > best_visible + 0.5F) {
-      candidate = page;
-      best_visible = visible_height;
-    }
-    ui::kit::paint_shadow(list, {r.x0, r.y0}, {r.x1, r.y1}, 0, {kPageShadowDrop, kPageShadowBlur, in.shadow});
-    list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32_WHITE);
-    const PagePlacement placement{r, extents[page], view.view_rotation};
-    placements.emplace_back(page, placement);
-    if (const auto error = view.render_errors.find(page); error != view.render_errors.end()) {
-      paint_error(app_.ui(), list, r, error->second);
-    } else {
-      const PageExtent display{std::max(extents[page].width, 1.0F), std::max(extents[page].height, 1.0F)};
-      const PageCover cover = page_cover(display, in.render_scale, in.key, in.max_texture);
-      const auto image = view.page_images.find(page);
-      if (cover.tiled && image != view.page_images.end() && image->second.zoom_key != kStaleKey &&
-          key_scale(image->second.zoom_key) >= cover.base_scale) {
-        wishes.push_back(wish(page, image->second.zoom_key, static_cast<float>(key_scale(image->second.zoom_key))));
-      } else {
-        wishes.push_back(wish(page, cover.base_key, cover.base_scale));
-      }
-      if (image != view.page_images.end()) {
-        const bool exact = !cover.tiled && image->second.zoom_key == cover.base_key;
-        if (visible) view.visible_page_rects.back().complete = exact;
-        paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
-                           image->second.texture.handle(), {0, 0, 1, 1});
-      } else {
-        const double since = view.render_waits.try_emplace(page, in.now).first->second;
-        paint_placeholder(list, r, in.now - since, in.placeholder);
-      }
-      if (cover.tiled && visible) {
-        const ViewRect seen{std::max(r.x0, viewport.x0), std::max(r.y0, viewport.y0), std::min(r.x1, viewport.x1),
-                            std::min(r.y1, viewport.y1)};
-        const bool all_tiles = paint_tiles(list, view, page, placement, display, seen, in, wishes);
-        view.visible_page_rects.back().complete = all_tiles && image != view.page_images.end();
-      }
-    }
-    list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, in.outline, 0, 0, 0.5F);
-    paint_text_marks(list, view, page, placement);
-  }
-  const PageToolFrame tool_frame{tab, *session, placements, list, in.now, ImGui::IsWindowHovered()};
-  paint_page_overlays(tool_frame);
-  areas_.links.hover_tip().reset();
-  const bool pointer_free = !view.pan_state.middle_button_pan && !held_back;
-  const bool over_link = pointer_free && areas_.links.handle_links(tab, *session, placements);
-  // Over a link only text selection gives way (a selection already under way goes on); the
-  // tools still get the pointer, so a comment lying over a link is picked instead of the link
-  // being followed.
-  if (pointer_free && !run_page_tool(tool_frame) && (!over_link || view.selecting)) {
-    handle_text_pointer(view, placements, in.now,
-                        active_tool_.family == ToolFamily::Select ? ClickRuns::SelectLines : ClickRuns::AsSingleClicks);
-  }
-  // The attach-file tool's click, carried out once the tools are done with this frame's pointer.
-  if (const auto attach = std::exchange(view.attachment_request, std::nullopt)) {
-    areas_.comment_tools.attach_file_at(attach->page, {attach->point[0], attach->point[1]});
-  }
-  // Fill & Sign places its marks over the comments, so their tips would only be in the way.
-  if (pointer_free && active_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
-  view.page_edges.reset();
-  if (view.page_layout == PageLayout::Single) {
-    for (const LaidOutPage& laid : view.page_rects) {
-      if (laid.page != tab.current_page) continue;
-      view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
-    }
-  }
-  if (pointer_free) areas_.menu.open(tab, *session, placements);
-  areas_.menu.draw(tab, *session);
+  in.content_origin = {window->Pos.x - window->Scroll.x, window->Pos.y - window->Scroll.y - layout.top};
+  in.held_back = held_back;
+  PageViewOutput painted = PageViewPaint({inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y}, in);
   view.scroll_y = window->Scroll.y;
   view.scroll_max_y = window->ScrollMax.y;
   ImGui::EndChild();
 
-  // A page asked for but not scrolled to yet stays the current one meanwhile.
-  if (view.page_layout != PageLayout::Single && !shown.empty() && !view.scroll_request) {
-    const bool keeps = current_visible >= best_visible - 0.5F || current_visible >= current_height - 0.5F;
-    if (!keeps) tab.current_page = candidate;
-  }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
   if (view.page_layout == PageLayout::Single) {
     view.at_page_top = view.scroll_y <= 15;
@@ -445,6 +450,8 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     view.page_field_page = tab.current_page;
   }
 
+  std::vector<WantedImage>& wishes = painted.wanted;
+  std::vector<std::uint64_t>& shown = painted.visible;
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;
   cached.reserve(view.tiles.size());

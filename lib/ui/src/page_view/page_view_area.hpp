@@ -20,6 +20,7 @@
 #include "app/workspace.hpp"
 #include "page_view/page_paint.hpp"
 #include "page_view/page_tool.hpp"
+#include "page_view/page_wishes.hpp"
 #include "page_view/view_stats.hpp"
 #include "quirelet/render/render_request.hpp"
 
@@ -81,6 +82,33 @@ struct PageViewAreas {
   HomeArea& home;
 };
 
+// What the page canvas hands the page drawing for one frame: the tab and its document, the
+// layout and the page sizes, where the content stands on screen, the scale and its key, the time,
+// the page colours, and whether the pointer is held back after a cancelled gesture.
+struct PageViewInputs {
+  DocumentTab& tab;
+  engine::DocumentSession& session;
+  const PageLayoutResult& layout;
+  std::span<const PageExtent> extents;
+  ImVec2 content_origin{};
+  float ppp = 1;
+  float render_scale = 1;
+  std::uint64_t key = 0;
+  std::uint32_t max_texture = 4096;
+  double now = 0;
+  ImU32 shadow = 0;
+  ImU32 outline = 0;
+  ImU32 placeholder = 0;
+  bool held_back = false;
+};
+
+// What the page drawing gives back: the images and tiles it wants, in the order it met them, and
+// the pages visible this frame, in layout order.
+struct PageViewOutput {
+  std::vector<WantedImage> wanted;
+  std::vector<std::uint64_t> visible;
+};
+
 class PageViewArea {
  public:
   // The view also drains the render services of the tabs not shown, so it sees every tab.
@@ -125,6 +153,8 @@ class PageViewArea {
   [[nodiscard]] std::string page_tool_name() const;
 
  private:
+  // The body of the page canvas's scroll area; `viewport` is the part of it on screen.
+  PageViewOutput PageViewPaint(const ViewRect& viewport, const PageViewInputs& in);
   std::optional<std::string_view> zoom_menu(DocumentTab& tab);
   void pump_render_requests(ui::shell::Context& context);
   void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
