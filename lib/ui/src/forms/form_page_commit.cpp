@@ -41,11 +41,13 @@ bool apply_pending_form_edits(FormPageDocument& doc, const FormEditRunner& run) 
 }
 
 bool commit_typed_value(FormPageDocument& doc, const FormEditRunner& run) {
-  std::optional<FieldEntry> typed = std::exchange(doc.field_edit, std::nullopt);
-  const auto op = typed ? field_value_edit(*typed, doc.fields) : std::nullopt;
+  // The value as typed is kept aside first, so a refused fill puts it back into its editor.
+  const std::optional<FieldEntry> kept = doc.field_edit ? std::optional(doc.field_edit->clone()) : std::nullopt;
+  const auto op = kept ? field_value_edit(*kept, doc.fields) : std::nullopt;
+  doc.field_edit.reset();
   if (op) doc.pending.push_back(*op);
   if (apply_pending_form_edits(doc, run)) return true;
-  if (op) reopen(doc, std::move(*typed));
+  if (op) reopen(doc, *kept);
   return false;
 }
 

@@ -83,6 +83,8 @@ struct FieldEntry {
   bool had_focus = false;
   DatePickerState date_picker;
   [[nodiscard]] static FieldEntry for_field(const forms::FormField& field, std::size_t widget);
+  // A copy of its own (texts and values copied), kept to put back when applying the value fails.
+  [[nodiscard]] FieldEntry clone() const { return *this; }
 };
 // The fill a committed entry writes: text that differs from the stored value, chosen values that
 // differ from the stored ones; none when nothing changed or the field is gone.
