@@ -147,6 +147,7 @@ TEST_F(SettingsRestoreTest, ValuesOfTheWrongKindAreSkipped) {
                                       {"date_format", ""},
                                       {"author", " \t "}});
   EXPECT_EQ(SettingsWriter{s}.text(), untouched());
+  EXPECT_FALSE(last_.author.has_value()) << "a blank author keeps the name the tools have";
 }
 
 TEST_F(SettingsRestoreTest, ZoomAndLanguageValues) {
@@ -252,11 +253,13 @@ TEST_F(SettingsRestoreTest, CombineColumns) {
 }
 
 TEST_F(SettingsRestoreTest, AuthorIsTrimmedAndCut) {
-  EXPECT_EQ(restored(Json{{"author", "  Ada Lovelace \n"}}).author, "Ada Lovelace");
+  (void)restored(Json{{"author", "  Ada Lovelace \n"}});
+  EXPECT_EQ(last_.author, "Ada Lovelace");
   std::string long_name;
   for (int i = 0; i < 250; ++i) long_name += "é";
-  const std::string author = restored(Json{{"author", " " + long_name}}).author;
-  EXPECT_EQ(author.size(), 400U);  // 200 two-byte characters
+  (void)restored(Json{{"author", " " + long_name}});
+  ASSERT_TRUE(last_.author.has_value());
+  EXPECT_EQ(last_.author->size(), 400U);  // 200 two-byte characters
 }
 
 TEST_F(SettingsRestoreTest, SignatureKeysWriteOneSlotAndTheLaterWins) {

@@ -12,7 +12,7 @@ namespace {
 using Json = nlohmann::json;
 
 TEST(SettingsSave, FreshRecord) {
-  const std::string text = SettingsWriter{GuiSettings{}}.text();
+  const std::string text = SettingsWriter{GuiSettings{}, "Guest"}.text();
   EXPECT_TRUE(text.starts_with(
       R"({"actions":[],"author":"Guest","combine_columns":{"order":["name","pages","size","modified","warnings"],"widths":null},)"))
       << text;
@@ -97,7 +97,6 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   s.flatten_fill_sign = true;
   s.date_format = "d mmmm yyyy";
   s.date_language = "ja";
-  s.author = "Ада";
   s.signature = SignatureMarkKind::Drawn{{{{1, 2}, {3, 4}}, {}}};
   s.initials = SignatureMarkKind::Typed{"AL"};
   s.digital_ids = {{"/ids/me.p12", "Me", "CA", "m@x", "2030"}};
@@ -107,11 +106,12 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   s.javascript_disabled = true;
   s.trusted_certificates = {"-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n"};
 
-  const std::string text = SettingsWriter{s}.text();
+  const std::string text = SettingsWriter{s, "Ада"}.text();
   GuiSettings back;
   const auto result = SettingsReader{default_settings_services()}.restore(back, text);
   EXPECT_TRUE(result.read);
-  EXPECT_EQ(SettingsWriter{back}.text(), text);
+  ASSERT_TRUE(result.author.has_value());
+  EXPECT_EQ(SettingsWriter{back, *result.author}.text(), text);
   EXPECT_EQ(back.recent, s.recent);
   EXPECT_EQ(back.last_session, s.last_session);
   EXPECT_EQ(back.combine_columns, s.combine_columns);

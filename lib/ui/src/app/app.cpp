@@ -483,29 +483,50 @@ bool App::run_operation_command(std::string_view id) {
   return true;
 }
 
-void App::create_or_combine_from_paths(PickPurpose purpose, const std::vector<std::string>& paths) {
-  if (paths.empty()) return;
-  switch (purpose) {
-    case PickPurpose::Combine: combine_.add_paths(paths); return;
-    case PickPurpose::InsertPages: organizer_.insert_pages_from_files(paths); return;
-    case PickPurpose::CreatePdf: create_documents_.create_pdf_from_paths(paths); return;
-    case PickPurpose::Open: return;
-    case PickPurpose::ReplacePages:
-    case PickPurpose::RecognizeText: break;
+void App::handle_picked_files(PickPurpose purpose, const std::vector<std::string>& paths) {
+  if (paths.empty() || purpose == PickPurpose::Open) return;
+  if (purpose == PickPurpose::Combine) {
+    combine_.add_paths(paths);
+    return;
   }
   auto files = read_picked_files(paths);
   if (!files) {
     workspace_.set_status(std::move(files.error()));
-  } else if (purpose == PickPurpose::ReplacePages) {
-    for (PickedFile& file : *files) prepare_replace_pages(std::move(file.name), std::move(file.bytes));
-  } else {
-    choose_searchable_folder(std::move(*files));
+    return;
+  }
+  use_read_files(purpose, std::move(*files));
+}
+
+void App::use_read_files(PickPurpose purpose, std::vector<PickedFile> files) {
+  if (files.empty()) return;
+  switch (purpose) {
+    case PickPurpose::Combine: {
+      // Read files carry no modification time of their own.
+      std::vector<AddedFile> added;
+      added.reserve(files.size());
+      for (PickedFile& file : files) added.push_back({std::move(file.name), std::nullopt, std::move(file.bytes), {}});
+      combine_.add_combine_files(std::move(added));
+      return;
+    }
+    case PickPurpose::InsertPages: {
+      std::vector<std::pair<std::string, base::SharedBytes>> pages;
+      pages.reserve(files.size());
+      for (PickedFile& file : files) pages.emplace_back(std::move(file.name), std::move(file.bytes));
+      organizer_.insert_pages_from_files(std::move(pages));
+      return;
+    }
+    case PickPurpose::ReplacePages:
+      for (PickedFile& file : files) prepare_replace_pages(std::move(file.name), std::move(file.bytes));
+      return;
+    case PickPurpose::RecognizeText: choose_searchable_folder(std::move(files)); return;
+    case PickPurpose::CreatePdf: create_documents_.create_pdf_from_files(std::move(files)); return;
+    case PickPurpose::Open: return;
   }
 }
 
 void open_picked_paths(PickPurpose purpose, App& app, std::vector<std::string> paths) {
   if (purpose != PickPurpose::Open) {
-    app.create_or_combine_from_paths(purpose, paths);
+    app.handle_picked_files(purpose, paths);
     return;
   }
   // Each path goes on as the dialog gave it: a file name that is not valid text still names the

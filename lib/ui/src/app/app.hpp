@@ -236,8 +236,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void run_accessibility_check() { a11y_.run_accessibility_check(); }
   // Asks where to save the active document's accessibility report and writes it there.
   void save_accessibility_report() { a11y_.save_accessibility_report(); }
-  // Chosen files handed on for what they were chosen for (never Open, which opens them).
-  void create_or_combine_from_paths(PickPurpose purpose, const std::vector<std::string>& paths);
+  // Chosen files handed on for what they were chosen for (never Open, which opens them): the
+  // combine list takes the paths (folders and modification times with them); the others' files
+  // are read first, and one that cannot be read stops the set.
+  void handle_picked_files(PickPurpose purpose, const std::vector<std::string>& paths);
+  // Files already read (names and bytes, in order) to the flow of their purpose.
+  void use_read_files(PickPurpose purpose, std::vector<PickedFile> files);
   // The open dialog whose images become one new PDF.
   void pick_image_files() { create_documents_.choose_images_for_pdf(); }
   // The open dialog whose image is added to the current page of the active document.
@@ -445,7 +449,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void invoke_command(std::string_view id) override;
 
  private:
-  HomeArea home_{workspace_, signing_};
+  HomeArea home_{workspace_, signing_, comment_tools_.comment_tool_settings()};
   CreateDocumentsArea create_documents_{workspace_, organizer_};
   // The documents open when quitting was first answered, so that those the close prompt is
   // about to close are still reopened next time; none until then, and again after Cancel.

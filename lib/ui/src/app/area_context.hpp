@@ -18,6 +18,7 @@
 #include "app/document_tab.hpp"
 #include "app/picked_files.hpp"
 #include "app/progress_card.hpp"
+#include "comments/comment_tool_logic.hpp"
 #include "dialogs/dialog_kinds.hpp"
 #include "dialogs/dialog_state.hpp"
 #include "page_view/page_tool.hpp"
@@ -46,8 +47,11 @@ class AreaContext {
   [[nodiscard]] virtual ui::kit::Ui& ui() = 0;
   // The colours of the theme on show.
   [[nodiscard]] virtual ui::Palette palette() const = 0;
-  // The record the preferences persist (author name, units, defaults of the tools).
+  // The record the preferences persist (units, defaults of the tools).
   [[nodiscard]] virtual const ui::GuiSettings& settings() const = 0;
+  // The comment tools' settings: their styles and the author name every new comment, reply,
+  // mark and text box is written by.
+  [[nodiscard]] virtual const CommentToolSettings& comment_tool_settings() const = 0;
 
   // The tab on show; none on the home and combine screens.
   [[nodiscard]] virtual DocumentTab* active_tab() = 0;
@@ -187,9 +191,6 @@ class AreaContext {
   // Forgets the insert gap the organizer chose on the active document, so pages picked from
   // files go after the target pages.
   virtual void forget_insert_position() = 0;
-  // Inserts every page of the files at `paths` into the active document where the organizer
-  // asked, else after its target pages; a file that cannot be read drops the whole choice.
-  virtual void insert_pages_from_files(const std::vector<std::string>& paths) = 0;
 
   // -- redaction and page marks --
   // Applies the value being typed into a field of the active document and the field edits

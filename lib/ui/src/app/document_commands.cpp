@@ -59,7 +59,7 @@ void App::finish_pending_drop(ui::shell::Context& context) {
     return;
   }
   organizer.insert_position = organizer.grid_drop_index.value_or(std::numeric_limits<std::uint64_t>::max());
-  organizer_.insert_files(std::exchange(pending_drop_, std::nullopt)->files);
+  organizer_.insert_pages_from_files(std::exchange(pending_drop_, std::nullopt)->files);
 }
 
 // Files dropped on the window go into the document whose page organizer is shown, onto the
@@ -89,7 +89,7 @@ void App::take_dropped_files(ui::shell::Context& context) {
   for (const std::string& path : paths) {
     // Checked again for every file: one that opens in a tab sends the rest to tabs too.
     if (combine_tab_active()) {
-      create_or_combine_from_paths(PickPurpose::Combine, {path});
+      handle_picked_files(PickPurpose::Combine, {path});
     } else {
       (void)open_path(path);
     }

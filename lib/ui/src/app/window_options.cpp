@@ -147,7 +147,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
     return done();
   }
   if (key == "author") {
-    settings.author = value;
+    comment_tools_.comment_tool_settings().author_name = value;
     return done();
   }
   if (key == "date-format") return engine::set_date_format(engine_, value);

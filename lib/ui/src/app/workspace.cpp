@@ -139,6 +139,10 @@ const ui::GuiSettings& Workspace::settings() const {
   return areas().home.settings();
 }
 
+const CommentToolSettings& Workspace::comment_tool_settings() const {
+  return areas().comment_tools.comment_tool_settings();
+}
+
 void Workspace::set_status(std::string text) {
   // Notices built from a translated template are not in the catalog and stay as they are.
   show_error(std::string(ui::tr(text)));
@@ -338,10 +342,6 @@ std::vector<std::uint64_t> Workspace::target_pages() const {
 
 void Workspace::forget_insert_position() {
   areas().organizer.forget_insert_position();
-}
-
-void Workspace::insert_pages_from_files(const std::vector<std::string>& paths) {
-  areas().organizer.insert_pages_from_files(paths);
 }
 
 bool Workspace::commit_form_entries() {

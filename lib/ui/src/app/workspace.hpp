@@ -124,6 +124,7 @@ class Workspace final : public AreaContext {
   [[nodiscard]] ui::kit::Ui& ui() override { return state_.ui; }
   [[nodiscard]] ui::Palette palette() const override;
   [[nodiscard]] const ui::GuiSettings& settings() const override;
+  [[nodiscard]] const CommentToolSettings& comment_tool_settings() const override;
   [[nodiscard]] DocumentTab* active_tab() override;
   [[nodiscard]] const DocumentTab* active_tab() const override;
   void set_status(std::string text) override;
@@ -200,7 +201,6 @@ class Workspace final : public AreaContext {
   // -- page files --
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const override;
   void forget_insert_position() override;
-  void insert_pages_from_files(const std::vector<std::string>& paths) override;
 
   // -- redaction and page marks --
   bool commit_form_entries() override;

@@ -60,6 +60,8 @@ class CombineArea {
   // Adds files, and the PDFs of folders, to the combine list and shows the combine screen; the
   // file dialog calls it with its answer.
   void add_paths(const std::vector<std::string>& paths);
+  // Adds files already read to the combine list and shows the combine screen.
+  void add_combine_files(std::vector<AddedFile> files);
   // Every PDF of `folder` (and of its subfolders when asked), in natural order of their paths.
   void add_combine_folder(const std::filesystem::path& folder, bool subfolders);
   // Runs the wizard's chosen action over the files at `paths`, writing the results into
@@ -74,7 +76,6 @@ class CombineArea {
 
  private:
   bool run_wizard_command(const engine::CommandSpec& command);
-  void add_combine_files(std::vector<AddedFile> files);
   // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
   void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
   // Lays the screen out inside its frame: the heading, the hint, the toolbar, the table and the

@@ -215,7 +215,7 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
                                          .radius = 8,
                                          .inner_margin = 12,
                                          .shadow = {4, 16, color(palette.shadow)}});
-    composer_title_row(ui, palette, app_.settings().author, text.title);
+    composer_title_row(ui, palette, app_.comment_tool_settings().author_name, text.title);
     ImGui::Dummy({0, 6});
     // The request stands until the field has the keyboard: a composer that replaces an open one
     // keeps its window, which then is not new, and the click that opened it hands the focus to the
@@ -238,7 +238,7 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
   if (!post) return;
   CommentComposer taken = *std::exchange(st.composer, std::nullopt);
   const bool edit = taken.kind == ComposerKind::EditComment;
-  if (auto operation = composer_operation(std::move(taken), st, app_.settings().author)) {
+  if (auto operation = composer_operation(std::move(taken), st, app_.comment_tool_settings().author_name)) {
     st.pending = std::move(*operation);
     st.return_to_select_tool = !edit;
   }

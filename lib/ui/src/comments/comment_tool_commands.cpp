@@ -62,8 +62,9 @@ bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
   // The tool's own style, as when the text is selected after choosing it: one colour per tool
   // however the text came to be marked.
   if (auto selected = take_selected_text(app_.active_tab(), app_.engine())) {
-    (void)app_.apply_edit(text_markup_operation(selected->page, state_.comment_tool_settings, app_.settings().author,
-                                                *tool, std::move(selected->quads)));
+    (void)app_.apply_edit(text_markup_operation(selected->page, state_.comment_tool_settings,
+                                                state_.comment_tool_settings.author_name, *tool,
+                                                std::move(selected->quads)));
   }
   return true;
 }
@@ -98,8 +99,9 @@ void CommentToolsArea::add_attachment_comment(std::uint64_t page, annot::Point a
   attachment.position = at;
   attachment.file_name = display_file_name(path);
   attachment.data = std::move(*data);
-  const bool added = app_.apply_edit(styled_comment_operation(
-      page, state_.comment_tool_settings, app_.settings().author, CommentTool::AttachFile, std::move(attachment), {}));
+  const bool added = app_.apply_edit(styled_comment_operation(page, state_.comment_tool_settings,
+                                                              state_.comment_tool_settings.author_name,
+                                                              CommentTool::AttachFile, std::move(attachment), {}));
   if (added && !state_.comment_tool_settings.keep_tool_selected) app_.set_active_tool({}, {});
 }
 

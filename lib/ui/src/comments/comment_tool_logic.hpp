@@ -77,6 +77,9 @@ struct CommentToolStyle {
 // The styles of the comment tools for the whole run: one entry per tool at start, each with its
 // built-in colour and line thickness.
 struct CommentToolSettings {
+  // The name written as the author of every new comment, reply, status and mark: the user's from
+  // the environment at start, replaced by a stored one, and kept with the settings.
+  std::string author_name = "Guest";
   std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
   bool keep_tool_selected = false;
   // The tool last chosen in each group; each slot always names a tool of its own group.

@@ -149,8 +149,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
           st.composer = std::move(composer);
         }
       } else if (auto shape = shape_comment_from_points(tool, done.points)) {
-        st.pending = styled_comment_operation(done.page, st.comment_tool_settings, app_.settings().author, tool,
-                                              std::move(*shape), {});
+        st.pending = styled_comment_operation(done.page, st.comment_tool_settings, st.comment_tool_settings.author_name,
+                                              tool, std::move(*shape), {});
       }
       return true;
     }
@@ -179,8 +179,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       if (finish && st.drawing) {
         const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
         if (auto shape = shape_comment_from_points(tool, done.points)) {
-          st.pending = styled_comment_operation(done.page, st.comment_tool_settings, app_.settings().author, tool,
-                                                std::move(*shape), {});
+          st.pending = styled_comment_operation(done.page, st.comment_tool_settings,
+                                                st.comment_tool_settings.author_name, tool, std::move(*shape), {});
         }
       }
       return true;
@@ -206,8 +206,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
         st.replace_selection = std::move(quads);
         st.composer = std::move(composer);
       } else {
-        st.pending =
-            text_markup_operation(page, st.comment_tool_settings, app_.settings().author, tool, std::move(quads));
+        st.pending = text_markup_operation(page, st.comment_tool_settings, st.comment_tool_settings.author_name, tool,
+                                           std::move(quads));
       }
       return true;
     }
@@ -272,9 +272,10 @@ bool CommentToolsArea::run_area_mark(const PageToolFrame& frame, bool redact) {
   const double y0 = std::min(a.y, b.y);
   const double y1 = std::max(a.y, b.y);
   std::vector<annot::Quad> quads{{x0, y1, x1, y1, x0, y0, x1, y0}};
-  st.pending = redact ? redaction_.mark(page_index, std::move(quads))
-                      : text_markup_operation(page_index, st.comment_tool_settings, app_.settings().author,
-                                              CommentTool::Highlight, std::move(quads));
+  st.pending = redact
+                   ? redaction_.mark(page_index, std::move(quads))
+                   : text_markup_operation(page_index, st.comment_tool_settings, st.comment_tool_settings.author_name,
+                                           CommentTool::Highlight, std::move(quads));
   return true;
 }
 

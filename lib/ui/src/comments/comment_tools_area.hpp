@@ -55,6 +55,7 @@ class CommentToolsArea {
   void cancel_gestures() { state_.cancel_gestures(); }
   // The tools' styles, their groups' last choices and whether a tool stays chosen.
   [[nodiscard]] const CommentToolSettings& comment_tool_settings() const { return state_.comment_tool_settings; }
+  [[nodiscard]] CommentToolSettings& comment_tool_settings() { return state_.comment_tool_settings; }
   [[nodiscard]] nlohmann::json report() const;
   // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
   void attach_file_at(std::uint64_t page, annot::Point at);

@@ -44,7 +44,6 @@ CommentsArea* CommentsPanelArea::prepare(const DocumentTab& tab, const CommentTo
   state_.can_edit = session != nullptr && session->document &&
                     app_.enablement_allowed(engine::CommandEnablement::Commenting, tab.document_id);
   state_.comments_hidden = session == nullptr || session->render_options.hide_comments;
-  state_.author_name = app_.settings().author;
   state_.tool_settings = &tool_settings;
   state_.command.reset();
   state_.show_on_page.reset();

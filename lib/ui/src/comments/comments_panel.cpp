@@ -68,8 +68,9 @@ std::optional<Op> add_comment_field(PanelFrame& frame, CommentsPanelState& state
   if (entered && !text.empty() && !pages.empty() && area.tool_settings != nullptr) {
     const std::uint64_t page = std::min<std::uint64_t>(frame.tab.current_page, pages.size() - 1);
     const auto at = new_note_point(pages[page]);
-    result = styled_comment_operation(page, *area.tool_settings, area.author_name, CommentTool::StickyNote,
-                                      annot::StickyNote{annot::NoteIcon::Note, {at[0], at[1]}}, text);
+    result =
+        styled_comment_operation(page, *area.tool_settings, area.tool_settings->author_name, CommentTool::StickyNote,
+                                 annot::StickyNote{annot::NoteIcon::Note, {at[0], at[1]}}, text);
     state.new_comment_text.clear();
   }
   ImGui::Dummy(ImVec2(0, 8));
@@ -188,7 +189,7 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
                              .menu_anchor = std::nullopt,
                              .marked = review.marked,
                              .pending_edit = pending,
-                             .author_name = cx.area.author_name,
+                             .author_name = cx.area.tool_settings->author_name,
                              .editing = editing,
                              .reply_text = cx.state.reply_text,
                              // Only Reply in the page's menu asks for the selected card to be
@@ -264,7 +265,7 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
         anchor ? std::optional(ImVec2(static_cast<float>(anchor->x0), static_cast<float>(anchor->y1))) : std::nullopt;
     const ui::kit::PopupScope menu(frame.ui, "card-menu", 160, at);
     if (menu.open()) {
-      comment_card_menu(frame.ui, c, review.marked, cx.area.author_name, cx.state, pending, selection);
+      comment_card_menu(frame.ui, c, review.marked, cx.area.tool_settings->author_name, cx.state, pending, selection);
     }
   }
   if (pending) cx.result = std::move(pending);

@@ -49,8 +49,8 @@ struct CommentsArea {
   // This frame's inputs, set before the side panel is drawn.
   bool can_edit = false;
   bool comments_hidden = false;
-  std::string author_name;
-  // The comment tools' looks; "Add a comment" adds its note as the sticky note tool would.
+  // The comment tools' looks and author name; "Add a comment" adds its note as the sticky note
+  // tool would, by that author.
   const CommentToolSettings* tool_settings = nullptr;
   // This frame's results: the header's command and the card that asked to be shown.
   std::optional<std::string> command;

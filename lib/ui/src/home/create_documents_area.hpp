@@ -43,9 +43,9 @@ class CreateDocumentsArea {
   void choose_images_for_pdf();
   // Keeps images read for the create-from-images dialog and opens it; nothing without images.
   void offer_images_for_pdf(std::vector<ImageFile> files);
-  // The files at `paths`, read whole, become one new PDF opened in the organizer; a file that
-  // cannot be read stops the set.
-  void create_pdf_from_paths(const std::vector<std::string>& paths);
+  // One new PDF of every PDF, image and text file read (at most the first 1000), in order,
+  // opened in the organizer.
+  void create_pdf_from_files(std::vector<PickedFile> files);
 
  private:
   void create_pdf_from_clipboard();
@@ -54,9 +54,8 @@ class CreateDocumentsArea {
   // The chosen images read whole; none when one can't be read (said on the status line).
   [[nodiscard]] std::optional<std::vector<ImageFile>> read_chosen_images(const std::vector<std::string>& paths);
   void create_pdf_from_images(std::vector<ImageFile> files, std::optional<double> dpi);
-  // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
+  // The open dialog whose PDFs, images and text files become one new PDF.
   void pick_files_for_one_pdf();
-  void create_pdf_from_files(std::vector<PickedFile> files);
 
   AreaContext& app_;
   OrganizerArea& organizer_;

@@ -36,16 +36,6 @@ void CreateDocumentsArea::pick_files_for_one_pdf() {
   app_.pick_files_to_open(PickPurpose::CreatePdf);
 }
 
-void CreateDocumentsArea::create_pdf_from_paths(const std::vector<std::string>& paths) {
-  if (paths.empty()) return;
-  auto files = read_picked_files(paths);
-  if (!files) {
-    app_.set_status(files.error());
-    return;
-  }
-  create_pdf_from_files(std::move(*files));
-}
-
 void CreateDocumentsArea::create_pdf_from_files(std::vector<PickedFile> files) {
   const bool over_limit = files.size() > kMaxCreateInputs;
   if (over_limit) files.resize(kMaxCreateInputs);

@@ -58,7 +58,7 @@ std::string default_author() {
 
 void HomeArea::start(ui::shell::Storage* storage, std::optional<std::filesystem::path> recovery_folder) {
   ui::GuiSettings& settings = state_.settings;
-  settings.author = default_author();
+  comment_tools_.author_name = default_author();
   if (storage != nullptr) {
     const auto current = storage->get_string(ui::kSettingsKey);
     const auto previous = storage->get_string(ui::kPreviousSettingsKey);
@@ -74,6 +74,7 @@ void HomeArea::start(ui::shell::Storage* storage, std::optional<std::filesystem:
       // the reader's reasons are for its callers' checks, not for the user or the log.
       const ui::SettingsRestore restored = ui::SettingsReader{services}.restore(settings, *text);
       if (restored.pinned_folders) state_.folders.mark_due();
+      if (restored.author) comment_tools_.author_name = *restored.author;
       // An empty stored list empties the engine's too.
       if (restored.trusted)
         app_.engine().set_trusted_certificates(trusted_certificates_from_texts(settings.trusted_certificates));
@@ -102,7 +103,7 @@ void HomeArea::save(ui::shell::Storage& storage) {
   settings.javascript_disabled = engine.javascript_off;
   // Trusting happens in the engine; the record keeps what the engine trusts now.
   settings.trusted_certificates = trusted_certificate_texts(engine.trusted_certificates());
-  storage.set_string(ui::kSettingsKey, ui::SettingsWriter{settings}.text());
+  storage.set_string(ui::kSettingsKey, ui::SettingsWriter{settings, comment_tools_.author_name}.text());
 }
 
 void HomeArea::note_recent_file(std::uint64_t document_id) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/area_context.hpp"
+#include "comments/comment_tool_logic.hpp"
 #include "dialogs/dialog_state.hpp"
 #include "home/home_state.hpp"
 #include "home/preferences_area.hpp"
@@ -22,7 +23,11 @@ namespace quirelet::gui {
 
 class HomeArea {
  public:
-  HomeArea(AreaContext& app, SigningArea& signing) : app_(app), preferences_(app, state_.settings, signing) {}
+  // `comment_tools` holds the author name the settings record stores and restores.
+  HomeArea(AreaContext& app, SigningArea& signing, CommentToolSettings& comment_tools)
+      : app_(app),
+        comment_tools_(comment_tools),
+        preferences_(app, state_.settings, comment_tools.author_name, signing) {}
 
   // Restores the settings record from `storage` (none keeps the defaults) into the area and the
   // engine, and keeps `recovery_folder` for this run's recovery copies; once, at start.
@@ -89,6 +94,7 @@ class HomeArea {
   void autosave_recovery_copies();
 
   AreaContext& app_;
+  CommentToolSettings& comment_tools_;
   HomeState state_;
   PreferencesArea preferences_;
   // Before the first frame (a start-up command) no web page is opened.

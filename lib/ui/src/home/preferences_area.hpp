@@ -29,8 +29,8 @@ void date_language_combo(ui::kit::Ui& ui, engine::Engine& engine, float width);
 
 class PreferencesArea {
  public:
-  PreferencesArea(AreaContext& app, ui::GuiSettings& settings, SigningArea& signing)
-      : app_(app), settings_(settings), signing_(signing) {}
+  PreferencesArea(AreaContext& app, ui::GuiSettings& settings, std::string& author_name, SigningArea& signing)
+      : app_(app), settings_(settings), author_name_(author_name), signing_(signing) {}
 
   // The dialog's body in the dialog host's frame; "OK" closes it, every choice already in effect.
   void draw(DialogOutcome& outcome, const ui::Palette& palette, float width);
@@ -47,6 +47,8 @@ class PreferencesArea {
 
   AreaContext& app_;
   ui::GuiSettings& settings_;
+  // The comment tools' author name, which the record stores beside its own values.
+  std::string& author_name_;
   SigningArea& signing_;
   // The date pattern as typed while it may differ from the engine's.
   std::optional<std::string> date_pattern_edit_;

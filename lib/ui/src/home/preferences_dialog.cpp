@@ -217,7 +217,7 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
               kBodySize, muted);
   (void)ui::kit::check_box(ui, tr("Reopen the files that were open when Vellumor last closed"), s.reopen_last_session);
   heading(ui, "Identity", title);
-  name_on_new_comments_field(ui, s.author);
+  name_on_new_comments_field(ui, author_name_);
   heading(ui, "Fill & Sign", title);
   (void)ui::kit::check_box(ui, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
   sized_label(ui, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,

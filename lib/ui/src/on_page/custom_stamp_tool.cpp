@@ -24,7 +24,7 @@ bool ScriptsArea::run_custom_stamp_tool(const PageToolFrame& frame) {
     const engine::PdfPoint point{at[0], at[1]};
     state_.pending_edit = engine::EditOperation{
         engine::EditOperation::AddStamp{stamp.name, engine::StampSource{stamp.file, stamp.data, stamp.page},
-                                        app_.settings().author, page->first, point, point}};
+                                        app_.comment_tool_settings().author_name, page->first, point, point}};
   }
   app_.set_active_tool({}, {});
   return true;

@@ -188,7 +188,7 @@ bool MeasureArea::run_tool(const PageToolFrame& frame) {
 }
 
 void MeasureArea::finish(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind) {
-  MeasureFinish outcome = finish_measurement(state, kind, app_.settings().author);
+  MeasureFinish outcome = finish_measurement(state, kind, app_.comment_tool_settings().author_name);
   if (const auto* needs = std::get_if<MeasureNeedsPoints>(&outcome)) {
     state.notice = needs_points_notice(needs->count);
   } else if (const auto* calibration = std::get_if<MeasureCalibration>(&outcome)) {

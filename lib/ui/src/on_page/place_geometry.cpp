@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "page_view/page_tool.hpp"
 #include "quirelet/annot/builders.hpp"
@@ -90,6 +91,25 @@ ViewRect clamped_drag_rect(const ViewRect& page, std::array<float, 2> start, std
   const float px = std::isnan(pointer[0]) ? start[0] : std::clamp(pointer[0], page.x0, page.x1);
   const float py = std::isnan(pointer[1]) ? start[1] : std::clamp(pointer[1], page.y0, page.y1);
   return {std::min(start[0], px), std::min(start[1], py), std::max(start[0], px), std::max(start[1], py)};
+}
+
+CropPoint crop_view_point_to_pdf(const PagePlacement& placement, std::span<const render::PageInfo> pages,
+                                 std::uint64_t page, float x, float y) {
+  // The tools pass a page they drew this frame; any other index is a fault of the caller, stopped
+  // here instead of reading past the list.
+  if (page >= pages.size()) std::abort();
+  const auto at = view_point_to_pdf(PageOverlayContext{page, placement, pages}, x, y);
+  return {at[0], at[1], pages[page].rotation};
+}
+
+std::optional<engine::PdfRect> crop_box_of_band(const PagePlacement& placement, std::span<const render::PageInfo> pages,
+                                                std::uint64_t page, const ViewRect& band, float min_size) {
+  if (!(band.width() >= min_size && band.height() >= min_size)) return std::nullopt;
+  const CropPoint a = crop_view_point_to_pdf(placement, pages, page, band.x0, band.y0);
+  const CropPoint b = crop_view_point_to_pdf(placement, pages, page, band.x1, band.y1);
+  const auto lower = [](double p, double q) { return std::isnan(p) ? q : std::isnan(q) ? p : std::min(p, q); };
+  const auto upper = [](double p, double q) { return std::isnan(p) ? q : std::isnan(q) ? p : std::max(p, q); };
+  return engine::PdfRect{lower(a.x, b.x), lower(a.y, b.y), upper(a.x, b.x), upper(a.y, b.y)};
 }
 
 std::optional<engine::PdfRect> drag_to_page_rect(const PagePlacement& placement, const render::PageInfo& info,

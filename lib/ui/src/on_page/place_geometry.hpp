@@ -48,6 +48,21 @@ inline constexpr std::uint8_t kFirstDynamicStamp = 17;
 [[nodiscard]] ViewRect clamped_drag_rect(const ViewRect& page, std::array<float, 2> start,
                                          std::array<float, 2> pointer);
 
+// A screen point over page `page` of `pages`, drawn at `placement`, in the page's PDF user
+// space, with the page's own rotation. `page` must index `pages`.
+struct CropPoint {
+  double x = 0;
+  double y = 0;
+  std::uint16_t rotation = 0;
+};
+[[nodiscard]] CropPoint crop_view_point_to_pdf(const PagePlacement& placement, std::span<const render::PageInfo> pages,
+                                               std::uint64_t page, float x, float y);
+// The crop box a crop drag's band gives: its two corners in user space, ordered per axis (a NaN
+// coordinate takes the other corner's); none when the band is under `min_size` points either way.
+[[nodiscard]] std::optional<engine::PdfRect> crop_box_of_band(const PagePlacement& placement,
+                                                              std::span<const render::PageInfo> pages,
+                                                              std::uint64_t page, const ViewRect& band, float min_size);
+
 // A dragged screen rectangle in the page's user space, corners ordered; none when it is less
 // than `min_size` screen points wide or high.
 [[nodiscard]] std::optional<engine::PdfRect> drag_to_page_rect(const PagePlacement& placement,

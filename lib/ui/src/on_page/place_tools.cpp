@@ -119,7 +119,7 @@ void PlaceArea::run_stamp_tool(const PageToolFrame& frame) {
   const std::uint8_t index = std::min<std::uint8_t>(app_.active_tool().kind, kStandardStampCount - 1);
   const engine::PdfRect rect = standard_stamp_rect(page->second, frame.info(page->first), index, (*at)[0], (*at)[1]);
   annot::Stamp stamp{index, {rect.x0, rect.y0}, {rect.x1, rect.y1}, std::nullopt};
-  const std::string author = app_.settings().author;
+  const std::string author = app_.comment_tool_settings().author_name;
   if (index >= kFirstDynamicStamp) stamp.by_line = engine::stamp_time_text(app_.engine(), author);
   state_.pending = default_comment_operation(page->first, std::move(stamp), {}, author);
   // One stamp per choice: a second click selects rather than stamping again.
@@ -148,7 +148,7 @@ void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   const DrawnPage* page = frame.drawn(drag.page);
   if (page == nullptr) return;
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, *at);
-  const auto box = drag_to_page_rect(page->second, frame.info(page->first), band, kMinCropSize);
+  const auto box = crop_box_of_band(page->second, frame.session.inspection.pages, page->first, band, kMinCropSize);
   if (!box) return;
   state_.pending = EditOperation{
       EditOperation::SetPageBoxes{organize::BoxChange::Rectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};

@@ -53,11 +53,9 @@ class OrganizerArea {
   void set_selection(std::uint64_t document, PageSet pages);
   // Forgets the insert gap chosen on the active document.
   void forget_insert_position();
-  // Inserts every page of the files at `paths` into the active document at the chosen insert gap,
-  // else after its target pages, and selects what went in.
-  void insert_pages_from_files(const std::vector<std::string>& paths);
-  // The same for files already read: (display name, bytes) in order.
-  void insert_files(std::vector<std::pair<std::string, base::SharedBytes>> files);
+  // Inserts every page of the files read (display name, bytes, in order) into the active document
+  // at the chosen insert gap, else after its target pages, and selects what went in.
+  void insert_pages_from_files(std::vector<std::pair<std::string, base::SharedBytes>> files);
 
   // The organizer of `document`; it begins closed when it had none.
   [[nodiscard]] OrganizerTab& tab(std::uint64_t document) { return state_.tab(document); }

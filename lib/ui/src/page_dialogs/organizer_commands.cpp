@@ -205,22 +205,7 @@ void OrganizerArea::forget_insert_position() {
   if (const auto id = document_of(app_)) state_.tab(*id).insert_position.reset();
 }
 
-void OrganizerArea::insert_pages_from_files(const std::vector<std::string>& paths) {
-  // Every file chosen is read before any goes in: one that cannot be read drops the whole choice.
-  std::vector<std::pair<std::string, base::SharedBytes>> files;
-  for (const std::string& path : paths) {
-    auto read = read_whole_file(path);
-    if (!read) {
-      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
-                                            {{"name", display_file_name(path)}, {"e", read.error()}}));
-      return;
-    }
-    files.emplace_back(display_file_name(path), std::move(*read));
-  }
-  insert_files(std::move(files));
-}
-
-void OrganizerArea::insert_files(std::vector<std::pair<std::string, base::SharedBytes>> files) {
+void OrganizerArea::insert_pages_from_files(std::vector<std::pair<std::string, base::SharedBytes>> files) {
   const auto id = document_of(app_);
   if (!id || files.empty()) return;
   OrganizerTab& tab = state_.tab(*id);

@@ -164,7 +164,7 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
     } else if (comment != nullptr) {
       const render::CommentSummary& c = *comment;
       const bool editable = comment_tools_.editable(tab);
-      const std::string& author = app_.settings().author;
+      const std::string& author = app_.comment_tool_settings().author_name;
       const std::uint64_t page = c.page_index;
       const std::uint64_t index = c.annot_index;
       if (item(ui::tr("Edit text\u2026"), editable)) {

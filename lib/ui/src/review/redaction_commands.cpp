@@ -57,7 +57,8 @@ bool RedactionArea::apply_confirmed(ModalDialog::Kind kind) {
 }
 
 engine::EditOperation RedactionArea::mark(std::uint64_t page, std::vector<annot::Quad> quads) const {
-  return redaction_mark_operation(forms_.redaction_tool, page, std::move(quads), app_.settings().author);
+  return redaction_mark_operation(forms_.redaction_tool, page, std::move(quads),
+                                  app_.comment_tool_settings().author_name);
 }
 
 void RedactionArea::mark_pages_for_redaction() {

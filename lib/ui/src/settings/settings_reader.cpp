@@ -100,10 +100,6 @@ void restore_fill_sign(const Json& record, GuiSettings& settings, const Settings
   if (const std::string* code = text_member(record, "date_language")) {
     if (services.accept_date_language && services.accept_date_language(*code)) settings.date_language = *code;
   }
-  if (const std::string* author = text_member(record, "author")) {
-    const std::string_view trimmed = base::trim_unicode_white_space(*author);
-    if (!trimmed.empty()) settings.author = std::string(first_characters(trimmed, kMaxAuthorCharacters));
-  }
   // Three keys write the one saved signature; a later one that reads wins.
   if (const Json* value = member(record, "signature")) {
     auto strokes = read_stroke_list(*value);
@@ -154,6 +150,10 @@ SettingsRestore SettingsReader::restore(GuiSettings& settings, std::string_view 
   restore_boolean(record, "reopen_last_session", settings.reopen_last_session);
   settings.last_session = read_last_session(member(record, "last_session"));
   result.pinned_folders = restore_pinned_folders(record, settings, services);
+  if (const std::string* author = text_member(record, "author")) {
+    const std::string_view trimmed = base::trim_unicode_white_space(*author);
+    if (!trimmed.empty()) result.author = std::string(first_characters(trimmed, kMaxAuthorCharacters));
+  }
   restore_view_defaults(record, settings);
   restore_fill_sign(record, settings, services, result.problems);
   // The system has no certificate store of its own here: the folder the user chose stands in for

@@ -102,7 +102,7 @@ std::string SettingsWriter::text() const {
   record["flatten_fill_sign"] = s.flatten_fill_sign;
   record["date_format"] = s.date_format ? *s.date_format : std::string(kDefaultDateFormat);
   record["date_language"] = s.date_language ? Json(*s.date_language) : Json(nullptr);
-  record["author"] = s.author;
+  record["author"] = std::string(author);
   record["signature"] = nullptr;
   record["signature_text"] = nullptr;
   record["signature_image"] = nullptr;

@@ -114,8 +114,8 @@ void* FillSignArea::signature_image_texture(SignaturePreview& slot, const SavedS
 void FillSignArea::open_pad(bool initials, bool change) {
   const std::optional<SavedSignature>& saved = initials ? app_.settings().initials : app_.settings().signature;
   // Starts from what is saved (strokes, typed text or picture), else from the author's name typed.
-  state_.pad =
-      change && saved ? signature_pad_from_saved(*saved, initials) : typed_signature(app_.settings().author, initials);
+  state_.pad = change && saved ? signature_pad_from_saved(*saved, initials)
+                               : typed_signature(app_.comment_tool_settings().author_name, initials);
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Signature));
 }
 
@@ -193,7 +193,7 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
   }
   if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return true;
 
-  const std::string& author = app_.settings().author;
+  const std::string& author = app_.comment_tool_settings().author_name;
   const DocumentTab& tab = frame.tab;
   switch (tool) {
     case FillSignTool::Text:
@@ -285,7 +285,8 @@ bool FillSignArea::commit_text() {
   const FillTextEntry entry = *std::exchange(state_.text_entry, std::nullopt);
   const std::string_view text = base::trim_unicode_white_space(entry.text);
   if (text.empty() || document_on_show(app_) != entry.document_id) return true;
-  return app_.apply_edit(new_text_box_operation(entry.page, entry.point, text, app_.settings().author));
+  return app_.apply_edit(
+      new_text_box_operation(entry.page, entry.point, text, app_.comment_tool_settings().author_name));
 }
 
 bool FillSignArea::holds_text(std::uint64_t document) const {

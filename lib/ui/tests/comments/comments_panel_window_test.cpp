@@ -648,6 +648,46 @@ TEST_F(CommentsPanelWindow, NotesTypedInAddACommentTakeTheStickyNoteToolsLook) {
   EXPECT_EQ((*note)["color"], "#0078D6");
 }
 
+// The name typed under "Name on new comments" in Preferences is the author of what is added
+// afterwards, as the note typed in "Add a comment".
+TEST_F(CommentsPanelWindow, TheNameSetInPreferencesIsTheAuthorOfTheNextNote) {
+  open(path("doc.pdf"));
+  command("app.preferences");
+  const auto name_field = [&]() -> json {
+    const json found = ok({"inspect", "query=Name on new comments"});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == "Name on new comments" && w.value("role", "") == "TextInput") return w;
+    }
+    return nullptr;
+  };
+  json field = name_field();
+  ASSERT_TRUE(field.is_object()) << "no name field";
+  EXPECT_EQ(field.value("value", ""), "Reviewer") << "the user's name to start with";
+  click_id(field["id"].is_string() ? field["id"].get<std::string>() : field["id"].dump());
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Grace Hopper"});
+  field = name_field();
+  ASSERT_TRUE(field.is_object());
+  EXPECT_EQ(field.value("value", ""), "Grace Hopper");
+  // Enter ends the typing (Escape in the field would take the typing back), Escape the dialog.
+  ok({"key", "key=Enter"});
+  ok({"key", "key=Escape"});
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "preferences closed");
+
+  click("Add a comment");
+  ok({"type", "text=Named note"});
+  ok({"key", "key=Enter"});
+  panel_when([](const json& p) { return p["cards"].size() == 4; }, "note added");
+  command("file.save");
+  const json saved = comment_list("doc.pdf");
+  const auto note = std::ranges::find_if(saved, [](const json& c) { return c["contents"] == "Named note"; });
+  ASSERT_NE(note, saved.end());
+  EXPECT_EQ((*note)["author"], "Grace Hopper");
+  const auto first = std::ranges::find_if(saved, [](const json& c) { return c["contents"] == "Box here"; });
+  ASSERT_NE(first, saved.end());
+  EXPECT_EQ((*first)["author"], "Bob") << "the file's own authors stay";
+}
+
 // Pointer clicks on the cards: a click shows the comment's page, a click on the selected card's
 // header row shows it again, and a double click opens the card's edit field.
 TEST_F(CommentsPanelWindow, CardClicksShowTheCommentAndADoubleClickEditsIt) {

@@ -132,6 +132,40 @@ TEST(PlaceTools, ADragIsClampedToItsPageAndTooSmallOnesGiveNothing) {
   EXPECT_NEAR(across->y1, 100, 1e-3);
 }
 
+TEST(PlaceTools, ACropCornerLandsOnThePdfPointUnderItThroughBothRotations) {
+  struct Case {
+    const char* name;
+    std::uint16_t page_rotation;
+    std::uint16_t view_rotation;
+    float x, y;
+    double pdf_x, pdf_y;
+  };
+  // 2 screen points per PDF point on the 200 x 100 box; a quarter turn of the page or of the view
+  // puts the box's lower left corner at the top left of the screen.
+  const Case cases[] = {
+      {"upright", 0, 0, 50, 60, 20, 80},    {"upright, lower right corner", 0, 0, 410, 220, 200, 0},
+      {"view turned", 0, 90, 10, 20, 0, 0}, {"view turned, down the screen runs along x", 0, 90, 210, 60, 20, 100},
+      {"page turned", 90, 0, 10, 20, 0, 0}, {"page turned, down the screen runs along x", 90, 0, 210, 60, 20, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShownPage s = shown(c.page_rotation, c.view_rotation);
+    const CropPoint p = crop_view_point_to_pdf(s.placement, std::span(&s.info, 1), 0, c.x, c.y);
+    EXPECT_NEAR(p.x, c.pdf_x, 1e-3);
+    EXPECT_NEAR(p.y, c.pdf_y, 1e-3);
+    EXPECT_EQ(p.rotation, c.page_rotation);
+  }
+  const ShownPage turned = shown(90, 0);
+  const auto box = crop_box_of_band(turned.placement, std::span(&turned.info, 1), 0, {10, 20, 210, 60}, 4);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_NEAR(box->x0, 0, 1e-3);
+  EXPECT_NEAR(box->x1, 20, 1e-3);
+  EXPECT_NEAR(box->y0, 0, 1e-3);
+  EXPECT_NEAR(box->y1, 100, 1e-3);
+  EXPECT_FALSE(crop_box_of_band(turned.placement, std::span(&turned.info, 1), 0, {10, 20, 13.9F, 60}, 4))
+      << "under 4 points wide";
+}
+
 TEST(PlaceTools, TheFirstListedBoxIsHitWithinItsSlack) {
   const std::vector<ViewRect> boxes{{0, 0, 100, 100}, {50, 50, 150, 150}};
   struct Case {

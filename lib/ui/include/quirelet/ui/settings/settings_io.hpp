@@ -41,6 +41,9 @@ struct SettingsRestore {
   bool read = false;            // the text was one JSON value and was applied
   bool pinned_folders = false;  // the pinned list was replaced: rescan the folders
   bool trusted = false;         // the trusted list was read (perhaps empty): it replaces the engine's
+  // The stored "author" trimmed and cut to its first characters, when it holds any: it replaces
+  // the name the comment tools write. The name lives with the comment tools, not in the record.
+  std::optional<std::string> author;
   // Why values that were skipped could not be read, each "key: message", for the log.
   std::vector<std::string> problems;
 };
@@ -61,6 +64,8 @@ struct SettingsReader {
 // Writes the whole record as compact JSON with its keys in byte order; it changes nothing.
 struct SettingsWriter {
   const GuiSettings& settings;
+  // The name the comment tools write, stored under "author"; theirs before any is known.
+  std::string_view author = "Guest";
   [[nodiscard]] std::string text() const;
 };
 

@@ -147,7 +147,6 @@ struct GuiSettings {
   bool flatten_fill_sign = false;
   std::optional<std::string> date_format;    // none: the default "m/d/yyyy"
   std::optional<std::string> date_language;  // none: the interface language
-  std::string author = "Guest";
   std::optional<SignatureMark> signature;
   std::optional<SignatureMark> initials;
   std::vector<DigitalIdEntry> digital_ids;
