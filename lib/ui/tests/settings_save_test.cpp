@@ -111,7 +111,7 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   const auto result = SettingsReader{default_settings_services()}.restore(back, text);
   EXPECT_TRUE(result.read);
   ASSERT_TRUE(result.author.has_value());
-  EXPECT_EQ(SettingsWriter{back, *result.author}.text(), text);
+  EXPECT_EQ((SettingsWriter{back, *result.author}.text()), text);
   EXPECT_EQ(back.recent, s.recent);
   EXPECT_EQ(back.last_session, s.last_session);
   EXPECT_EQ(back.combine_columns, s.combine_columns);
