@@ -378,6 +378,8 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     bool turned = false;
     for (const float turn : context.wheel_turns()) {
       const float delta = modified ? 0 : turn;
+      // The window system reports wheels and touchpads in lines and without touch phases, so
+      // every event goes in as a move in lines; the gesture states simply stay idle.
       turned = wheel_page_flip(tab, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed) || turned;
     }
     if (turned) {
