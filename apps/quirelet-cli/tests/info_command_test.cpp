@@ -115,7 +115,8 @@ TEST_F(InfoCommand, EncryptedDocumentsNeedTheirPassword) {
 }
 
 // Passwords of the older revisions are PDFDocEncoding bytes (a tab has none and is left out, the
-// euro sign is A0); AES-256 passwords go through SASLprep, which refuses a tab outright.
+// euro sign is A0); an AES-256 password that SASLprep refuses (a tab) is tried as its own bytes,
+// as qpdf hashes it.
 TEST_F(InfoCommand, PasswordsArePreparedForTheirRevision) {
   QUIRELET_REQUIRE_QPDF();
   const std::string plain = sample_document(1);
@@ -126,8 +127,8 @@ TEST_F(InfoCommand, PasswordsArePreparedForTheirRevision) {
   const Case cases[] = {
       {"tab left out", "--allow-weak-crypto --password-mode=bytes --encrypt 'ab' own 128 --use-aes=n --", "a\tb", 0},
       {"euro sign as its byte", "--allow-weak-crypto --encrypt 'a\u20acb' own 128 --use-aes=n --", "a\u20acb", 0},
-      // Refused before any key is tried: not a wrong password.
-      {"prohibited character refused", "--encrypt 'a\tb' own 256 --", "a\tb", 1},
+      {"prohibited character tried as its bytes", "--encrypt 'a\tb' own 256 --", "a\tb", 0},
+      {"and then compared as any password", "--encrypt 'a\tb' own 256 --", "a\tc", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +141,7 @@ TEST_F(InfoCommand, PasswordsArePreparedForTheirRevision) {
       EXPECT_EQ(got.err, "");
       EXPECT_EQ(json::parse(got.out)["encrypted"], true);
     } else {
-      EXPECT_NE(got.err, "Vellumor-cli: the password is incorrect\n");
+      EXPECT_EQ(got.err, "Vellumor-cli: the password is incorrect\n");
     }
   }
 }

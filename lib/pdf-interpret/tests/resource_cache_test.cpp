@@ -102,7 +102,7 @@ TEST_F(ResourceCacheTest, OneProfileEntryServesEveryArray) {
   const auto g2 = get("G2");
   ASSERT_TRUE(g1.has_value());
   ASSERT_TRUE(g2.has_value());
-  ASSERT_EQ((*g1)->kind(), ColorSpaceKind::IccBased);
+  ASSERT_EQ((*g1)->kind(), ColorSpaceKind::ICCBased);
   EXPECT_NE(*g1, *g2) << "the arrays have different keys";
   EXPECT_EQ((*g1)->as<IccBasedSpace>()->profile, (*g2)->as<IccBasedSpace>()->profile);
   EXPECT_EQ(cache_.objects->size(), 3U) << "two arrays and one profile stream";
