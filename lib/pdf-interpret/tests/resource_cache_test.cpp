@@ -154,6 +154,11 @@ TEST(InterpreterCacheObjectKey, SourceTextDecides) {
   EXPECT_NE(key("[/DeviceRGB]"), key("[ /DeviceRGB]")) << "one added space";
   EXPECT_NE(key("<< /A 1 >>"), key("<< /A 2 >>"));
   EXPECT_NE(key("true"), key("false"));
+  // A Boolean is the one byte 0 or 1; a dictionary its source text, as a font dictionary is.
+  EXPECT_EQ(key("true"), byte_fingerprint(1));
+  EXPECT_EQ(key("false"), byte_fingerprint(0));
+  const pdf_syntax::SyntaxObject dict = object_of("<< /A 1 >>");
+  EXPECT_EQ(key("<< /A 1 >>"), font_cache_key(dict.as_dict()));
   EXPECT_NE(key("1"), key("1.0")) << "an integer and a real hash their own bytes";
   EXPECT_EQ(key("/DeviceRGB"), key("/DeviceRGB"));
   EXPECT_NE(key("/DeviceRGB"), key("/DeviceGray"));
