@@ -30,7 +30,7 @@ bool wide(char32_t c) {
 
 }  // namespace
 
-std::optional<TextCodeMode> code_mode_from_encoding(std::string_view name) {
+std::optional<UnicodeCmapForm> unicode_cmap_form(std::string_view name) {
   if (!base::is_valid_utf8(base::byte_view(name)) || name.size() < 3 || !name.starts_with("Uni") ||
       !name.ends_with("-H"))
     return std::nullopt;
@@ -38,23 +38,23 @@ std::optional<TextCodeMode> code_mode_from_encoding(std::string_view name) {
   while (true) {
     const std::size_t dash = name.find('-', start);
     const std::string_view part = name.substr(start, dash == std::string_view::npos ? name.npos : dash - start);
-    if (part == "UCS2") return TextCodeMode::Ucs2;
-    if (part == "UTF16") return TextCodeMode::Utf16;
-    if (part == "UTF8") return TextCodeMode::Utf8;
-    if (part == "UTF32") return TextCodeMode::Utf32;
+    if (part == "UCS2") return UnicodeCmapForm::Ucs2;
+    if (part == "UTF16") return UnicodeCmapForm::Utf16;
+    if (part == "UTF8") return UnicodeCmapForm::Utf8;
+    if (part == "UTF32") return UnicodeCmapForm::Utf32;
     if (dash == std::string_view::npos) return std::nullopt;
     start = dash + 1;
   }
 }
 
-std::vector<std::uint8_t> encode_text_codes(TextCodeMode mode, std::string_view text) {
+std::vector<std::uint8_t> encode_unicode_cmap_text(std::string_view text, UnicodeCmapForm form) {
   std::vector<std::uint8_t> out;
   base::for_each_code_point(text, [&](char32_t c) {
     if (c == '\t') c = ' ';
     const auto value = static_cast<std::uint32_t>(c);
-    switch (mode) {
-      case TextCodeMode::Ucs2: put_unit(out, value <= 0xFFFF ? value : std::uint32_t{'?'}, 2); break;
-      case TextCodeMode::Utf16:
+    switch (form) {
+      case UnicodeCmapForm::Ucs2: put_unit(out, value <= 0xFFFF ? value : std::uint32_t{'?'}, 2); break;
+      case UnicodeCmapForm::Utf16:
         if (value <= 0xFFFF) {
           put_unit(out, value, 2);
         } else {
@@ -62,19 +62,19 @@ std::vector<std::uint8_t> encode_text_codes(TextCodeMode mode, std::string_view 
           put_unit(out, 0xDC00 + ((value - 0x10000) & 0x3FF), 2);
         }
         break;
-      case TextCodeMode::Utf8: {
+      case UnicodeCmapForm::Utf8: {
         std::string bytes;
         base::append_utf8(bytes, c);
         out.insert(out.end(), bytes.begin(), bytes.end());
         break;
       }
-      case TextCodeMode::Utf32: put_unit(out, value, 4); break;
+      case UnicodeCmapForm::Utf32: put_unit(out, value, 4); break;
     }
   });
   return out;
 }
 
-double unicode_font_text_width(std::string_view text, double font_size) {
+double cjk_text_width(std::string_view text, double font_size) {
   double width = 0;
   base::for_each_code_point(text, [&](char32_t c) {
     if (half_width(c)) {
@@ -90,10 +90,10 @@ double unicode_font_text_width(std::string_view text, double font_size) {
   return width;
 }
 
-std::vector<std::string> wrap_field_text(std::string_view text, double font_size, double max_width,
-                                         std::optional<TextCodeMode> mode) {
-  if (!mode) return wrap_text_lines(text, font_size, max_width);
-  return wrap_text_lines(text, font_size, max_width, unicode_font_text_width);
+std::vector<std::string> wrap_text_lines_cjk(std::string_view text, double font_size, double max_width,
+                                             std::optional<UnicodeCmapForm> form) {
+  if (!form) return wrap_text_lines(text, font_size, max_width);
+  return wrap_text_lines(text, font_size, max_width, cjk_text_width);
 }
 
 }  // namespace quirelet::fonts

@@ -36,7 +36,7 @@ std::vector<const fonts::JapaneseFallbackFont*> fallback_candidates() {
 }  // namespace
 
 FieldTextFonts::FieldTextFonts(cos::CosDocument& doc, std::span<const std::string> texts, std::string field_font,
-                               std::optional<fonts::TextCodeMode> unicode)
+                               std::optional<fonts::UnicodeCmapForm> unicode)
     : field_font_(std::move(field_font)), unicode_(unicode) {
   if (unicode_) return;
   // In order of first appearance, each once.
@@ -73,11 +73,11 @@ const FieldTextFonts::Placed* FieldTextFonts::placed(char32_t c) const {
 }
 
 std::vector<std::uint8_t> FieldTextFonts::field_font_codes(std::string_view text) const {
-  return unicode_ ? fonts::encode_text_codes(*unicode_, text) : fonts::encode_single_byte_text(text);
+  return unicode_ ? fonts::encode_unicode_cmap_text(text, *unicode_) : fonts::encode_single_byte_text(text);
 }
 
 double FieldTextFonts::width(std::string_view text, double size) const {
-  if (unicode_) return fonts::unicode_font_text_width(text, size);
+  if (unicode_) return fonts::cjk_text_width(text, size);
   if (glyphs_.empty()) return fonts::standard_font_text_width(text, size);
   double total = 0;
   std::string run;

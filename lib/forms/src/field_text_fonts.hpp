@@ -27,7 +27,7 @@ class FieldTextFonts {
   // needing one leaves the field's font alone, as it always was. With `unicode`, the field's font is a Type0 font in
   // that Unicode CMap and needs none.
   FieldTextFonts(cos::CosDocument& doc, std::span<const std::string> texts, std::string field_font,
-                 std::optional<fonts::TextCodeMode> unicode);
+                 std::optional<fonts::UnicodeCmapForm> unicode);
 
   // The width of `text` at `size`: the standard table for the field's font, the glyphs' own
   // advances for fallback characters.
@@ -56,7 +56,7 @@ class FieldTextFonts {
   [[nodiscard]] std::vector<std::uint8_t> field_font_codes(std::string_view text) const;
 
   std::string field_font_;
-  std::optional<fonts::TextCodeMode> unicode_;
+  std::optional<fonts::UnicodeCmapForm> unicode_;
   std::vector<Font> fonts_;
   std::map<char32_t, Placed> glyphs_;
   std::optional<std::size_t> current_;  // none: the field's font

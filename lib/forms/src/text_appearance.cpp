@@ -66,7 +66,7 @@ std::vector<std::string_view> code_points(std::string_view text) {
 struct FontChoice {
   std::string name;
   cos::CosObject value;
-  std::optional<fonts::TextCodeMode> unicode;  // a Type0 font's Unicode CMap
+  std::optional<fonts::UnicodeCmapForm> unicode;  // a Type0 font's Unicode CMap
 };
 
 // The form's own font under the DA's name when it can show single-byte text or is a Type0 font
@@ -82,8 +82,7 @@ FontChoice choose_font(const cos::CosDocument& doc, std::string_view font_name) 
     if (simple && !symbolic) return {std::string(font_name), entry->clone(), std::nullopt};
     const auto encoding = font_dict != nullptr ? font_dict->get_name("Encoding") : std::nullopt;
     if (subtype == "Type0" && encoding) {
-      if (const auto form = fonts::code_mode_from_encoding(*encoding))
-        return {std::string(font_name), entry->clone(), form};
+      if (const auto form = fonts::unicode_cmap_form(*encoding)) return {std::string(font_name), entry->clone(), form};
     }
   }
   return {"Helv", annot::standard_font_dictionary("Helvetica"), std::nullopt};
