@@ -114,11 +114,11 @@ std::shared_ptr<const IccProfile> IccProfile::from_profile(detail::CmsProfile pa
   if (!transform) return nullptr;
   auto profile = std::make_shared<IccProfile>();
   profile->profile = std::move(parsed);
-  profile->byte_transform = std::move(transform);
+  profile->transform_8bit = std::move(transform);
   profile->component_count = component_count;
   profile->is_srgb = is_srgb;
-  profile->is_lab = lab_data;
-  profile->pixel_layout = *sample_layout;
+  profile->lab_input = lab_data;
+  profile->layout = *sample_layout;
   return profile;
 }
 
@@ -126,12 +126,12 @@ bool IccProfile::transform_bytes(std::span<const std::uint8_t> samples, std::spa
   const std::size_t pixels = samples.size() / component_count;
   if (pixels * component_count != samples.size() || out.size() != pixels * 3) return false;
   if (pixels == 0) return true;
-  cmsDoTransform(byte_transform.get(), samples.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
+  cmsDoTransform(transform_8bit.get(), samples.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
   return true;
 }
 
 detail::CmsTransform IccProfile::build_float_transform() const {
-  return make_transform(profile.get(), float_format(pixel_layout), TYPE_RGB_FLT);
+  return make_transform(profile.get(), float_format(layout), TYPE_RGB_FLT);
 }
 
 const void* IccProfile::float_transform() const {
@@ -141,7 +141,7 @@ const void* IccProfile::float_transform() const {
 
 bool IccProfile::convert_floats_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out) const {
   std::vector<float> scaled;
-  if (is_lab) {
+  if (lab_input) {
     scaled.reserve(samples.size());
     for (std::size_t i = 0; i + 3 <= samples.size(); i += 3) {
       scaled.push_back(samples[i] * 0.01F);

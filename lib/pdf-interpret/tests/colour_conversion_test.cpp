@@ -297,7 +297,7 @@ TEST(ColourConversion, BuiltInCmykProfileHasItsShape) {
 TEST(ColourConversion, LabScalesUnlessNormalised) {
   const std::shared_ptr<const IccProfile> identity = lab_identity_profile({0.9642, 1.0, 0.8249});
   ASSERT_NE(identity, nullptr);
-  EXPECT_FALSE(identity->is_lab);
+  EXPECT_FALSE(identity->lab_input);
   EXPECT_FALSE(identity->is_srgb);
   const ColorSpace lab(LabSpace{identity, {-100, 100, -100, 100}});
   const std::optional<Bytes> got = convert(lab, {100, 0, 0, 0, 0, 0, 50, 0, 0, 99}, 9);

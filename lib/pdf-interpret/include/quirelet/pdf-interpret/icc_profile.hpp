@@ -46,21 +46,21 @@ struct IccProfile {
   // this layer uses; none when they are refused.
   [[nodiscard]] static detail::CmsProfile parse(std::span<const std::uint8_t> bytes);
 
-  // 8-bit samples in `pixel_layout` to interleaved 8-bit RGB; false when the transform reports
+  // 8-bit samples in `layout` to interleaved 8-bit RGB; false when the transform reports
   // an error or the runs do not hold the same number of pixels.
   [[nodiscard]] bool transform_bytes(std::span<const std::uint8_t> samples, std::span<std::uint8_t> out) const;
-  // Float samples to 8-bit RGB: Lab data (is_lab) are scaled from L*a*b* to 0..1 first, the
+  // Float samples to 8-bit RGB: Lab data (lab_input) are scaled from L*a*b* to 0..1 first, the
   // float transform (built on first use) runs, and each result goes through unit_to_byte.
   [[nodiscard]] bool convert_floats_to_rgb8(std::span<const float> samples, std::span<std::uint8_t> out) const;
   // The float transform, built once; null when the library refuses it.
   [[nodiscard]] const void* float_transform() const;
 
   detail::CmsProfile profile;
-  detail::CmsTransform byte_transform;
+  detail::CmsTransform transform_8bit;
   std::uint32_t component_count = 0;
   bool is_srgb = false;
-  bool is_lab = false;
-  PixelLayout pixel_layout = PixelLayout::Rgb;
+  bool lab_input = false;
+  PixelLayout layout = PixelLayout::Rgb;
 
  private:
   // The float transform from the profile's layout to float RGB; made once, by `float_transform`.
