@@ -1,5 +1,6 @@
 // `tools` prints the tool catalogue; `run` calls one tool with key=value words or runs a script
 // of steps, all in one automation session.
+#include <optional>
 #include <string>
 
 #include "command_words.hpp"
@@ -79,6 +80,21 @@ CommandResult run_single_call(automation::ToolSession& session, const CommandWor
   return std::unexpected(CliError::message(std::get<automation::ToolError>(printed.error()).text()));
 }
 
+// One element of a script file; members other than these three are ignored.
+struct ScriptStep {
+  std::string tool;
+  Json args;                       // null when the step gives none
+  std::optional<std::string> out;  // where an image result goes
+};
+
+// None when the element is not an object with a text "tool".
+std::optional<ScriptStep> read_script_step(const Json& step) {
+  if (!step.is_object() || !step.contains("tool") || !step["tool"].is_string()) return std::nullopt;
+  ScriptStep read{step["tool"].get<std::string>(), step.contains("args") ? step["args"] : Json(nullptr), std::nullopt};
+  if (step.contains("out") && step["out"].is_string()) read.out = step["out"].get<std::string>();
+  return read;
+}
+
 CommandResult run_script(automation::ToolSession& session, const std::string& path) {
   const auto bytes = read_input_file(path);
   if (!bytes) return std::unexpected(bytes.error());
@@ -90,18 +106,13 @@ CommandResult run_script(automation::ToolSession& session, const std::string& pa
                                              ", expected an array of steps at line 1 column 1"));
   }
   for (std::size_t n = 1; n <= steps->size(); ++n) {
-    const Json& step = (*steps)[n - 1];
     const std::string number = std::to_string(n);
-    if (!step.is_object() || !step.contains("tool") || !step["tool"].is_string()) {
-      return std::unexpected(CliError::message("step " + number + ": missing \"tool\""));
-    }
-    const std::string tool = step["tool"].get<std::string>();
-    const std::string prefix = "step " + number + " (" + tool + "): ";
-    auto result = automation::dispatch_tool(session, tool, step.contains("args") ? step["args"] : Json(nullptr));
+    const std::optional<ScriptStep> step = read_script_step((*steps)[n - 1]);
+    if (!step) return std::unexpected(CliError::message("step " + number + ": missing \"tool\""));
+    const std::string prefix = "step " + number + " (" + step->tool + "): ";
+    auto result = automation::dispatch_tool(session, step->tool, step->args);
     if (!result) return std::unexpected(CliError::message(prefix + result.error().text()));
-    std::optional<std::string> out;
-    if (step.contains("out") && step["out"].is_string()) out = step["out"].get<std::string>();
-    auto printed = image_result_shape(session, *result, out);
+    auto printed = image_result_shape(session, *result, step->out);
     if (printed) continue;
     if (auto* cli = std::get_if<CliError>(&printed.error())) return std::unexpected(*cli);
     return std::unexpected(CliError::message(prefix + std::get<automation::ToolError>(printed.error()).text()));

@@ -1,6 +1,9 @@
 // The added-content tools on the real program: a text box and a picture added, listed, changed
 // and deleted, the saved file read back by outside tools, and the refusals.
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
@@ -98,6 +101,37 @@ TEST_F(AddedItemCommands, ArabicTextBoxesAreShapedAndReadBackInTheirOwnWords) {
   const std::string found = text_in(saved, 60, 390, 360, 40);
   EXPECT_NE(found.find("2024"), std::string::npos) << found;
   EXPECT_NE(found.find("\u0645"), std::string::npos) << found;
+}
+
+// A text box's text is kept in its record as a literal string: plain ASCII as it is, any other
+// text as UTF-16BE with its byte-order mark, escaped; qpdf reads both back as the text typed.
+TEST_F(AddedItemCommands, RecordTextIsALiteralString) {
+  write("plain.pdf", text_document({"Original line"}));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "plain.pdf"}},
+    {"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [72, 72], "text": "h\u00e9llo"}},
+    {"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [72, 200], "text": "a(b)c"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "saved.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string saved = (folder_ / "saved.pdf").string();
+  ASSERT_TRUE(qpdf_checks(saved));
+
+  const std::vector<std::uint8_t> bytes = quirelet::testing::read_file(saved);
+  const std::string file(bytes.begin(), bytes.end());
+  EXPECT_NE(file.find("/Text (\\376\\377\\000h\\000\\351\\000l\\000l\\000o)"), std::string::npos);
+  EXPECT_NE(file.find("/Text (a\\(b\\)c)"), std::string::npos);
+  EXPECT_EQ(file.find("/Text <"), std::string::npos);
+
+  const auto described = quirelet::testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", saved});
+  const Json objects = Json::parse(described.output).at("qpdf").at(1);
+  std::vector<std::string> texts;
+  for (const auto& [key, object] : objects.items()) {
+    if (!object.contains("stream")) continue;
+    const Json& dict = object.at("stream").at("dict");
+    if (dict.contains("/QZAdded")) texts.push_back(dict.at("/QZAdded").at("/Text").get<std::string>());
+  }
+  std::ranges::sort(texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{"u:a(b)c", "u:h\u00e9llo"}));
 }
 
 TEST_F(AddedItemCommands, Refusals) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
@@ -361,6 +362,28 @@ TEST_F(FormCommands, ScriptChangesFieldPropertiesAndActions) {
     const std::string text = pdftotext_pages(saved).at(0);
     EXPECT_NE(text.find('B'), std::string::npos) << text;
     EXPECT_NE(text.find('b'), std::string::npos) << text;
+  }
+}
+
+// The default text: an empty one removes the field's default, a single space is a default.
+TEST_F(FormCommands, AnEmptyDefaultRemovesTheDefault) {
+  write("form.pdf", small_form());
+  for (const auto& [given, stored] : {std::pair<std::string, Json>{R"("")", nullptr}, {R"(" ")", "u: "}}) {
+    SCOPED_TRACE(given);
+    const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
+      {"tool": "form_set_props", "args": {"doc": 1, "field": "Name", "default": "Ann"}},
+      {"tool": "form_set_props", "args": {"doc": 1, "field": "Name", "default": )" +
+                                                       given + R"(}},
+      {"tool": "doc_save", "args": {"doc": 1, "path": "edited.pdf"}}])");
+    const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const Json objects = qpdf_objects((folder_ / "edited.pdf").string());
+    ASSERT_TRUE(objects.contains("trailer")) << "qpdf could not describe the file";
+    const Json& catalog = object_value(objects, objects.at("trailer").at("value").at("/Root"));
+    const Json& form = catalog.at("/AcroForm");
+    const Json& fields = form.is_string() ? object_value(objects, form).at("/Fields") : form.at("/Fields");
+    const Json& name = object_value(objects, fields[0]);
+    EXPECT_EQ(name.contains("/DV") ? name.at("/DV") : Json(nullptr), stored);
   }
 }
 

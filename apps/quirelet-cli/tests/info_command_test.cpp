@@ -69,6 +69,46 @@ TEST_F(InfoCommand, DocumentWithoutPagesIsNotReadable) {
   EXPECT_EQ(got.err, "Vellumor-cli: the file is not a readable PDF: the document has no pages\n");
 }
 
+// A stray brace where a value belongs in a page's resources costs that value, not the page: qpdf
+// and mutool read and draw such a page, and so do we.
+TEST_F(InfoCommand, StrayBraceInResourcesKeepsThePage) {
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /ColorSpace << /C5 [/DeviceN [/Cyan 5 "
+      "/Magenta] /DeviceCMYK {}] >> >> /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 160 160 re f");
+  const std::string input = write("brace.pdf", pdf.build("/Root 1 0 R"));
+  const auto oracle = quirelet::testing::run_program({"/usr/bin/qpdf", "--show-npages", input});
+  if (oracle.exit_code == 0 || oracle.exit_code == 3) {
+    EXPECT_EQ(std::stoi(oracle.output), 1);
+  }
+
+  const ProgramStreams got = run({"info", input});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(json::parse(got.out)["pages"], 1);
+  const std::string image = path("page.pam");
+  const ProgramStreams drawn = run({"render", input, "--dpi", "72", "--out", image});
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
+  const std::vector<std::uint8_t> pam = quirelet::testing::read_file(image);
+  const std::string header = "P7\nWIDTH 200\nHEIGHT 200\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  ASSERT_EQ(pam.size(), header.size() + 200 * 200 * 4);
+  ASSERT_EQ(std::string(pam.begin(), pam.begin() + static_cast<std::ptrdiff_t>(header.size())), header);
+  const std::size_t centre = header.size() + (100 * 200 + 100) * 4;
+  EXPECT_EQ(pam[centre], 0);  // the page's content is drawn: blue in the middle
+  EXPECT_EQ(pam[centre + 2], 255);
+  const std::string peer_image = path("peer.pam");
+  if (quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-r", "72", "-o", peer_image, input}).exit_code == 0) {
+    const std::vector<std::uint8_t> peer = quirelet::testing::read_file(peer_image);
+    ASSERT_GT(peer.size(), centre + 3);
+    EXPECT_EQ(std::vector<std::uint8_t>(peer.begin() + static_cast<std::ptrdiff_t>(centre),
+                                        peer.begin() + static_cast<std::ptrdiff_t>(centre + 3)),
+              std::vector<std::uint8_t>(pam.begin() + static_cast<std::ptrdiff_t>(centre),
+                                        pam.begin() + static_cast<std::ptrdiff_t>(centre + 3)));
+  }
+}
+
 TEST_F(InfoCommand, FailuresNameTheirCause) {
   const std::string folder = folder_.string();
   const std::string missing = path("missing.pdf");
@@ -115,7 +155,8 @@ TEST_F(InfoCommand, EncryptedDocumentsNeedTheirPassword) {
 }
 
 // Passwords of the older revisions are PDFDocEncoding bytes (a tab has none and is left out, the
-// euro sign is A0); AES-256 passwords go through SASLprep, which refuses a tab outright.
+// euro sign is A0); an AES-256 password that SASLprep refuses (a tab) is tried as its own bytes,
+// as qpdf hashes it.
 TEST_F(InfoCommand, PasswordsArePreparedForTheirRevision) {
   QUIRELET_REQUIRE_QPDF();
   const std::string plain = sample_document(1);
@@ -126,8 +167,8 @@ TEST_F(InfoCommand, PasswordsArePreparedForTheirRevision) {
   const Case cases[] = {
       {"tab left out", "--allow-weak-crypto --password-mode=bytes --encrypt 'ab' own 128 --use-aes=n --", "a\tb", 0},
       {"euro sign as its byte", "--allow-weak-crypto --encrypt 'a\u20acb' own 128 --use-aes=n --", "a\u20acb", 0},
-      // Refused before any key is tried: not a wrong password.
-      {"prohibited character refused", "--encrypt 'a\tb' own 256 --", "a\tb", 1},
+      {"prohibited character tried as its bytes", "--encrypt 'a\tb' own 256 --", "a\tb", 0},
+      {"and then compared as any password", "--encrypt 'a\tb' own 256 --", "a\tc", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +181,7 @@ TEST_F(InfoCommand, PasswordsArePreparedForTheirRevision) {
       EXPECT_EQ(got.err, "");
       EXPECT_EQ(json::parse(got.out)["encrypted"], true);
     } else {
-      EXPECT_NE(got.err, "Vellumor-cli: the password is incorrect\n");
+      EXPECT_EQ(got.err, "Vellumor-cli: the password is incorrect\n");
     }
   }
 }

@@ -122,11 +122,11 @@ TEST_F(DigitalIdTools, CreatedIdCarriesTheTrimmedNameSubjectSerialAndValidity) {
   EXPECT_EQ(record["sha256"].get<std::string>().size(), 32u * 3 - 1);
 
   const auto id = sign::read_digital_id(bytes_of("office.p12"), "\u00e9t\u00e9\u00e9t\u00e9");
-  ASSERT_TRUE(id) << id.error().describe();
+  ASSERT_TRUE(id) << id.error().fmt();
   EXPECT_EQ(id->name, "Field Office");
   EXPECT_TRUE(id->chain.empty());
   EXPECT_EQ(id->certificate.serial_hex(), record["serial"]);
-  EXPECT_EQ(sign::read_digital_id(bytes_of("office.p12"), "wrong!").error().describe(), "the password is incorrect");
+  EXPECT_EQ(sign::read_digital_id(bytes_of("office.p12"), "wrong!").error().fmt(), "the password is incorrect");
 }
 
 TEST_F(DigitalIdTools, YearsAreClampedAndDefaultToFive) {

@@ -27,8 +27,9 @@ struct LoadNotes {
   std::vector<std::string> security;
 };
 
+// The file's own white space (a vertical tab is none).
 bool is_trimmed_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0';
+  return is_whitespace(static_cast<std::uint8_t>(c));
 }
 
 std::string trimmed(std::string text) {

@@ -102,7 +102,7 @@ void append_string(Out& out, const CosString& string) {
   std::size_t awkward = 0;
   for (std::uint8_t byte : string.bytes) awkward += is_awkward(byte) ? 1 : 0;
   const std::size_t length = string.bytes.empty() ? 1 : string.bytes.size();
-  if (string.hex || 4 * awkward > length) {
+  if (!string.literal && (string.hex || 4 * awkward > length)) {
     append_hex_string(out, string.bytes);
   } else {
     append_literal_string(out, string.bytes);

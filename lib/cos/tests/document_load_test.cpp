@@ -55,6 +55,7 @@ TEST(LoadDocument, ReadsTheHeader) {
       {"plain header", with_header("%PDF-1.7\n"), "1.7", 0, {}},
       {"version 2.0", with_header("%PDF-2.0\n"), "2.0", 0, {}},
       {"one-digit version before CR LF", with_header("%PDF-1\r\n"), "1", 0, {}},
+      {"a vertical tab is not white space", with_header("%PDF-1\v\n"), "1\v", 0, {}},
       {"header at the last byte of the window", with_header(std::string(1019, ' ') + "%PDF-1.5\n"), "1.5", 1019, {}},
       {"header one byte too late, objects near the start",
        with_header(std::string(1020, ' ') + "%PDF-1.5\n"),

@@ -115,9 +115,7 @@ std::expected<std::optional<Bytes>, CryptError> authenticate_r6(const Encryption
 }
 
 std::expected<StandardSecurityHandler, CryptError> authenticate_sha2(EncryptionDict dict, ByteView password) {
-  const auto prepared = saslprep_password(password);
-  if (!prepared) return std::unexpected(prepared.error());
-  const Bytes& pw = *prepared;
+  const Bytes pw = saslprep_password(password);
   for (const Role role : {Role::Owner, Role::User}) {
     auto key = authenticate_r6(dict, pw, role);
     if (!key) return std::unexpected(key.error());

@@ -74,21 +74,18 @@ CryptError refusal_of(std::string_view text) {
 
 }  // namespace
 
-std::expected<Bytes, CryptError> saslprep_password(ByteView password) {
-  const std::string_view text = base::text_view(password);
-  auto prepared = saslprep(text);
-  Bytes out;
-  if (prepared) {
-    out.assign(prepared->begin(), prepared->end());
-  } else if (prepared.error() == SaslprepError::NotUtf8) {
-    // Bytes that are not text at all cannot be prepared; they are used as they are, as the
-    // older revisions use them.
-    out.assign(password.begin(), password.end());
-  } else {
-    return std::unexpected(refusal_of(text));
-  }
+Bytes saslprep_password(ByteView password) {
+  auto prepared = saslprep(base::text_view(password));
+  Bytes out = prepared ? Bytes(prepared->begin(), prepared->end()) : Bytes(password.begin(), password.end());
   if (out.size() > 127) out.resize(127);
   return out;
+}
+
+std::optional<CryptError> saslprep_refusal(ByteView password) {
+  const std::string_view text = base::text_view(password);
+  const auto prepared = saslprep(text);
+  if (prepared || prepared.error() == SaslprepError::NotUtf8) return std::nullopt;
+  return refusal_of(text);
 }
 
 std::size_t md5_key_length(std::int64_t revision, std::int64_t length_bits) noexcept {

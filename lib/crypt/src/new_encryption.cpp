@@ -81,19 +81,12 @@ StandardSecurityHandler md5_encryption(EncryptionDict dict, const EncryptionSett
   return StandardSecurityHandler{std::move(dict), std::move(file_key), u, false};
 }
 
-// Saving refuses such a password first (refused_password); building a dictionary directly
-// falls back to the text's bytes.
-Bytes prepared_password(std::string_view text) {
-  auto prepared = saslprep_password(view_of(text));
-  return prepared ? std::move(*prepared) : Bytes(text.begin(), text.end());
-}
-
 StandardSecurityHandler aes256_encryption(EncryptionDict dict, const EncryptionSettings& settings) {
   const Bytes file_key = derive_bytes(settings.seed, kFileKeyLabel, 32);
   const Bytes salts = derive_bytes(settings.seed, kSaltsLabel, 32);
   const ByteView s(salts);
-  const Bytes u = prepared_password(settings.user_password);
-  const Bytes o = prepared_password(settings.owner_password);
+  const Bytes u = saslprep_password(view_of(settings.user_password));
+  const Bytes o = saslprep_password(view_of(settings.owner_password));
   const std::array<std::uint8_t, 16> zero_iv{};
 
   const auto user_hash = revision6_hash(6, u, s.subspan(0, 8), {});
@@ -127,7 +120,7 @@ StandardSecurityHandler new_encryption(const EncryptionSettings& settings, ByteV
 std::optional<CryptError> refused_password(const EncryptionSettings& settings) {
   if (settings.algorithm != EncryptionAlgorithm::Aes256) return std::nullopt;
   for (const std::string& text : {settings.user_password, settings.owner_password}) {
-    if (auto prepared = saslprep_password(view_of(text)); !prepared) return prepared.error();
+    if (auto refusal = saslprep_refusal(view_of(text))) return refusal;
   }
   return std::nullopt;
 }

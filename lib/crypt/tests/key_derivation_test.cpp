@@ -45,17 +45,18 @@ TEST(PasswordPreparation, SaslprepPassword) {
   const std::string long_password(200, 'x');
   struct Case {
     std::string_view name, password, want;
+    bool refused;
   };
   const Case cases[] = {
-      {"prepared", "I\u00ADX", "IX"},
-      {"bytes that are not UTF-8 kept", "a\xff", "a\xff"},
-      {"cut to 127 bytes", long_password, std::string_view(long_password).substr(0, 127)},
+      {"prepared", "I\u00ADX", "IX", false},
+      {"bytes that are not UTF-8 kept", "a\xff", "a\xff", false},
+      {"cut to 127 bytes", long_password, std::string_view(long_password).substr(0, 127), false},
+      {"refused text kept as its bytes", "a\tb", "a\tb", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto prepared = saslprep_password(bytes(c.password));
-    ASSERT_TRUE(prepared.has_value());
-    EXPECT_EQ(text_of(*prepared), c.want);
+    EXPECT_EQ(text_of(saslprep_password(bytes(c.password))), c.want);
+    EXPECT_EQ(saslprep_refusal(bytes(c.password)).has_value(), c.refused);
   }
 }
 
@@ -74,11 +75,11 @@ TEST(PasswordPreparation, SaslprepRefusalNamesTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto prepared = saslprep_password(bytes(c.password));
-    ASSERT_FALSE(prepared.has_value());
-    EXPECT_EQ(prepared.error().kind, CryptErrorKind::StringPrep);
-    EXPECT_EQ(prepared.error().prohibited, c.prohibited);
-    EXPECT_EQ(prepared.error().describe(), c.message);
+    const auto refusal = saslprep_refusal(bytes(c.password));
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->kind, CryptErrorKind::StringPrep);
+    EXPECT_EQ(refusal->prohibited, c.prohibited);
+    EXPECT_EQ(refusal->describe(), c.message);
   }
 }
 

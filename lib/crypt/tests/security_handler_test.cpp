@@ -150,13 +150,17 @@ TEST(AuthenticatePassword, PasswordEdgeCases) {
   }
 }
 
-// A revision-6 password that SASLprep refuses can neither open a file nor protect one.
-TEST(AuthenticatePassword, Revision6RefusedPasswordFails) {
-  const auto settings = settings_for(EncryptionAlgorithm::Aes256, "u", "o");
-  const StandardSecurityHandler made = new_encryption(settings, kFileId);
+// A revision-6 password that SASLprep refuses is matched on its own bytes, as writers that skip
+// the preparation hash it; saving still refuses to protect a file with one.
+TEST(AuthenticatePassword, Revision6RefusedPasswordMatchedRaw) {
+  const auto raw = settings_for(EncryptionAlgorithm::Aes256, "a\u0007b", "o");
+  const StandardSecurityHandler made = new_encryption(raw, kFileId);
   const auto got = authenticate_password(made.dict, kFileId, bytes("a\u0007b"));
-  ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(got.error(), CryptError::prohibited_character(U'\u0007'));
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->opened_as_user);
+  EXPECT_EQ(got->file_key, made.file_key);
+  EXPECT_EQ(authenticate_password(made.dict, kFileId, bytes("ab")).error().kind, CryptErrorKind::WrongPassword);
+  const auto settings = settings_for(EncryptionAlgorithm::Aes256, "u", "o");
   EXPECT_FALSE(refused_password(settings).has_value());
   EXPECT_EQ(refused_password(settings_for(EncryptionAlgorithm::Aes256, "u", "o\tk")),
             CryptError::prohibited_character(U'\t'));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "added_item_record.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -122,7 +123,9 @@ CosDictionary added_item_properties(const AddedItemContent& item, std::size_t li
   CosDictionary p;
   if (const auto* text = std::get_if<AddedItemKind::Text>(&item)) {
     p.set("Kind", CosObject::new_name("Text"));
-    p.set("Text", CosObject(cos::CosString::from_text(text->text)));
+    cos::CosString stored = cos::CosString::from_text(text->text);
+    stored.literal = true;
+    p.set("Text", CosObject(std::move(stored)));
     p.set("Font", CosObject::new_name(standard_font_name(text->family, text->bold, text->italic)));
     p.set("Size", CosObject(text->size));
     p.set("Color", reals(text->color));

@@ -69,14 +69,14 @@ void collect_form_text_lines(ExportTextContext& context, const cos::CosDictionar
   const std::size_t source = context.next_source;
   if (context.next_source != std::numeric_limits<std::size_t>::max()) ++context.next_source;
   if (form->id) context.form_path.push_back(*form->id);
-  collect_export_lines(context, operations, form->resources, state, source);
+  collect_export_text_lines(context, operations, form->resources, state, source);
   if (form->id) context.form_path.pop_back();
 }
 
 }  // namespace
 
-void collect_export_lines(ExportTextContext& context, const std::vector<content::ContentOperation>& operations,
-                          const cos::CosDictionary& resources, TextStateStack& state, std::size_t source) {
+void collect_export_text_lines(ExportTextContext& context, const std::vector<content::ContentOperation>& operations,
+                               const cos::CosDictionary& resources, TextStateStack& state, std::size_t source) {
   const cos::CosDictionary fonts = detail::dictionary_copy(context.document, resources.get("Font"));
   const cos::CosDictionary xobjects = detail::dictionary_copy(context.document, resources.get("XObject"));
   fonts::FontCache cache;
@@ -123,7 +123,7 @@ std::expected<std::vector<TextParagraph>, EditError> list_paragraphs_for_export(
   ExportTextContext context(document, streams.size());
   TextStateStack state;
   for (std::size_t k = 0; k < streams.size(); ++k) {
-    collect_export_lines(context, content::parse_content(streams[k].bytes), resources, state, k);
+    collect_export_text_lines(context, content::parse_content(streams[k].bytes), resources, state, k);
   }
   std::erase_if(context.lines, [](const TextLine& line) { return base::trim_unicode_white_space(line.text).empty(); });
   // As in the editor's page lines: text moved wholly off the page (hidden steps of slide

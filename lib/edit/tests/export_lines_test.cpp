@@ -48,7 +48,7 @@ std::vector<Walked> walk(const std::vector<std::string>& streams) {
   for (std::size_t k = 0; k < streams.size(); ++k) {
     const auto operations =
         content::parse_content(std::span(reinterpret_cast<const std::uint8_t*>(streams[k].data()), streams[k].size()));
-    collect_export_lines(context, operations, *resources->as_dictionary(), state, k);
+    collect_export_text_lines(context, operations, *resources->as_dictionary(), state, k);
   }
   EXPECT_TRUE(context.form_path.empty());
   std::vector<Walked> out;

@@ -42,8 +42,8 @@ Result protect(cos::CosDocument& document, const ProtectionSettings& settings, E
   constexpr std::array<crypt::EncryptionAlgorithm, 4> kAlgorithms = {
       crypt::EncryptionAlgorithm::Rc4_40, crypt::EncryptionAlgorithm::Rc4_128, crypt::EncryptionAlgorithm::Aes128,
       crypt::EncryptionAlgorithm::Aes256};
-  encryption.algorithm = kAlgorithms[std::min<std::size_t>(settings.compatibility, 3)];
-  encryption.encrypt_metadata = settings.metadata == 0;
+  encryption.algorithm = kAlgorithms[std::min<std::size_t>(static_cast<std::size_t>(settings.compatibility), 3)];
+  encryption.encrypt_metadata = settings.encrypt_metadata;
   if (auto set = cos::setup_encryption(document, encryption); !set) {
     return std::unexpected(security_error_from_cos(set.error()));
   }

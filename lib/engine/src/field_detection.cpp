@@ -28,8 +28,8 @@ std::vector<forms::PageTextLine> page_text_lines(render::RenderDocument& opened,
 
 }  // namespace
 
-std::vector<FieldCandidate> detect_field_candidates(const Engine& engine, std::uint64_t id,
-                                                    std::span<const std::uint64_t> pages) {
+std::vector<FieldCandidate> detect_fields_on_pages(const Engine& engine, std::uint64_t id,
+                                                   std::span<const std::uint64_t> pages) {
   const DocumentSession* session = engine.find(id);
   if (session == nullptr || !session->document) return {};
   const std::size_t count = session->inspection.pages.size();
@@ -69,7 +69,7 @@ std::vector<FieldCandidate> detect_field_candidates(const Engine& engine, std::u
 
 std::expected<std::vector<std::string>, EngineError> detect_form_fields_edit(Engine& engine, std::uint64_t id,
                                                                              std::span<const std::uint64_t> pages) {
-  std::vector<FieldCandidate> candidates = detect_field_candidates(engine, id, pages);
+  std::vector<FieldCandidate> candidates = detect_fields_on_pages(engine, id, pages);
   std::vector<std::string> names;
   if (candidates.empty()) return names;
   std::vector<EditOperation> additions;

@@ -5,8 +5,6 @@
 namespace quirelet::engine {
 namespace {
 
-constexpr std::uint8_t kAes256 = 3;
-
 EngineError security(const char* text) {
   return EngineError::Security{text};
 }
@@ -29,7 +27,8 @@ std::expected<void, EngineError> check_password_settings(const ProtectionSetting
   if ((open && open->empty()) || (owner && owner->empty())) {
     return std::unexpected(security("passwords can't be empty"));
   }
-  if (settings.compatibility != kAes256 && !((!open || plain_ascii(*open)) && (!owner || plain_ascii(*owner)))) {
+  if (settings.compatibility != EncryptionLevel::Aes256 &&
+      !((!open || plain_ascii(*open)) && (!owner || plain_ascii(*owner)))) {
     return std::unexpected(
         security("this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"));
   }
@@ -39,16 +38,16 @@ std::expected<void, EngineError> check_password_settings(const ProtectionSetting
 std::uint32_t permission_flags(const ProtectionSettings& settings) {
   if (!settings.permissions_password) return 0xFFFFFFFF;
   std::uint32_t bits = 0;
-  if (settings.printing == 1) bits |= 4;
-  if (settings.printing == 2) bits |= 4 | 2048;
+  if (settings.printing == PrintingPermission::Low) bits |= 4;
+  if (settings.printing == PrintingPermission::High) bits |= 4 | 2048;
   switch (settings.changes) {
-    case 1: bits |= 1024; break;
-    case 2: bits |= 256; break;
-    case 3: bits |= 32 | 256; break;
-    case 4: bits |= 8 | 32 | 256; break;
-    default: break;
+    case ChangesPermission::Pages: bits |= 1024; break;
+    case ChangesPermission::FillSign: bits |= 256; break;
+    case ChangesPermission::CommentFillSign: bits |= 32 | 256; break;
+    case ChangesPermission::AnyExceptExtract: bits |= 8 | 32 | 256; break;
+    case ChangesPermission::None: break;
   }
-  if (settings.copying) bits |= 16 | 512;
+  if (settings.copy) bits |= 16 | 512;
   if (settings.accessibility) bits |= 512;
   return bits;
 }

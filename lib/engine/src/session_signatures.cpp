@@ -30,7 +30,7 @@ std::expected<base::SharedBytes, EngineError> Engine::sign_field(std::uint64_t i
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
   if (options.date.empty()) options.date = local_pdf_date_now(*this);
   auto signed_file = sign::sign_into_field(*session->document, digital_id, options);
-  if (!signed_file) return std::unexpected(EngineError::Sign{signed_file.error().describe()});
+  if (!signed_file) return std::unexpected(EngineError::Sign{signed_file.error().fmt()});
   return base::SharedBytes(std::move(*signed_file));
 }
 

@@ -154,27 +154,72 @@ DecodeResult decode_jpeg(std::span<const std::uint8_t> bytes) {
   return decoded;
 }
 
+// zlib's fastest level (Z_BEST_SPEED): the copy is re-encoded on every pick and every start-up.
+constexpr int kFastDeflateLevel = 1;
+
+// Where the full libpng writer sends the file: a buffer reserved up front for the largest file
+// allowed, so appending never allocates inside libpng's frames and a longer file stops the
+// writer as too large.
+struct PngSink {
+  std::vector<std::uint8_t> bytes;
+  bool too_large = false;
+  std::array<char, 200> message{};
+};
+
+[[noreturn]] void png_sink_error(png_structp png, png_const_charp text) {
+  auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+  std::snprintf(sink->message.data(), sink->message.size(), "%s", text != nullptr ? text : "unknown error");
+  png_longjmp(png, 1);
+}
+
+void png_sink_warning(png_structp, png_const_charp) {}
+
+void png_sink_write(png_structp png, png_bytep data, std::size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (length > kMaxSignatureFileBytes - sink->bytes.size()) {
+    sink->too_large = true;
+    png_error(png, "the PNG is larger than the limit");
+  }
+  sink->bytes.insert(sink->bytes.end(), data, data + length);
+}
+
+void png_sink_flush(png_structp) {}
+
+// The frames libpng jumps out of hold only plain C state; false when it reported an error.
+bool write_png_rows(png_structp png, png_infop info, const Decoded& decoded, PngSink& sink) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_write_fn(png, &sink, png_sink_write, png_sink_flush);
+  png_set_IHDR(png, info, decoded.width, decoded.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, kFastDeflateLevel);
+  // Adaptive filtering: each row takes the filter libpng judges best for it.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_write_info(png, info);
+  const std::size_t stride = std::size_t{decoded.width} * 4;
+  for (std::uint32_t y = 0; y < decoded.height; ++y) {
+    png_write_row(png, decoded.rgba.data() + y * stride);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+// Written through the full libpng interface: the simplified writer has no say over the deflate
+// level, and its own fast mode gives up row filtering.
 std::expected<std::vector<std::uint8_t>, Error> encode_png(const Decoded& decoded) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = decoded.width;
-  image.height = decoded.height;
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, decoded.rgba.data(), 0, nullptr) == 0) {
-    std::string message = image.message[0] != '\0' ? image.message : "unknown error";
-    png_image_free(&image);
-    return std::unexpected(decode_error(std::move(message)));
+  PngSink sink;
+  sink.bytes.reserve(kMaxSignatureFileBytes);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, png_sink_error, png_sink_warning);
+  if (png == nullptr) return std::unexpected(decode_error("the PNG writer could not be set up"));
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return std::unexpected(decode_error("the PNG writer could not be set up"));
   }
-  if (size > kMaxSignatureFileBytes) return std::unexpected(Error{Error::TooLarge{}});
-  std::vector<std::uint8_t> png(size);
-  if (png_image_write_to_memory(&image, png.data(), &size, 0, decoded.rgba.data(), 0, nullptr) == 0) {
-    std::string message = image.message[0] != '\0' ? image.message : "unknown error";
-    png_image_free(&image);
-    return std::unexpected(decode_error(std::move(message)));
-  }
-  png.resize(size);
-  return png;
+  const bool written = write_png_rows(png, info, decoded, sink);
+  png_destroy_write_struct(&png, &info);
+  if (sink.too_large) return std::unexpected(Error{Error::TooLarge{}});
+  if (!written) return std::unexpected(decode_error(sink.message[0] != '\0' ? sink.message.data() : "unknown error"));
+  return std::move(sink.bytes);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ struct SomSplit {
   xfa::SomPathStep last;
 };
 
-std::optional<SomSplit> split_instance_path(std::string_view som) {
+std::optional<SomSplit> split_som_last_step(std::string_view som) {
   std::vector<xfa::SomPathStep> steps = xfa::parse_som_path(som);
   if (steps.empty()) return std::nullopt;
   SomSplit path;
@@ -78,7 +78,7 @@ InstanceCounts count_outcome_instances(FormScriptSession& session, const js::Xfa
   InstanceCounts counts;
   for (const ScriptEffect& effect : outcome.effects) {
     if (effect.kind != XfaEffectKind::AddInstance && effect.kind != XfaEffectKind::RemoveInstance) continue;
-    const auto path = split_instance_path(effect.som);
+    const auto path = split_som_last_step(effect.som);
     if (!path) continue;
     auto key = std::pair(path->parent, path->last.name);
     if (counts.contains(key)) continue;
@@ -150,7 +150,7 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
       case XfaEffectKind::AddInstance:
       case XfaEffectKind::RemoveInstance: {
         // A path that names no step names no rows: the effect changes nothing, not even the layout.
-        auto path = split_instance_path(effect.som);
+        auto path = split_som_last_step(effect.som);
         if (!path) break;
         relayout_needed = true;
         std::uint64_t& count = counts[{path->parent, path->last.name}];

@@ -96,11 +96,11 @@ TEST(PasswordRules, SettingsAreCheckedInOrder) {
       {{.open_password = "", .permissions_password = ""},
        "the open password and the permissions password must be different"},
       {{.open_password = ""}, "passwords can't be empty"},
-      {{.open_password = "caf\xc3\xa9", .compatibility = 2},
+      {{.open_password = "caf\xc3\xa9", .compatibility = EncryptionLevel::Aes128},
        "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"},
-      {{.open_password = "a\tb", .compatibility = 0},
+      {{.open_password = "a\tb", .compatibility = EncryptionLevel::Rc4_40},
        "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"},
-      {{.open_password = "caf\xc3\xa9", .compatibility = 3}, ""},
+      {{.open_password = "caf\xc3\xa9", .compatibility = EncryptionLevel::Aes256}, ""},
   };
   for (const Case& c : cases) {
     const auto checked = check_password_settings(c.settings);
@@ -114,10 +114,14 @@ TEST(PasswordRules, SettingsAreCheckedInOrder) {
 }
 
 TEST(PasswordRules, PermissionBits) {
-  EXPECT_EQ(permission_flags(
-                {.permissions_password = "o", .printing = 2, .changes = 3, .copying = false, .accessibility = true}),
+  EXPECT_EQ(permission_flags({.permissions_password = "o",
+                              .printing = PrintingPermission::High,
+                              .changes = ChangesPermission::CommentFillSign,
+                              .copy = false,
+                              .accessibility = true}),
             2852u);
-  EXPECT_EQ(permission_flags({.printing = 0, .changes = 0, .copying = false}), 0xFFFFFFFFu);
+  EXPECT_EQ(permission_flags({.printing = PrintingPermission::None, .changes = ChangesPermission::None, .copy = false}),
+            0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(EngineOpenCorpus, OpensWhatInspectionReads) {
       EXPECT_FALSE(session.read_only_reason->empty());
     }
     EXPECT_NE(session.render, nullptr);
-    if (!session.inspection.xfa) {
+    if (!session.inspection.xfa_dynamic) {
       EXPECT_TRUE(session.notices.empty());
     }
   }

@@ -385,10 +385,10 @@ TEST(SessionForms, DetectedFieldsAreAddedInOneStep) {
   saved_and_reopened(flat.engine, flat.id);
 
   // Pages past the last are dropped; a form whose marks are all fields gives nothing and no step.
-  EXPECT_TRUE(detect_field_candidates(flat.engine, flat.id, std::vector<std::uint64_t>{7}).empty());
+  EXPECT_TRUE(detect_fields_on_pages(flat.engine, flat.id, std::vector<std::uint64_t>{7}).empty());
   EXPECT_TRUE(detect_form_fields_edit(flat.engine, flat.id, {}).value().empty());
   EXPECT_EQ(flat.session().undo.size(), 1u);
-  EXPECT_TRUE(detect_field_candidates(flat.engine, 999, {}).empty());
+  EXPECT_TRUE(detect_fields_on_pages(flat.engine, 999, {}).empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,60 @@ TEST(SignatureImages, PngAndJpegAreDecodedToRgbaAndANormalisedPng) {
   EXPECT_EQ(jpeg->height, 4u);
   EXPECT_EQ(jpeg->rgba.data()[3], 255);
   EXPECT_EQ((Bytes(jpeg->png.data(), jpeg->png.data() + 4)), (Bytes{0x89, 'P', 'N', 'G'}));
+}
+
+// The normalised copy is deflated at zlib's fastest level (its header says so in FLEVEL 0) and
+// filtered row by row: a picture with horizontal and vertical gradients gets more than one
+// filter type, which neither an unfiltered writer nor one fixed filter gives.
+TEST(SignatureImages, TheNormalisedPngIsFastDeflatedWithAdaptiveRowFilters) {
+  constexpr std::uint32_t kSide = 64;
+  Bytes pixels(std::size_t{kSide} * kSide * 4, 255);
+  for (std::uint32_t y = 0; y < kSide; ++y) {
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      std::uint8_t* p = pixels.data() + (std::size_t{y} * kSide + x) * 4;
+      p[0] = static_cast<std::uint8_t>(y < kSide / 2 ? x * 4 : 7);
+      p[1] = static_cast<std::uint8_t>(y < kSide / 2 ? 9 : y * 4);
+      p[2] = static_cast<std::uint8_t>((x * 37 + y * 11) % 256);
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kSide;
+  image.height = kSide;
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+  Bytes file(size);
+  ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr));
+  file.resize(size);
+
+  const auto loaded = load_signature_image(file);
+  ASSERT_TRUE(loaded) << loaded.error().describe();
+  const Bytes png(loaded->png.data(), loaded->png.data() + loaded->png.size());
+  Bytes deflated;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length =
+        (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) | (std::size_t{png[at + 2]} << 8) | png[at + 3];
+    if (std::string(png.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                    png.begin() + static_cast<std::ptrdiff_t>(at) + 8) == "IDAT") {
+      deflated.insert(deflated.end(), png.begin() + static_cast<std::ptrdiff_t>(at) + 8,
+                      png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+    }
+    at += 12 + length;
+  }
+  ASSERT_GE(deflated.size(), 2u);
+  EXPECT_EQ(deflated[1] >> 6, 0) << "FLEVEL of the zlib header";
+
+  const std::size_t row = std::size_t{kSide} * 4 + 1;
+  Bytes rows(row * kSide);
+  uLongf rows_length = rows.size();
+  ASSERT_EQ(uncompress(rows.data(), &rows_length, deflated.data(), deflated.size()), Z_OK);
+  ASSERT_EQ(rows_length, rows.size());
+  std::vector<std::uint8_t> filters;
+  for (std::uint32_t y = 0; y < kSide; ++y) filters.push_back(rows[y * row]);
+  std::ranges::sort(filters);
+  EXPECT_GT(std::ranges::unique(filters).begin() - filters.begin(), 1);
+  EXPECT_EQ(std::vector(loaded->rgba.span().begin(), loaded->rgba.span().end()), pixels);
 }
 
 TEST(SignatureImages, TheFileLimitIsFourMebibytesInclusive) {

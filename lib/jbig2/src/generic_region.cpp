@@ -27,7 +27,7 @@ Jbig2Result<GenericRegionHeader> parse_generic_region_header(std::span<const std
     const auto tail = header.data.last(4);
     const std::uint32_t rows =
         (std::uint32_t{tail[0]} << 24) | (std::uint32_t{tail[1]} << 16) | (std::uint32_t{tail[2]} << 8) | tail[3];
-    if (rows > header.region.height) return fail(Jbig2ErrorKind::RegionError, 1);
+    if (rows > header.region.height) return fail(Jbig2ErrorKind::RegionError, RegionDetail::RowCountTooLarge);
     header.region.height = rows;
     header.data = header.data.first(header.data.size() - 4);
   }

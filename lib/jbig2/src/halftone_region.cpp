@@ -44,7 +44,7 @@ Jbig2Result<std::vector<std::uint32_t>> decode_gray_values(const HalftoneRegionH
                                                            const Jbig2Bitmap& target,
                                                            std::vector<std::uint8_t>& context_buffer) {
   auto plane = Jbig2Bitmap::create(header.hgw, header.hgh);
-  if (!plane) return fail(Jbig2ErrorKind::LimitError, 1);
+  if (!plane) return fail(Jbig2ErrorKind::LimitError, LimitDetail::GridTooLarge);
   GrayScaleJob job;
   job.width = header.hgw;
   job.height = header.hgh;
@@ -109,7 +109,7 @@ Jbig2Result<HalftoneRegionHeader> parse_halftone_region_header(std::span<const s
   header.htemplate = static_cast<std::uint8_t>((*flags >> 1) & 3);
   header.henableskip = (*flags & 0x08) != 0;
   const unsigned combop = (*flags >> 4) & 7;
-  if (combop > 4) return fail(kRegion, 0);
+  if (combop > 4) return fail(kRegion, RegionDetail::InvalidFlags);
   header.hcombop = static_cast<CombinationOperator>(combop);
   header.hdefpixel = (*flags & 0x80) != 0;
 
@@ -117,7 +117,7 @@ Jbig2Result<HalftoneRegionHeader> parse_halftone_region_header(std::span<const s
   if (!width) return std::unexpected(width.error());
   const auto height = reader.read_u32();
   if (!height) return std::unexpected(height.error());
-  if (!Jbig2Bitmap::size_allowed(*width, *height)) return fail(Jbig2ErrorKind::LimitError, 1);
+  if (!Jbig2Bitmap::size_allowed(*width, *height)) return fail(Jbig2ErrorKind::LimitError, LimitDetail::GridTooLarge);
   header.hgw = *width;
   header.hgh = *height;
   const auto hgx = reader.read_i32();
@@ -138,7 +138,8 @@ Jbig2Result<HalftoneRegionHeader> parse_halftone_region_header(std::span<const s
 
 Jbig2Result<void> decode_halftone_region(const HalftoneRegionHeader& header, const PatternDictionary& dictionary,
                                          Jbig2Bitmap& target, std::vector<std::uint8_t>& context_buffer) {
-  if (!grid_within_work_limits(header, dictionary, target)) return fail(Jbig2ErrorKind::LimitError, 1);
+  if (!grid_within_work_limits(header, dictionary, target))
+    return fail(Jbig2ErrorKind::LimitError, LimitDetail::GridTooLarge);
   const auto values = decode_gray_values(header, dictionary, target, context_buffer);
   if (!values) return std::unexpected(values.error());
   if (header.hgw == 0 || header.hgh == 0) return {};
@@ -146,7 +147,7 @@ Jbig2Result<void> decode_halftone_region(const HalftoneRegionHeader& header, con
   for (std::uint32_t mg = 0; mg < header.hgh; ++mg) {
     for (std::uint32_t ng = 0; ng < header.hgw; ++ng) {
       const std::uint32_t gray = (*values)[std::size_t{mg} * header.hgw + ng];
-      if (gray >= dictionary.patterns.size()) return fail(kRegion, 3);
+      if (gray >= dictionary.patterns.size()) return fail(kRegion, RegionDetail::GrayValueOutOfRange);
       painter.draw(gray, detail::grid_point(header, mg, ng));
     }
   }

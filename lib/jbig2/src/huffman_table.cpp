@@ -8,21 +8,15 @@
 #include "quirelet/jbig2/reader.hpp"
 
 namespace quirelet::jbig2 {
-namespace {
-
-constexpr std::uint8_t kInvalidCode = 0;
-constexpr std::uint8_t kPrefixClash = 4;
-constexpr std::uint8_t kPrefixTooLong = 5;
-
-}  // namespace
+namespace {}  // namespace
 
 Jbig2Result<SharedHuffmanTable> HuffmanTable::build(std::span<const HuffmanLine> lines) {
   detail::TreeBuildResult built = detail::build_code_tree(lines);
   switch (built.fault) {
     case detail::TreeBuildFault::None: break;
-    case detail::TreeBuildFault::Malformed: return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
-    case detail::TreeBuildFault::PrefixCollision: return fail(Jbig2ErrorKind::HuffmanError, kPrefixClash);
-    case detail::TreeBuildFault::PrefixTooLong: return fail(Jbig2ErrorKind::HuffmanError, kPrefixTooLong);
+    case detail::TreeBuildFault::Malformed: return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
+    case detail::TreeBuildFault::PrefixCollision: return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::PrefixClash);
+    case detail::TreeBuildFault::PrefixTooLong: return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::PrefixTooLong);
   }
   return std::make_shared<const HuffmanTable>(std::move(built.nodes));
 }
@@ -34,13 +28,13 @@ Jbig2Result<HuffmanValue> HuffmanTable::decode(Jbig2Reader& reader) const {
     if (!bit) return std::unexpected(bit.error());
     index = nodes_[index].child[*bit];
     // The root is never a child, so 0 marks a missing one.
-    if (index == 0) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
+    if (index == 0) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
   }
   const HuffmanNode& leaf = nodes_[index];
   if (leaf.out_of_band) return std::nullopt;
-  if (leaf.range_length > 32) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
+  if (leaf.range_length > 32) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
   const auto offset = reader.read_bits(leaf.range_length);
-  if (!offset) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
+  if (!offset) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
   const auto low = static_cast<std::uint32_t>(leaf.range_low);
   const std::uint32_t value = leaf.lower_range ? low - *offset : low + *offset;
   return HuffmanValue{static_cast<std::int32_t>(value)};
@@ -49,7 +43,7 @@ Jbig2Result<HuffmanValue> HuffmanTable::decode(Jbig2Reader& reader) const {
 Jbig2Result<std::vector<HuffmanLine>> read_table_segment(std::span<const std::uint8_t> data) {
   if (data.size() < 9) return fail(Jbig2ErrorKind::UnexpectedEof);
   Jbig2Reader reader(data);
-  const auto malformed = fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
+  const auto malformed = fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
   const std::uint8_t flags = *reader.read_u8();
   const std::int32_t low = *reader.read_i32();
   const std::int32_t high = *reader.read_i32();

@@ -114,7 +114,7 @@ Jbig2Result<std::uint64_t> decode_mmr_bitmap(Jbig2Bitmap& bitmap, std::span<cons
     return eofb ? 3 : 0;
   }
   const auto used = decode_mmr_into_bitmap(data, bitmap);
-  if (!used) return fail(Jbig2ErrorKind::RegionError, 2);
+  if (!used) return fail(Jbig2ErrorKind::RegionError, RegionDetail::MmrFailed);
   return *used;
 }
 

@@ -14,7 +14,7 @@ Jbig2Result<RegionSegmentInfo> read_region_segment_info(Jbig2Reader& reader) noe
   if (!y) return std::unexpected(y.error());
   const auto flags = reader.read_u8();
   if (!flags) return std::unexpected(flags.error());
-  if (*flags >= 16 || (*flags & 7) >= 5) return fail(Jbig2ErrorKind::RegionError, 0);
+  if (*flags >= 16 || (*flags & 7) >= 5) return fail(Jbig2ErrorKind::RegionError, RegionDetail::InvalidFlags);
   info.width = *width;
   info.height = *height;
   info.x = *x;
@@ -37,7 +37,7 @@ Jbig2Result<AtPixels> read_at_pixels(Jbig2Reader& reader, std::uint8_t gb_templa
   // Checked after the whole field is read so that short data reports the shortage first.
   for (int i = 0; i < count; ++i) {
     const AtPixel p = pixels[static_cast<std::size_t>(i)];
-    if (p.y > 0 || (p.y == 0 && p.x >= 0)) return fail(Jbig2ErrorKind::TemplateError, 1);
+    if (p.y > 0 || (p.y == 0 && p.x >= 0)) return fail(Jbig2ErrorKind::TemplateError, TemplateDetail::InvalidAtPixel);
   }
   return pixels;
 }

@@ -13,9 +13,6 @@ namespace {
 using detail::SymbolDictionaryState;
 
 constexpr auto kCodedData = Jbig2ErrorKind::CodedDataError;
-constexpr std::uint8_t kTooManySymbols = 1;
-constexpr std::uint8_t kUnexpectedOob = 3;
-constexpr std::uint8_t kMalformed = 4;
 
 // Empty height classes are allowed, but only so many beyond one per symbol.
 constexpr std::uint32_t kSpareHeightClasses = 1024;
@@ -30,13 +27,13 @@ Jbig2Result<void> set_up_contexts(SymbolDictionaryState& state, const RetainedCo
     state.refinement_states.assign(refinement_size, 0);
     return {};
   }
-  if (retained == nullptr) return fail(kCodedData, kMalformed);
+  if (retained == nullptr) return fail(kCodedData, CodedDataDetail::Malformed);
   // States kept under another template are too few for this one; reading past them is not
   // an option, so such a dictionary is refused.
   const bool uses_generic = !header.sdhuff && !header.sdrefagg;
   if ((uses_generic && retained->generic.size() < generic_size) ||
       (header.sdrefagg && retained->refinement.size() < refinement_size)) {
-    return fail(kCodedData, kMalformed);
+    return fail(kCodedData, CodedDataDetail::Malformed);
   }
   state.generic_states = retained->generic;
   state.refinement_states = retained->refinement;
@@ -49,7 +46,7 @@ Jbig2Result<void> select_tables(SymbolDictionaryState& state, std::span<const Sh
   SharedHuffmanTable* slots[] = {&state.dh_table, &state.dw_table, &state.bmsize_table, &state.agginst_table};
   const auto user_count =
       static_cast<std::size_t>(std::count(std::begin(selections), std::end(selections), kUserTableSelection));
-  if (user_tables.size() < user_count) return fail(Jbig2ErrorKind::HuffmanError, 2);
+  if (user_tables.size() < user_count) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::MissingTable);
   std::size_t next_user = 0;
   for (std::size_t i = 0; i < std::size(selections); ++i) {
     *slots[i] = selections[i] == kUserTableSelection ? user_tables[next_user++]
@@ -69,8 +66,8 @@ Jbig2Result<std::optional<std::int32_t>> decode_delta(SymbolDictionaryState& sta
 Jbig2Result<std::uint32_t> decode_instance_count(SymbolDictionaryState& state) {
   const auto count = decode_delta(state, *state.agginst_table, state.iaai);
   if (!count) return std::unexpected(count.error());
-  if (!*count) return fail(kCodedData, kUnexpectedOob);
-  if (**count <= 0) return fail(kCodedData, kMalformed);
+  if (!*count) return fail(kCodedData, CodedDataDetail::UnexpectedOob);
+  if (**count <= 0) return fail(kCodedData, CodedDataDetail::Malformed);
   return static_cast<std::uint32_t>(**count);
 }
 
@@ -101,7 +98,7 @@ Jbig2Result<void> decode_symbol(SymbolDictionaryState& state, std::uint32_t widt
 Jbig2Result<void> decode_height_class(SymbolDictionaryState& state) {
   const auto height_delta = decode_delta(state, *state.dh_table, state.iadh);
   if (!height_delta) return std::unexpected(height_delta.error());
-  if (!*height_delta) return fail(kCodedData, kUnexpectedOob);
+  if (!*height_delta) return fail(kCodedData, CodedDataDetail::UnexpectedOob);
   const std::int64_t height = std::int64_t{state.class_height} + **height_delta;
   if (height < 0 || height > UINT32_MAX) return fail(Jbig2ErrorKind::LimitError, 0);
   state.class_height = static_cast<std::uint32_t>(height);
@@ -113,7 +110,7 @@ Jbig2Result<void> decode_height_class(SymbolDictionaryState& state) {
     const auto width_delta = decode_delta(state, *state.dw_table, state.iadw);
     if (!width_delta) return std::unexpected(width_delta.error());
     if (!*width_delta) break;  // OOB ends the class
-    if (state.symbols_decoded() >= state.header.sdnumnewsyms) return fail(kCodedData, kTooManySymbols);
+    if (state.symbols_decoded() >= state.header.sdnumnewsyms) return fail(kCodedData, CodedDataDetail::TooManySymbols);
     const std::int64_t width = std::int64_t{symbol_width} + **width_delta;
     if (width < 0 || width > UINT32_MAX) return fail(Jbig2ErrorKind::LimitError, 0);
     symbol_width = static_cast<std::uint32_t>(width);
@@ -139,7 +136,7 @@ namespace detail {
 Jbig2Result<std::int32_t> required_huffman_value(const HuffmanTable& table, Jbig2Reader& reader) {
   const auto value = table.decode(reader);
   if (!value) return std::unexpected(value.error());
-  if (!*value) return fail(Jbig2ErrorKind::HuffmanError, 3);
+  if (!*value) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::UnexpectedOob);
   return **value;
 }
 
@@ -162,7 +159,7 @@ Jbig2Result<SymbolDictionary> decode_symbol_dictionary(const SymbolDictionaryHea
 
   std::uint64_t classes_left = std::uint64_t{header.sdnumnewsyms} + kSpareHeightClasses;
   while (state.symbols_decoded() < header.sdnumnewsyms) {
-    if (classes_left-- == 0) return fail(kCodedData, kMalformed);
+    if (classes_left-- == 0) return fail(kCodedData, CodedDataDetail::Malformed);
     const auto decoded = decode_height_class(state);
     if (!decoded) return std::unexpected(decoded.error());
   }

@@ -50,7 +50,7 @@ Jbig2Result<Jbig2Bitmap> read_collective_bitmap(SymbolDictionaryState& state) {
 // Symbol `index` of the inputs followed by the new symbols, as a copy.
 Jbig2Result<Jbig2Bitmap> copy_symbol(const SymbolDictionaryState& state, std::uint64_t index) {
   const Jbig2Bitmap* symbol = state.symbol(index);
-  if (symbol == nullptr) return fail(kCodedData, 2);
+  if (symbol == nullptr) return fail(kCodedData, CodedDataDetail::SymbolOutOfRange);
   return *symbol;
 }
 
@@ -86,7 +86,7 @@ Jbig2Result<std::vector<Jbig2Bitmap>> collect_exported_symbols(SymbolDictionaryS
   std::uint64_t index = 0;
   bool exporting = false;
   while (index < total) {
-    if (runs_left-- == 0) return fail(kCodedData, 4);
+    if (runs_left-- == 0) return fail(kCodedData, CodedDataDetail::Malformed);
     std::optional<std::int32_t> run;
     if (header.sdhuff) {
       const auto decoded = standard_table(state.standard_tables, 1)->decode(state.reader);
@@ -95,16 +95,16 @@ Jbig2Result<std::vector<Jbig2Bitmap>> collect_exported_symbols(SymbolDictionaryS
     } else {
       run = state.iaex.decode(state.decoder);
     }
-    if (!run) return fail(Jbig2ErrorKind::HuffmanError, 3);
-    if (*run < 0) return fail(Jbig2ErrorKind::HuffmanError, 0);
+    if (!run) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::UnexpectedOob);
+    if (*run < 0) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
     const std::uint64_t end = index + static_cast<std::uint64_t>(*run);
     if (end > std::numeric_limits<std::uint32_t>::max()) return fail(Jbig2ErrorKind::LimitError, 4);
-    if (end > total) return fail(kCodedData, 2);
+    if (end > total) return fail(kCodedData, CodedDataDetail::SymbolOutOfRange);
     if (exporting) {
       for (std::uint64_t i = index; i < end; ++i) {
         // Past SDNUMEXSYMS the count can only end in a mismatch: count, but copy no more.
         if (exported_count++ >= header.sdnumexsyms) {
-          if (state.symbol(i) == nullptr) return fail(kCodedData, 2);
+          if (state.symbol(i) == nullptr) return fail(kCodedData, CodedDataDetail::SymbolOutOfRange);
           continue;
         }
         auto copy = copy_symbol(state, i);
@@ -119,7 +119,7 @@ Jbig2Result<std::vector<Jbig2Bitmap>> collect_exported_symbols(SymbolDictionaryS
     index = end;
     exporting = !exporting;
   }
-  if (exported_count != header.sdnumexsyms) return fail(kCodedData, 0);
+  if (exported_count != header.sdnumexsyms) return fail(kCodedData, CodedDataDetail::ExportCountMismatch);
   return exported;
 }
 

@@ -14,7 +14,7 @@ constexpr auto kCodedData = Jbig2ErrorKind::CodedDataError;
 Jbig2Result<std::int32_t> decode_offset(SymbolDictionaryState& state, IntegerDecoder TextRegionDecoders::* integer) {
   if (state.header.sdhuff) return required_huffman_value(*standard_table(state.standard_tables, 15), state.reader);
   const auto value = (state.arithmetic_text_decoders().*integer).decode(state.decoder);
-  if (!value) return fail(kCodedData, 3);
+  if (!value) return fail(kCodedData, CodedDataDetail::UnexpectedOob);
   return *value;
 }
 
@@ -51,7 +51,7 @@ Jbig2Result<Jbig2Bitmap> decode_refined_symbol(SymbolDictionaryState& state, std
   const auto dy = decode_offset(state, &TextRegionDecoders::iardy);
   if (!dy) return std::unexpected(dy.error());
   const Jbig2Bitmap* reference = state.symbol(*id);
-  if (reference == nullptr) return fail(kCodedData, 2);
+  if (reference == nullptr) return fail(kCodedData, CodedDataDetail::SymbolOutOfRange);
   auto bitmap = Jbig2Bitmap::create(width, state.class_height);
   if (!bitmap) return std::unexpected(bitmap.error());
 

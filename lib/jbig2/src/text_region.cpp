@@ -90,7 +90,8 @@ class InstanceLoop {
         const auto placed = decode_instance(strip_t, cur_s);
         if (!placed) return std::unexpected(placed.error());
         ++instances;
-        if (instances > header_.sbnuminstances) return fail(Jbig2ErrorKind::CodedDataError, 1);
+        if (instances > header_.sbnuminstances)
+          return fail(Jbig2ErrorKind::CodedDataError, CodedDataDetail::TooManySymbols);
       }
     }
     return {};
@@ -172,7 +173,7 @@ class InstanceLoop {
       if (!ri) return std::unexpected(ri.error());
       refined = *ri;
     }
-    if (id >= symbols_.size()) return fail(Jbig2ErrorKind::CodedDataError, 2);
+    if (id >= symbols_.size()) return fail(Jbig2ErrorKind::CodedDataError, CodedDataDetail::SymbolOutOfRange);
     const Jbig2Bitmap& symbol = *symbols_[id];
     if (!refined) return InstanceBitmap{&symbol, nullptr};
 

@@ -8,15 +8,12 @@
 namespace quirelet::jbig2 {
 namespace {
 
-constexpr std::uint8_t kInvalidCode = 0;
-constexpr std::uint8_t kUnexpectedOob = 3;
-
 constexpr unsigned kRunCodeCount = 35;
 
 // Reads `count` bits for a code length field; running out is a malformed table.
 Jbig2Result<std::uint32_t> table_bits(Jbig2Reader& reader, unsigned count) {
   const auto bits = reader.read_bits(count);
-  if (!bits) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
+  if (!bits) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
   return *bits;
 }
 
@@ -28,14 +25,14 @@ Jbig2Result<std::vector<std::uint8_t>> read_symbol_code_lengths(Jbig2Reader& rea
   while (lengths.size() < sbnumsyms) {
     const auto run_code = run_codes.decode(reader);
     if (!run_code) return std::unexpected(run_code.error());
-    if (!*run_code) return fail(Jbig2ErrorKind::HuffmanError, kUnexpectedOob);
+    if (!*run_code) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::UnexpectedOob);
     const std::int32_t code = **run_code;
     std::uint8_t length = 0;
     std::uint32_t repeat = 1;
     if (code >= 0 && code <= 31) {
       length = static_cast<std::uint8_t>(code);
     } else if (code == 32) {
-      if (lengths.empty()) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
+      if (lengths.empty()) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
       const auto extra = table_bits(reader, 2);
       if (!extra) return std::unexpected(extra.error());
       length = lengths.back();
@@ -49,9 +46,9 @@ Jbig2Result<std::vector<std::uint8_t>> read_symbol_code_lengths(Jbig2Reader& rea
       if (!extra) return std::unexpected(extra.error());
       repeat = *extra + 11;
     } else {
-      return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
+      return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
     }
-    if (repeat > sbnumsyms - lengths.size()) return fail(Jbig2ErrorKind::HuffmanError, kInvalidCode);
+    if (repeat > sbnumsyms - lengths.size()) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::InvalidCode);
     lengths.insert(lengths.end(), repeat, length);
   }
   return lengths;

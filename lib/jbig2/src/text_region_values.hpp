@@ -21,7 +21,7 @@ class HuffmanTextValues {
   Jbig2Result<std::int32_t> value(TextValue which) {
     const auto decoded = table_for(which).decode(reader_);
     if (!decoded) return std::unexpected(decoded.error());
-    if (!*decoded) return fail(Jbig2ErrorKind::HuffmanError, 3);
+    if (!*decoded) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::UnexpectedOob);
     return **decoded;
   }
   // IDS; nullopt (OOB) ends the strip.
@@ -34,7 +34,7 @@ class HuffmanTextValues {
   Jbig2Result<std::uint32_t> symbol_id() {
     const auto decoded = tables_.symbol_id->decode(reader_);
     if (!decoded) return std::unexpected(decoded.error());
-    if (!*decoded) return fail(Jbig2ErrorKind::HuffmanError, 3);
+    if (!*decoded) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::UnexpectedOob);
     return static_cast<std::uint32_t>(**decoded);
   }
   // Whether the instance is refined: one raw bit.
@@ -49,7 +49,7 @@ class HuffmanTextValues {
                                                       const TextRegionHeader& header) {
     const auto size = tables_.rsize->decode(reader_);
     if (!size) return std::unexpected(size.error());
-    if (!*size) return fail(Jbig2ErrorKind::HuffmanError, 3);
+    if (!*size) return fail(Jbig2ErrorKind::HuffmanError, HuffmanDetail::UnexpectedOob);
     reader_.align();
     if (**size < 0) return fail(Jbig2ErrorKind::UnexpectedEof);
     const auto data = reader_.read_bytes(static_cast<std::size_t>(**size));
@@ -85,20 +85,20 @@ class ArithmeticTextValues {
 
   Jbig2Result<std::int32_t> value(TextValue which) {
     const auto decoded = decoder_for(which).decode(decoder_);
-    if (!decoded) return fail(Jbig2ErrorKind::CodedDataError, 3);
+    if (!decoded) return fail(Jbig2ErrorKind::CodedDataError, CodedDataDetail::UnexpectedOob);
     return *decoded;
   }
   Jbig2Result<std::optional<std::int32_t>> delta_s() { return decoders_.iads.decode(decoder_); }
   Jbig2Result<std::int32_t> strip_t(std::uint8_t logsbstrips) {
     if (logsbstrips == 0) return 0;
     const auto decoded = decoders_.iait.decode(decoder_);
-    if (!decoded) return fail(Jbig2ErrorKind::CodedDataError, 3);
+    if (!decoded) return fail(Jbig2ErrorKind::CodedDataError, CodedDataDetail::UnexpectedOob);
     return *decoded;
   }
   Jbig2Result<std::uint32_t> symbol_id() { return decoders_.iaid.decode(decoder_); }
   Jbig2Result<bool> refined() {
     const auto decoded = decoders_.iari.decode(decoder_);
-    if (!decoded) return fail(Jbig2ErrorKind::CodedDataError, 3);
+    if (!decoded) return fail(Jbig2ErrorKind::CodedDataError, CodedDataDetail::UnexpectedOob);
     // Only the low eight bits of RI count.
     return (static_cast<std::uint32_t>(*decoded) & 0xFF) != 0;
   }

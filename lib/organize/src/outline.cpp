@@ -142,20 +142,19 @@ bool is_open(const CosDocument& doc, ObjectId id) {
   return count && *count >= 1;
 }
 
-// Recounts every node below the root without recursion: a degenerate outline may nest as deep as
-// it has items.
-std::expected<void, OutlineError> recount_outline(CosDocument& doc) {
-  const auto root = find_outline_root(doc);
-  if (!root) return {};
+// Rewrites the Count of the node and of every node below it and gives the node's number of
+// visible descendants. Walked with a stack of its own, not by recursion: a degenerate outline may
+// nest as deep as it has items.
+std::expected<std::int64_t, OutlineError> update_outline_count(CosDocument& doc, ObjectId node, bool is_root,
+                                                               IdSet& visited) {
   struct Frame {
     ObjectId node;
     std::vector<ObjectId> children;
     std::size_t next = 0;
     std::int64_t sum = 0;
   };
-  IdSet visited{*root};
   std::vector<Frame> stack;
-  stack.push_back({*root, outline_children(doc, *root, visited)});
+  stack.push_back({node, outline_children(doc, node, visited)});
   std::int64_t finished_total = 0;
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -164,11 +163,10 @@ std::expected<void, OutlineError> recount_outline(CosDocument& doc) {
       stack.push_back({child, outline_children(doc, child, visited)});
       continue;
     }
-    const bool is_root = stack.size() == 1;
-    const bool open = is_root || is_open(doc, frame.node);
+    const bool open = (is_root && stack.size() == 1) || is_open(doc, frame.node);
     std::optional<CosObject> count;
     if (!frame.children.empty()) count = CosObject(open ? frame.sum : -frame.sum);
-    if (auto r = set_outline_entry(doc, frame.node, "Count", std::move(count)); !r) return r;
+    if (auto r = set_outline_entry(doc, frame.node, "Count", std::move(count)); !r) return std::unexpected(r.error());
     finished_total = frame.sum;
     const ObjectId done = frame.node;
     stack.pop_back();
@@ -176,6 +174,16 @@ std::expected<void, OutlineError> recount_outline(CosDocument& doc) {
     Frame& parent = stack.back();
     parent.sum += is_open(doc, done) ? finished_total + 1 : 1;
     ++parent.next;
+  }
+  return finished_total;
+}
+
+std::expected<void, OutlineError> recount_outline(CosDocument& doc) {
+  const auto root = find_outline_root(doc);
+  if (!root) return {};
+  IdSet visited{*root};
+  if (auto counted = update_outline_count(doc, *root, true, visited); !counted) {
+    return std::unexpected(counted.error());
   }
   return {};
 }

@@ -112,7 +112,7 @@ bool ColorSpace::convert_to_rgb8(std::span<const float> samples, std::span<std::
     case ColorSpaceKind::CalGray: return calgray_to_rgb8(*space.as<CalGraySpace>(), samples, out);
     case ColorSpaceKind::CalRgb: return calrgb_to_rgb8(*space.as<CalRgbSpace>(), samples, out);
     case ColorSpaceKind::Lab: return lab_to_rgb8(*space.as<LabSpace>(), samples, out, prescaled);
-    case ColorSpaceKind::IccBased: return icc_to_rgb8(*space.as<IccBasedSpace>(), samples, out);
+    case ColorSpaceKind::ICCBased: return icc_to_rgb8(*space.as<IccBasedSpace>(), samples, out);
     case ColorSpaceKind::Indexed: return indexed_to_rgb8(*space.as<IndexedSpace>(), samples, out);
     case ColorSpaceKind::Separation: return separation_to_rgb8(*space.as<SeparationSpace>(), samples, out);
     case ColorSpaceKind::DeviceN: return devicen_to_rgb8(*space.as<DeviceNSpace>(), samples, out);
@@ -126,7 +126,7 @@ bool ColorSpace::supports_byte_conversion() const noexcept {
     case ColorSpaceKind::DeviceGray:
     case ColorSpaceKind::DeviceRgb:
     case ColorSpaceKind::DeviceCmyk:
-    case ColorSpaceKind::IccBased: return true;
+    case ColorSpaceKind::ICCBased: return true;
     default: return false;
   }
 }
@@ -145,7 +145,7 @@ bool ColorSpace::convert_bytes_to_rgb8(std::span<const std::uint8_t> samples, st
       return true;
     }
     case ColorSpaceKind::DeviceCmyk: return shared_cmyk_profile().transform_bytes(samples, out);
-    case ColorSpaceKind::IccBased: {
+    case ColorSpaceKind::ICCBased: {
       const SharedIccProfile& profile = space.as<IccBasedSpace>()->profile;
       if (!profile) return false;
       if (profile->is_srgb) {

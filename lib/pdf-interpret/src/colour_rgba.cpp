@@ -17,7 +17,7 @@ namespace {
 
 bool has_byte_path(ColorSpaceKind kind) {
   return kind == ColorSpaceKind::DeviceCmyk || kind == ColorSpaceKind::DeviceGray ||
-         kind == ColorSpaceKind::DeviceRgb || kind == ColorSpaceKind::IccBased;
+         kind == ColorSpaceKind::DeviceRgb || kind == ColorSpaceKind::ICCBased;
 }
 
 // The bytes of one colour through the 8-bit conversion; false when the library refuses them.

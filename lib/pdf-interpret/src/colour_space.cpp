@@ -38,7 +38,7 @@ std::size_t ColorSpace::component_count() const noexcept {
     case ColorSpaceKind::DeviceRgb:
     case ColorSpaceKind::CalRgb:
     case ColorSpaceKind::Lab: return 3;
-    case ColorSpaceKind::IccBased: {
+    case ColorSpaceKind::ICCBased: {
       const SharedIccProfile& profile = space.as<IccBasedSpace>()->profile;
       return profile ? profile->component_count : 0;
     }
@@ -55,7 +55,7 @@ ColorComponents ColorSpace::initial_color() const {
     case ColorSpaceKind::DeviceCmyk:
       for (const float v : {0.0F, 0.0F, 0.0F, 1.0F}) color.push_back(v);
       break;
-    case ColorSpaceKind::IccBased:
+    case ColorSpaceKind::ICCBased:
       for (std::size_t i = 0; i < space.component_count(); ++i) color.push_back(i == 3 ? 1.0F : 0.0F);
       break;
     case ColorSpaceKind::Separation:

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "quirelet/pdf-interpret/interpreter_context.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
 #include "quirelet/pdf-syntax/object.hpp"
 #include "quirelet/pdf-syntax/xref.hpp"
@@ -125,15 +126,15 @@ void OptionalContentConfig::enter_membership(VisibilityStack& visibility, const 
   push_combined(visibility, visible);
 }
 
-bool enter_optional_content(const SyntaxDict& dict, const OptionalContentConfig& config, VisibilityStack& visibility) {
+bool InterpreterContext::enter_optional_content(const SyntaxDict& dict) {
   const std::optional<SyntaxDict> oc = dict.get_dict("OC");
   if (!oc) return false;
   // How OC is written decides: a reference names a group (or an OCMD), a direct dictionary is
   // only ever read as a membership dictionary.
   if (const std::optional<SyntaxObjectId> ref = dict.get_ref("OC"))
-    config.enter_group(visibility, *oc, *ref);
+    optional_content.enter_group(visibility, *oc, *ref);
   else
-    config.enter_membership(visibility, *oc);
+    optional_content.enter_membership(visibility, *oc);
   return true;
 }
 

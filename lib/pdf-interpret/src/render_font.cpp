@@ -40,7 +40,7 @@ std::optional<LoadedFont::Record> load_by_subtype(const SyntaxDict& dict, const 
 }  // namespace
 
 FontKey font_dict_key(const SyntaxDict& dict) noexcept {
-  const Fingerprint key = font_cache_key(&dict);
+  const FontCacheKey key = font_cache_key(&dict);
   return (static_cast<FontKey>(key.second) << 64) | key.first;
 }
 

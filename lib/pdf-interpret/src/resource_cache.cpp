@@ -24,23 +24,19 @@ InterpreterCache InterpreterCache::create() {
 }
 
 Fingerprint InterpreterCache::object_key(const pdf_syntax::SyntaxObject& object) {
+  if (const bool* boolean = object.as_bool()) return byte_fingerprint(*boolean ? 1 : 0);
+  if (const SyntaxDict* dict = object.as_dict()) return dict_source_fingerprint(dict);
+  if (const pdf_syntax::SyntaxStream* stream = object.as_stream()) return stream_dict_fingerprint(*stream);
   Fingerprinter hash;
-  if (const bool* boolean = object.as_bool()) {
-    const std::uint8_t byte = *boolean ? 1 : 0;
-    hash.update(std::span(&byte, 1));
-  } else if (const SyntaxNumber* number = object.as_number()) {
+  if (const SyntaxNumber* number = object.as_number()) {
     hash.update_u64(number->is_integer() ? static_cast<std::uint64_t>(number->integer_value())
                                          : std::bit_cast<std::uint64_t>(number->real_value()));
   } else if (const pdf_syntax::SyntaxString* string = object.as_string()) {
     feed_sized(hash, string->bytes());
   } else if (const SyntaxName* name = object.as_name()) {
     feed_sized(hash, name->bytes());
-  } else if (const SyntaxDict* dict = object.as_dict()) {
-    feed_sized(hash, dict->bytes());
   } else if (const SyntaxArray* array = object.as_array()) {
     feed_sized(hash, array->bytes());
-  } else if (const pdf_syntax::SyntaxStream* stream = object.as_stream()) {
-    feed_sized(hash, stream->dict.bytes());
   }
   return hash.finish();
 }

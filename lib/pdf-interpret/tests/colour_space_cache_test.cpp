@@ -110,7 +110,7 @@ TEST(LoadIccColorSpace, ProfileFallbacksAndRememberedFailures) {
     std::optional<ColorSpaceKind> want;
   };
   const IccCase cases[] = {
-      {"usable profile", "/N 1", gray_hex, 1, ColorSpaceKind::IccBased},
+      {"usable profile", "/N 1", gray_hex, 1, ColorSpaceKind::ICCBased},
       {"profile naming sRGB", "/N 1", srgb_hex, 1, ColorSpaceKind::DeviceRgb},
       {"unusable profile, Alternate", "/N 3 /Alternate /DeviceCMYK", "00", 3, ColorSpaceKind::DeviceCmyk},
       {"unusable profile, N 3", "/N 3", "00", 3, ColorSpaceKind::DeviceRgb},
@@ -132,8 +132,8 @@ TEST(LoadIccColorSpace, EachKeyIsLoadedOnce) {
   const Fingerprint key = stream_dict_fingerprint(good->stream);
   const std::optional<ColorSpace> first = load_icc_color_space(cache, key, good->stream, 1);
   const std::optional<ColorSpace> second = load_icc_color_space(cache, key, good->stream, 1);
-  ASSERT_EQ(kind_of(first), ColorSpaceKind::IccBased);
-  ASSERT_EQ(kind_of(second), ColorSpaceKind::IccBased);
+  ASSERT_EQ(kind_of(first), ColorSpaceKind::ICCBased);
+  ASSERT_EQ(kind_of(second), ColorSpaceKind::ICCBased);
   EXPECT_EQ(first->as<IccBasedSpace>()->profile, second->as<IccBasedSpace>()->profile) << "one shared profile";
 
   // A failure under a key stays a failure, even when a usable stream is offered for it later.
@@ -153,7 +153,7 @@ TEST(LoadIccColorSpace, AnIccAlternateLoadsThroughItsOwnEntry) {
   auto cache = std::make_shared<SharedValueCache>();
   const std::optional<ColorSpace> space =
       load_icc_color_space(cache, stream_dict_fingerprint(*outer.as_stream()), *outer.as_stream(), 3);
-  EXPECT_EQ(kind_of(space), ColorSpaceKind::IccBased);
+  EXPECT_EQ(kind_of(space), ColorSpaceKind::ICCBased);
   EXPECT_EQ(cache->size(), 2U) << "the inner stream and the outer one";
 }
 

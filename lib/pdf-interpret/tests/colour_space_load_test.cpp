@@ -294,13 +294,13 @@ TEST(ColorSpaceLoad, IccBasedProfilesAndTheirFallbacks) {
     int stream;
     std::optional<ColorSpaceKind> kind;
   } cases[] = {
-      {1, ColorSpaceKind::IccBased},
+      {1, ColorSpaceKind::ICCBased},
       {2, ColorSpaceKind::DeviceRgb},
       {3, std::nullopt},
       {4, std::nullopt},
       {5, ColorSpaceKind::DeviceRgb},
       {6, ColorSpaceKind::DeviceGray},
-      {7, ColorSpaceKind::IccBased},
+      {7, ColorSpaceKind::ICCBased},
       {10, std::nullopt},
       {11, ColorSpaceKind::DeviceRgb},
   };
@@ -335,7 +335,7 @@ TEST(ColorSpaceLoad, IccBasedProfilesAndTheirFallbacks) {
   const auto second_twin = ColorSpace::load(twins.object(4), shared);
   ASSERT_TRUE(first_twin.has_value());
   ASSERT_TRUE(second_twin.has_value());
-  EXPECT_EQ((*second_twin)->kind(), ColorSpaceKind::IccBased);
+  EXPECT_EQ((*second_twin)->kind(), ColorSpaceKind::ICCBased);
   EXPECT_EQ(shared->size(), 1U);
 }
 

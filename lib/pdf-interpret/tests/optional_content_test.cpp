@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/pdf-interpret/interpreter_context.hpp"
 #include "resource_fixtures.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -91,9 +92,12 @@ class OptionalContentVisibility : public ::testing::Test {
     pdf_syntax::SyntaxReader reader(testing::bytes(text));
     const auto dict = reader.read_dict(document_.document().context());
     EXPECT_TRUE(dict.has_value());
-    Entered result{false, std::move(outer)};
-    result.pushed = enter_optional_content(*dict, config_, result.stack);
-    return result;
+    // A page job's context over the document: it reads the document's configuration itself.
+    InterpreterContext context(kIdentityMatrix, Rect{0, 0, 10, 10}, InterpreterCache::create(),
+                               document_.document().xref(), InterpreterSettings::make_default());
+    context.visibility = std::move(outer);
+    const bool pushed = context.enter_optional_content(*dict);
+    return Entered{pushed, std::move(context.visibility)};
   }
 };
 

@@ -102,7 +102,7 @@ TEST_F(ResourceCacheTest, OneProfileEntryServesEveryArray) {
   const auto g2 = get("G2");
   ASSERT_TRUE(g1.has_value());
   ASSERT_TRUE(g2.has_value());
-  ASSERT_EQ((*g1)->kind(), ColorSpaceKind::IccBased);
+  ASSERT_EQ((*g1)->kind(), ColorSpaceKind::ICCBased);
   EXPECT_NE(*g1, *g2) << "the arrays have different keys";
   EXPECT_EQ((*g1)->as<IccBasedSpace>()->profile, (*g2)->as<IccBasedSpace>()->profile);
   EXPECT_EQ(cache_.objects->size(), 3U) << "two arrays and one profile stream";
@@ -154,6 +154,11 @@ TEST(InterpreterCacheObjectKey, SourceTextDecides) {
   EXPECT_NE(key("[/DeviceRGB]"), key("[ /DeviceRGB]")) << "one added space";
   EXPECT_NE(key("<< /A 1 >>"), key("<< /A 2 >>"));
   EXPECT_NE(key("true"), key("false"));
+  // A Boolean is the one byte 0 or 1; a dictionary its source text, as a font dictionary is.
+  EXPECT_EQ(key("true"), byte_fingerprint(1));
+  EXPECT_EQ(key("false"), byte_fingerprint(0));
+  const pdf_syntax::SyntaxObject dict = object_of("<< /A 1 >>");
+  EXPECT_EQ(key("<< /A 1 >>"), font_cache_key(dict.as_dict()));
   EXPECT_NE(key("1"), key("1.0")) << "an integer and a real hash their own bytes";
   EXPECT_EQ(key("/DeviceRGB"), key("/DeviceRGB"));
   EXPECT_NE(key("/DeviceRGB"), key("/DeviceGray"));

@@ -208,7 +208,7 @@ std::optional<ByteConversion> byte_conversion(const pdf_interpret::ColorSpace& s
   const pdf_interpret::ColorSpace& underlying = space.without_pattern();
   const std::size_t n = underlying.component_count();
   if (n == 0) return std::nullopt;
-  if (device(underlying.kind()) || (underlying.kind() == ColorSpaceKind::IccBased && n <= 4))
+  if (device(underlying.kind()) || (underlying.kind() == ColorSpaceKind::ICCBased && n <= 4))
     return ByteConversion{&underlying, n, 1.0F, false};
   const pdf_interpret::SharedColorSpace* alternate = nullptr;
   bool none = false;

@@ -338,12 +338,12 @@ std::optional<std::vector<std::uint8_t>> lab_to_rgb(const ColorSpace& space, con
 
 // The coverage of a stencil mask or of an image's SMask or Mask stream. A stencil's 1 samples
 // (under the default Decode) mask the paint out; a soft mask's samples are the coverage itself.
-std::optional<AlphaPixels> mask_alpha(const ImageXObject& mask, DecodeHint hint) {
+std::optional<AlphaMask> mask_alpha(const ImageXObject& mask, DecodeHint hint) {
   // A mask is averaged only while it is unpacked, never by its codec's reduced scale, whose
   // smoothing of edges would show in what the mask lets through.
   auto raw = decode_samples(mask, 1, hint, true, false);
   if (!raw) return std::nullopt;
-  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, mask.interpolate, raw->scale_x, raw->scale_y};
+  AlphaMask alpha{std::move(raw->bytes), raw->width, raw->height, mask.interpolate, raw->scale_x, raw->scale_y};
   std::vector<DecodePair> decode = read_decode(mask.stream.dict).value_or(std::vector<DecodePair>{{0.0F, 1.0F}});
   // A stencil paints where its decoded value is 0: its coverage is 1 - v, which is v through the
   // pair taken from 1.
@@ -355,8 +355,8 @@ std::optional<AlphaPixels> mask_alpha(const ImageXObject& mask, DecodeHint hint)
   return alpha;
 }
 
-std::optional<AlphaPixels> stream_mask_alpha(const pdf_syntax::SyntaxStream& stream, const ImageXObject& parent,
-                                             DecodeHint hint) {
+std::optional<AlphaMask> stream_mask_alpha(const pdf_syntax::SyntaxStream& stream, const ImageXObject& parent,
+                                           DecodeHint hint) {
   const auto header = pdf_interpret::load_mask_header(stream, parent);
   if (!header) return std::nullopt;
   return mask_alpha(*header, hint);
@@ -375,12 +375,12 @@ std::vector<std::uint16_t> read_color_key_array(const pdf_syntax::SyntaxArray& r
 
 // Colour-key masking: a pixel whose first components each lie in their range is hidden. Only
 // the components the array has whole pairs for are compared, so an empty array hides every pixel.
-AlphaPixels color_key_alpha(const pdf_syntax::SyntaxArray& ranges, const RawSamples& raw,
-                            const std::vector<std::uint8_t>& samples) {
+AlphaMask color_key_alpha(const pdf_syntax::SyntaxArray& ranges, const RawSamples& raw,
+                          const std::vector<std::uint8_t>& samples) {
   const std::vector<std::uint16_t> values = read_color_key_array(ranges);
   const std::size_t compared = std::min<std::size_t>(raw.components, values.size() / 2);
-  AlphaPixels alpha{std::vector<std::uint8_t>(samples.size() / raw.components, 255), raw.width,
-                    static_cast<std::uint32_t>(samples.size() / raw.components / raw.width), false};
+  AlphaMask alpha{std::vector<std::uint8_t>(samples.size() / raw.components, 255), raw.width,
+                  static_cast<std::uint32_t>(samples.size() / raw.components / raw.width), false};
   // Each pixel's samples as stored, whole when wider than a byte or back from their byte scale.
   const bool wide = raw.bits > 8 && raw.wide.size() >= samples.size();
   const auto sample = [&](std::size_t i) -> std::uint32_t {
@@ -399,7 +399,7 @@ AlphaPixels color_key_alpha(const pdf_syntax::SyntaxArray& ranges, const RawSamp
 
 // A soft mask's Matte says the colour was pre-blended with that colour by the mask: every pixel
 // the mask does not hide completely gets its own colour back, c = m + (c' - m) / alpha.
-void unpremultiply_matte(ImagePixels& color, const AlphaPixels& alpha, const std::array<std::uint8_t, 3>& matte) {
+void unpremultiply_matte(ImagePixels& color, const AlphaMask& alpha, const std::array<std::uint8_t, 3>& matte) {
   const std::size_t pixels = std::min(color.samples.size() / color.channels, alpha.samples.size());
   for (std::size_t p = 0; p < pixels; ++p) {
     const std::uint8_t a = alpha.samples[p];
@@ -416,8 +416,8 @@ void unpremultiply_matte(ImagePixels& color, const AlphaPixels& alpha, const std
 // The alpha layer of a soft mask with a usable Matte, with the colour un-premultiplied; none
 // (the Matte ignored) for a Matte of another length than the space's components, a mask that
 // cannot be decoded or one of another size than the colour.
-std::optional<AlphaPixels> matte_alpha(const pdf_syntax::SyntaxStream& smask, const ImageXObject& image,
-                                       const ColorSpace& space, ImagePixels& color, DecodeHint hint) {
+std::optional<AlphaMask> matte_alpha(const pdf_syntax::SyntaxStream& smask, const ImageXObject& image,
+                                     const ColorSpace& space, ImagePixels& color, DecodeHint hint) {
   const auto matte = read_f32_list(smask.dict, "Matte");
   if (!matte || matte->size() != space.component_count()) return std::nullopt;
   std::array<std::uint8_t, 3> matte_rgb{};
@@ -445,10 +445,10 @@ namespace {
 
 // Alpha bytes on the colour layer's grid: cut to its rows, or a last partial row padded with
 // transparent pixels. None when no pixel is left.
-std::optional<AlphaPixels> fitted_alpha(std::vector<std::uint8_t> samples, const ImagePixels& color) {
+std::optional<AlphaMask> fitted_alpha(std::vector<std::uint8_t> samples, const ImagePixels& color) {
   std::uint32_t height = color.height;
   if (!ColorSpace::device_gray()->image_components(samples, color.width, height)) return std::nullopt;
-  return AlphaPixels{std::move(samples), color.width, height, color.interpolate, color.scale_x, color.scale_y};
+  return AlphaMask{std::move(samples), color.width, height, color.interpolate, color.scale_x, color.scale_y};
 }
 
 }  // namespace
@@ -475,7 +475,7 @@ std::optional<RasterImage> load_image_xobject(const ImageXObject& image, DecodeH
   std::vector<std::uint8_t> samples = std::move(raw->bytes);
   if (!space->image_components(samples, raw->width, height)) return std::nullopt;
   raw->height = height;
-  std::optional<AlphaPixels> key_alpha;
+  std::optional<AlphaMask> key_alpha;
   if (ranges) key_alpha = color_key_alpha(*ranges, *raw, samples);
   raw->wide = {};
   const auto decode = read_decode(dict);
@@ -552,7 +552,7 @@ std::optional<RasterImage> load_image_xobject(const ImageXObject& image, DecodeH
   return out;
 }
 
-std::optional<AlphaPixels> decode_mask_image(const ImageXObject& image, DecodeHint hint) {
+std::optional<AlphaMask> decode_mask_image(const ImageXObject& image, DecodeHint hint) {
   if (!image.image_mask) return std::nullopt;
   return mask_alpha(image, hint);
 }

@@ -24,7 +24,7 @@ struct ImagePixels {
 };
 
 // Coverage: 255 shows the image (or paints the stencil), 0 hides it.
-struct AlphaPixels {
+struct AlphaMask {
   std::vector<std::uint8_t> samples;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -35,7 +35,7 @@ struct AlphaPixels {
 
 struct RasterImage {
   ImagePixels color;
-  std::optional<AlphaPixels> alpha;
+  std::optional<AlphaMask> alpha;
 };
 
 // Largest sample grid decoded at all.
@@ -58,7 +58,7 @@ struct DecodeHint {
 [[nodiscard]] std::optional<RasterImage> load_image_xobject(const pdf_interpret::ImageXObject& image,
                                                             DecodeHint hint = {});
 // The stencil of an image mask (ImageMask true): coverage of the paint.
-[[nodiscard]] std::optional<AlphaPixels> decode_mask_image(const pdf_interpret::ImageXObject& image,
-                                                           DecodeHint hint = {});
+[[nodiscard]] std::optional<AlphaMask> decode_mask_image(const pdf_interpret::ImageXObject& image,
+                                                         DecodeHint hint = {});
 
 }  // namespace quirelet::pdf_raster

@@ -257,7 +257,7 @@ std::optional<Grid> padded(const Grid& grid, bool coverage) {
   return out;
 }
 
-bool valid_alpha(const AlphaPixels& alpha) {
+bool valid_alpha(const AlphaMask& alpha) {
   const std::uint64_t area = static_cast<std::uint64_t>(alpha.width) * alpha.height;
   return alpha.width != 0 && alpha.height != 0 && area <= kMaxImageArea && alpha.samples.size() == area;
 }
@@ -301,7 +301,7 @@ SampleGrid sample_grid(const Grid& grid) {
 
 // An alpha channel of another grid or smoothing than the colour: the alpha is drawn into a
 // device-sized mask first, then the colour is drawn in a layer under that mask.
-void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaPixels alpha, const Matrix& transform,
+void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaMask alpha, const Matrix& transform,
                              const ImageDrawOptions& options) {
   if (options.before_cairo_draw) options.before_cairo_draw(false);
   const Matrix alpha_transform = pdf_interpret::multiply(Matrix{static_cast<double>(color.width) / alpha.width, 0, 0,
@@ -336,7 +336,7 @@ void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaPix
   context.pop_layer();
 }
 
-void draw_image_limited(RenderContext& context, ImagePixels color, std::optional<AlphaPixels> alpha,
+void draw_image_limited(RenderContext& context, ImagePixels color, std::optional<AlphaMask> alpha,
                         const Matrix& transform, const ImageDrawOptions& options) {
   const auto scales = axis_scales(transform);
   if (!scales) {
@@ -395,7 +395,7 @@ void draw_image_limited(RenderContext& context, ImagePixels color, std::optional
   context.fill_image_rect(surface.get(), quality);
 }
 
-void draw_stencil_limited(RenderContext& context, AlphaPixels stencil, const Matrix& transform,
+void draw_stencil_limited(RenderContext& context, AlphaMask stencil, const Matrix& transform,
                           const ImageDrawOptions& options) {
   const auto scales = axis_scales(transform);
   if (!scales) {

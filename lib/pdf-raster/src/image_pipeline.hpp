@@ -25,14 +25,14 @@ struct ImageDrawOptions {
 };
 
 // Draws colour samples (with optional alpha) whose pixel grid `transform` maps to the device.
-void draw_image_limited(RenderContext& context, ImagePixels color, std::optional<AlphaPixels> alpha,
+void draw_image_limited(RenderContext& context, ImagePixels color, std::optional<AlphaMask> alpha,
                         const pdf_interpret::Matrix& transform, const ImageDrawOptions& options);
 // The two-pass path of draw_image_limited for an alpha channel on a grid of its own.
-void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaPixels alpha,
+void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaMask alpha,
                              const pdf_interpret::Matrix& transform, const ImageDrawOptions& options);
 // Paints the render context's current paint through a stencil whose grid `transform` maps to
 // the device.
-void draw_stencil_limited(RenderContext& context, AlphaPixels stencil, const pdf_interpret::Matrix& transform,
+void draw_stencil_limited(RenderContext& context, AlphaMask stencil, const pdf_interpret::Matrix& transform,
                           const ImageDrawOptions& options);
 
 }  // namespace quirelet::pdf_raster

@@ -27,7 +27,7 @@ ImagePixels grey_row() {
 }
 
 // The renderer's warnings while the grey row is drawn with `alpha`.
-std::vector<std::string> warnings_of(AlphaPixels alpha) {
+std::vector<std::string> warnings_of(AlphaMask alpha) {
   auto context = RenderContext::create(50, 50);
   std::vector<std::string> warnings;
   base::install_log_filter(base::LogFilter::parse("warn"));
@@ -40,7 +40,7 @@ std::vector<std::string> warnings_of(AlphaPixels alpha) {
 }
 
 TEST(RasterImageBudget, AlphaMergedAfterTheBudgetFallsBackToTheSourceInTheResampler) {
-  const auto warnings = warnings_of(AlphaPixels{std::vector<std::uint8_t>(kWide, 255), kWide, 1});
+  const auto warnings = warnings_of(AlphaMask{std::vector<std::uint8_t>(kWide, 255), kWide, 1});
   EXPECT_EQ(warnings, std::vector<std::string>{
                           "Image resampling failed or exceeded its buffer limit; falling back to source data"});
 }

@@ -1,6 +1,7 @@
 // The page entry: output size, rotation, the buffer check and the annotation pass.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "raster_fixture.hpp"
@@ -196,6 +197,34 @@ TEST(RasterAnnotations, AppearanceIsFittedIntoRect) {
   settings.render_annotations = true;
   settings.links_and_widgets_only = true;  // only links and widgets
   EXPECT_EQ(render_document(build_pdf(page_source), {}, settings).at(25, 25), kWhite);
+}
+
+// The annotation's own OC entry: a group the reader turned off hides it, and so does a
+// membership dictionary over that group; the same annotation shows with the group on.
+TEST(RasterAnnotations, AnnotationOfAHiddenLayerIsNotDrawn) {
+  const struct {
+    const char* name;
+    const char* oc;
+    bool hide_group;
+    bool drawn;
+  } cases[] = {
+      {"group on", "/OC 6 0 R", false, true},
+      {"group turned off", "/OC 6 0 R", true, false},
+      {"membership over the group turned off", "/OC << /Type /OCMD /OCGs [6 0 R] >>", true, false},
+      {"no OC entry", "", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPage page_source;
+    page_source.page_extra = "/Annots [5 0 R]";
+    page_source.objects.push_back(highlight(c.oc));
+    page_source.objects.push_back("<< /Type /OCG /Name (Notes) >>");
+    auto settings = pdf_interpret::InterpreterSettings::make_default();
+    if (c.hide_group)
+      settings.ocg_overrides = std::make_shared<const std::vector<pdf_interpret::OcgOverride>>(
+          std::vector<pdf_interpret::OcgOverride>{{6, 0, false}});
+    EXPECT_EQ(render_document(build_pdf(page_source), {}, settings).at(25, 25), c.drawn ? kYellow : kWhite);
+  }
 }
 
 TEST(RasterAnnotations, NullInAnnotsEndsThePass) {

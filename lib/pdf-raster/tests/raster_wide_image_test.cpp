@@ -79,7 +79,7 @@ TEST_P(RasterWideImage, IsDrawnWhereItsSamplesFall) {
   });
   if (c.kind == Kind::Stencil) {
     context->set_solid_paint({0.9, 0.1, 0.1, 1});
-    draw_stencil_limited(*context, AlphaPixels{samples(c), w, h}, transform, {});
+    draw_stencil_limited(*context, AlphaMask{samples(c), w, h}, transform, {});
   } else {
     const std::uint32_t channels = c.kind == Kind::Rgb ? 3 : 1;
     draw_image_limited(*context, ImagePixels{samples(c), w, h, channels}, std::nullopt, transform, {});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "captured_log.hpp"
+#include "quirelet/crypt/primitives.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-reader/security.hpp"
 #include "quirelet/pdf-reader/stream_filters.hpp"
@@ -177,9 +178,9 @@ TEST(ComputeFileKey, OwnerAndUserPasswordsYieldTheSameLegacyKey) {
   }
 }
 
-// Which passwords open a file is decided by /O, /U, /OE and /UE alone, as in every other layer:
-// a damaged /Perms refuses neither password and changes no key.
-TEST(ComputeFileKey, PermsDoesNotDecideWhichPasswordsOpen) {
+// The owner password of revision 6 opens without the Perms check; the user password's key must
+// decrypt Perms to the marker, P and the metadata flag, whose fourth byte of P is not compared.
+TEST(ComputeFileKey, PermsChecksTheUserPasswordOnly) {
   QUIRELET_REQUIRE_QPDF();
   const TolerantDocument document = locked("u o 256 --");
   auto params = TolerantEncryptParams::read(document);
@@ -187,15 +188,68 @@ TEST(ComputeFileKey, PermsDoesNotDecideWhichPasswordsOpen) {
   const auto key = compute_file_key(*params, document, bytes("u"));
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->size(), 32u);
+  EXPECT_TRUE(check_perms(*params, *key));
 
   TolerantEncryptParams damaged = *params;
   damaged.perms[5] ^= 0xFF;  // no longer decrypts to the "adb" marker
-  for (const char* password : {"u", "o"}) {
-    const auto opened = compute_file_key(damaged, document, bytes(password));
-    ASSERT_TRUE(opened.has_value()) << password;
-    EXPECT_EQ(*opened, *key);
-  }
+  const auto owner = compute_file_key(damaged, document, bytes("o"));
+  ASSERT_TRUE(owner.has_value());
+  EXPECT_EQ(*owner, *key);
+  EXPECT_EQ(compute_file_key(damaged, document, bytes("u")).error(), TolerantDecryptionError::Kind::IncorrectPassword);
   EXPECT_EQ(compute_file_key(*params, document, bytes("x")).error(), TolerantDecryptionError::Kind::IncorrectPassword);
+
+  Bytes plain = crypt::aes_cbc_decrypt(*key, {}, params->perms, crypt::Padding::None);
+  ASSERT_EQ(plain.size(), 16u);
+  TolerantEncryptParams changed = *params;
+  plain[3] ^= 0x01;
+  changed.perms = crypt::aes_cbc_encrypt(*key, {}, plain, crypt::Padding::None);
+  EXPECT_TRUE(check_perms(changed, *key));
+  plain[2] ^= 0x01;
+  changed.perms = crypt::aes_cbc_encrypt(*key, {}, plain, crypt::Padding::None);
+  EXPECT_EQ(check_perms(changed, *key).error(), TolerantDecryptionError::Kind::IncorrectPassword);
+}
+
+// The building blocks on a qpdf file: the user value check, the key of a password that passes
+// neither check (derived without an error), and RC4 in its two steps.
+TEST(ComputeFileKey, LegacyBuildingBlocks) {
+  QUIRELET_REQUIRE_QPDF();
+  const TolerantDocument document = locked("u o 128 --use-aes=n --");
+  const auto params = TolerantEncryptParams::read(document);
+  ASSERT_TRUE(params.has_value());
+  EXPECT_TRUE(check_user_value(*params, document, bytes("u")));
+  EXPECT_EQ(check_user_value(*params, document, bytes("o")).error(), TolerantDecryptionError::Kind::IncorrectPassword);
+  const auto user_key = legacy_file_key(*params, document, bytes("u"));
+  ASSERT_TRUE(user_key.has_value());
+  EXPECT_EQ(compute_file_key(*params, document, bytes("u")), *user_key);
+
+  const auto wrong = compute_file_key(*params, document, bytes("neither"));
+  ASSERT_TRUE(wrong.has_value());
+  EXPECT_EQ(*wrong, *legacy_file_key(*params, document, bytes("neither")));
+  EXPECT_NE(*wrong, *user_key);
+  EXPECT_EQ(check_password(document, bytes("neither")).error().debug(), "Decryption(IncorrectPassword)");
+
+  TolerantEncryptParams revision6 = *params;
+  revision6.r = 6;
+  EXPECT_EQ(check_user_value(revision6, document, bytes("u")).error(), TolerantDecryptionError::Kind::InvalidRevision);
+
+  const std::string block = "sixteen bytes!!!";
+  const auto once = rc4_apply_block(rc4_schedule(*user_key), bytes(block));
+  EXPECT_EQ(Bytes(once.begin(), once.end()), rc4(*user_key, bytes(block)));
+}
+
+// A revision 6 password is prepared with SASLprep: a tab is refused with the character it is, a
+// soft hyphen is mapped away, and only the first 127 bytes count.
+TEST(CheckPassword, Revision6PasswordsArePrepared) {
+  QUIRELET_REQUIRE_QPDF();
+  const std::string long_password(200, 'q');
+  const TolerantDocument document = locked("'I' '" + long_password.substr(0, 127) + "' 256 --");
+  EXPECT_TRUE(check_password(document, bytes("I")));
+  EXPECT_TRUE(check_password(document, bytes("\xC2\xAD"
+                                             "I")));
+  EXPECT_TRUE(check_password(document, bytes(long_password)));
+  const auto tab = check_password(document, bytes("I\tI"));
+  ASSERT_FALSE(tab);
+  EXPECT_EQ(tab.error().debug(), "Decryption(StringPrep(ProhibitedCharacter(U+0009)))");
 }
 
 TEST(EncryptedLoad, RefusesAnotherSecurityHandler) {

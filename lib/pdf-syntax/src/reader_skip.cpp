@@ -118,6 +118,13 @@ bool skip_object(SyntaxReader& reader, bool in_content_stream, int depth) noexce
       if (reader.starts_with("<<")) return skip_dict(reader, in_content_stream, depth + 1);
       return reader.skip_string();
     case '[': return skip_array(reader, in_content_stream, depth + 1);
+    case '{':
+    case '}':
+      // A brace belongs only to calculator functions. Passed over as one token, it costs the value
+      // it stands in (which still reads as nothing) instead of making the array, the dictionary
+      // and so the whole page around it impossible to delimit.
+      reader.set_position(reader.position() + 1);
+      return true;
     default: break;
   }
   if (!is_regular(byte)) return false;

@@ -46,6 +46,9 @@ TEST(SkipObject, FindsWhereEachKindEnds) {
       {"array with references and comments", "[1 0 R %c\n 2]", false, 13},
       {"array in content-stream mode", "[1 0 R]", true, 7},
       {"bare keyword", "endobj ", false, 6},
+      {"brace passes as one token", "{}", false, 1},
+      {"array holding braces", "[/DeviceCMYK {}] x", false, 16},
+      {"dictionary value of braces", "<</C5 {} /D 1>>", false, 15},
       {"closing delimiter", ")", false, std::nullopt},
       {"white space", " 1", false, std::nullopt},
   };
@@ -96,6 +99,18 @@ TEST(SkipArray, PassesOverElementsItCannotRead) {
   SyntaxArrayIter iter = array->iter();
   EXPECT_FALSE(iter.next_maybe_ref());
   EXPECT_EQ(iter.reader().position(), 0u);
+}
+
+// A stray brace in a page's resources costs the element it stands in: the array around it is
+// still delimited, the elements before it still read, and reading stops at the brace.
+TEST(SkipArray, StrayBraceCostsOnlyItsElement) {
+  SyntaxReader reader(bytes("[/DeviceN [/Cyan] /DeviceCMYK {}] x"));
+  const std::optional<SyntaxArray> array = reader.read_array(SyntaxContext());
+  ASSERT_TRUE(array);
+  EXPECT_EQ(reader.position(), 33u);
+  SyntaxArrayIter iter = array->iter();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(iter.next_maybe_ref()) << i;
+  EXPECT_FALSE(iter.next_maybe_ref());
 }
 
 TEST(SkipObject, RefusesNestingBeyondTheLimitInsteadOfRecursingForever) {

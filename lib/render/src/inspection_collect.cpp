@@ -58,7 +58,7 @@ void collect_xfa(const StructureSource& source, const TolerantDictionary& catalo
     if (const auto* value = std::get_if<bool>(&resolve_or_raw(source, *entry).value())) needs_rendering = *value;
   }
   const TolerantDictionary* form = acro_form(source, catalog);
-  if (form != nullptr && form->has("XFA")) inspection.xfa = needs_rendering || inspection.fields.empty();
+  if (form != nullptr && form->has("XFA")) inspection.xfa_dynamic = needs_rendering || inspection.fields.empty();
 }
 
 const TolerantDictionary* oc_properties(const StructureSource& source, const TolerantDictionary& catalog) {

@@ -51,7 +51,7 @@ RenderResult RenderDocument::run_job(const RenderRequest& request) {
   // that failed on one page is tried again on the next.
   auto cache = pdf_raster::new_render_cache();
   PageJobOutcome outcome = run_page_job(*parsed_, cache, settings_, request);
-  if (const auto* failure = std::get_if<PageJobFailure>(&outcome); failure != nullptr && failure->reopen) {
+  if (const auto* failure = std::get_if<PageJobFailure>(&outcome); failure != nullptr && failure->fresh_parser) {
     // The crashed parse may hold half-built state; later jobs start anew.
     parsed_ = open_syntax_document(bytes_, password_bytes(options_));
   }

@@ -57,8 +57,8 @@ WorkerDocument obtain_without_cache(const base::SharedBytes& bytes, std::span<co
 
 bool set_worker_phase(RenderPoolShared& pool, std::size_t index, WorkerPhase phase) {
   const std::lock_guard guard(pool.slots_lock);
-  if (index >= pool.slots.size() || !pool.slots[index]) return false;
-  BusyWorker& busy = *pool.slots[index];
+  if (index >= pool.worker_slots.size() || !pool.worker_slots[index]) return false;
+  BusyWorker& busy = *pool.worker_slots[index];
   if (busy.phase != phase) {
     busy.phase = phase;
     busy.phase_start = std::chrono::steady_clock::now();
@@ -68,8 +68,8 @@ bool set_worker_phase(RenderPoolShared& pool, std::size_t index, WorkerPhase pha
 
 bool make_worker_idle(RenderPoolShared& pool, std::size_t index) {
   const std::lock_guard guard(pool.slots_lock);
-  if (index >= pool.slots.size() || !pool.slots[index]) return false;
-  pool.slots[index].reset();
+  if (index >= pool.worker_slots.size() || !pool.worker_slots[index]) return false;
+  pool.worker_slots[index].reset();
   return true;
 }
 

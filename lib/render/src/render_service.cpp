@@ -104,8 +104,8 @@ bool RenderService::spawn_render_worker() {
   WorkerCapture capture;
   {
     const std::lock_guard slots_guard(pool_->slots_lock);
-    capture.index = pool_->slots.size();
-    pool_->slots.emplace_back();
+    capture.index = pool_->worker_slots.size();
+    pool_->worker_slots.emplace_back();
     const std::lock_guard flags_guard(pool_->stop_flags_lock);
     capture.stop_flag = std::make_shared<std::atomic<bool>>(false);
     pool_->stop_flags.push_back(capture.stop_flag);
@@ -184,8 +184,8 @@ std::vector<RenderService::TimedOutJob> RenderService::sweep_timed_out_jobs() {
   {
     const std::lock_guard slots_guard(pool_->slots_lock);
     const std::lock_guard flags_guard(pool_->stop_flags_lock);
-    for (std::size_t i = 0; i < pool_->slots.size(); ++i) {
-      WorkerSlot& slot = pool_->slots[i];
+    for (std::size_t i = 0; i < pool_->worker_slots.size(); ++i) {
+      WorkerSlot& slot = pool_->worker_slots[i];
       if (!slot || slot->phase == WorkerPhase::ObtainingDocument) continue;
       const auto elapsed = std::max(now - slot->phase_start, std::chrono::steady_clock::duration::zero());
       if (elapsed <= job_time_limit_) continue;  // exactly the limit is still in time

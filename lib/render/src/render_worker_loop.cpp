@@ -14,8 +14,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-PageJobOutcome failure(std::string message, bool reopen = false) {
-  return PageJobFailure{std::move(message), reopen};
+PageJobOutcome failure(std::string message, bool fresh_parser = false) {
+  return PageJobFailure{std::move(message), fresh_parser};
 }
 
 RenderResult skipped_page_result(const RenderRequest& request) {
@@ -41,13 +41,13 @@ PageJobOutcome run_guarded(WorkerDocument& document, const pdf_interpret::Interp
 
 bool asks_fresh_parse(const PageJobOutcome& outcome) {
   const auto* failed = std::get_if<PageJobFailure>(&outcome);
-  return failed != nullptr && failed->reopen;
+  return failed != nullptr && failed->fresh_parser;
 }
 
 void mark_busy(RenderPoolShared& pool, std::size_t index, const RenderRequest& request, Clock::time_point start,
                WorkerPhase phase) {
   const std::lock_guard guard(pool.slots_lock);
-  if (index < pool.slots.size()) pool.slots[index] = BusyWorker{request, start, phase};
+  if (index < pool.worker_slots.size()) pool.worker_slots[index] = BusyWorker{request, start, phase};
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ constexpr double kCellAscent = 800;       // and 0.8 em above, whatever the font
 constexpr double kMinOutlineWidth = 500;  // cell width of a glyph without width or outline
 constexpr double kType3FallbackWidth = 600;
 
+// Looked up at every glyph that could be traced, so that setting the variable reaches a device
+// already at work; with it absent nothing is formatted.
+bool tracing() noexcept {
+  return std::getenv("QUIRELET_TEXT_DEBUG") != nullptr;
+}
+
 // A trace line that cannot be written is a broken job, not a line to lose quietly: the page
 // job's crash containment turns the exception into its crash message.
 void write_trace(const std::string& line) {
@@ -111,8 +117,6 @@ std::string format_trace_matrix(const Matrix& m) {
   return out;
 }
 
-TextDevice::TextDevice() : tracing_(std::getenv("QUIRELET_TEXT_DEBUG") != nullptr) {}
-
 void TextDevice::draw_glyph(const pdf_interpret::Glyph& glyph, const Matrix& transform, const Matrix& glyph_transform) {
   const auto* outline = std::get_if<OutlineGlyph>(&glyph);
   const Type3Glyph* type3 = outline ? nullptr : std::get<std::shared_ptr<const Type3Glyph>>(glyph).get();
@@ -124,11 +128,11 @@ void TextDevice::draw_glyph(const pdf_interpret::Glyph& glyph, const Matrix& tra
               : pdf_interpret::type3_glyph_unicode(*type3->font, type3->code);
   const Matrix m = glyph_to_display(transform, glyph_transform);
   if (!unicode || unicode->empty()) {
-    if (tracing_) write_trace("NOUNICODE " + std::string(kind) + " " + format_trace_matrix(m) + "\n");
+    if (tracing()) write_trace("NOUNICODE " + std::string(kind) + " " + format_trace_matrix(m) + "\n");
     return;
   }
   if (!has_printable(*unicode)) return;
-  if (tracing_) {
+  if (tracing()) {
     write_trace(std::string(kind) + " " + utf8_of(*unicode) + " transform=" + format_trace_matrix(transform) +
                 " glyph_transform=" + format_trace_matrix(glyph_transform) + "\n");
   }

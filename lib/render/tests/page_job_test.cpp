@@ -159,14 +159,14 @@ TEST(PageJob, FailuresNameThePageCountedFromOne) {
   past_end.page = 1;
   const auto missing = std::get<PageJobFailure>(run(job_pdf({.content = ""}), past_end));
   EXPECT_EQ(missing.message, "page 2 does not exist");
-  EXPECT_FALSE(missing.reopen);
+  EXPECT_FALSE(missing.fresh_parser);
 
   // A box too large for a float has no usable size.
   const auto huge = std::get<PageJobFailure>(
       run(job_pdf({.content = "", .boxes = "/MediaBox [0 0 1000000000000000000000000000000000000000000 10]"}),
           RenderRequest{}));
   EXPECT_EQ(huge.message, "page 1 has an empty or invalid page box (inf\u00d710 pt)");
-  EXPECT_FALSE(huge.reopen);
+  EXPECT_FALSE(huge.fresh_parser);
 }
 
 TEST(PageJob, ContainsACrashAndAsksForAFreshParse) {
@@ -176,10 +176,10 @@ TEST(PageJob, ContainsACrashAndAsksForAFreshParse) {
   draw.page = 2;
   const auto drawn = std::get<PageJobFailure>(run(file, draw, settings_with_crashing_fonts()));
   EXPECT_EQ(drawn.message, "renderer crashed on page 3: font program unreadable");
-  EXPECT_TRUE(drawn.reopen);
+  EXPECT_TRUE(drawn.fresh_parser);
   const auto read = std::get<PageJobFailure>(run(file, text_request(2), settings_with_crashing_fonts()));
   EXPECT_EQ(read.message, "text extraction crashed on page 3: font program unreadable");
-  EXPECT_TRUE(read.reopen);
+  EXPECT_TRUE(read.fresh_parser);
   // Pages that never ask for a font are unaffected.
   EXPECT_TRUE(std::holds_alternative<PageJobSuccess>(run(file, text_request(0), settings_with_crashing_fonts())));
 }

@@ -14,8 +14,8 @@ namespace {
 
 struct Pool {
   explicit Pool(std::size_t workers) : pool(std::make_shared<RenderQueue>()) {
-    pool.slots.resize(workers);
-    for (auto& slot : pool.slots) slot = BusyWorker{test::pixmap_request(0), {}, WorkerPhase::ObtainingDocument};
+    pool.worker_slots.resize(workers);
+    for (auto& slot : pool.worker_slots) slot = BusyWorker{test::pixmap_request(0), {}, WorkerPhase::ObtainingDocument};
   }
   WorkerDocument obtain(const base::SharedBytes& bytes, std::size_t index) {
     return obtain_worker_document(bytes, {}, pool, wake, index);
@@ -100,8 +100,8 @@ TEST(RenderPool, PhaseChangesNeedABusySlot) {
                         {1, WorkerPhase::PrivateDocument, false},
                         {7, WorkerPhase::PrivateDocument, false}};
   for (const Case& c : cases) EXPECT_EQ(set_worker_phase(pool.pool, c.index, c.phase), c.want) << c.index;
-  EXPECT_EQ(pool.pool.slots[0]->phase, WorkerPhase::SharedDocument);
-  EXPECT_GT(pool.pool.slots[0]->phase_start.time_since_epoch().count(), 0);  // clock restarted on change
+  EXPECT_EQ(pool.pool.worker_slots[0]->phase, WorkerPhase::SharedDocument);
+  EXPECT_GT(pool.pool.worker_slots[0]->phase_start.time_since_epoch().count(), 0);  // clock restarted on change
 }
 
 TEST(WakeChannel, HoldsAtMostOneMessageAndReportsDisconnection) {

@@ -240,6 +240,35 @@ TEST_F(TraceTest, KeptGlyphTracedWithBothTransforms) {
   EXPECT_EQ(texts(out.lists[0]), "a");
 }
 
+// The switch is looked up at every glyph: a device made before the variable is set traces, and
+// one made while it is set stops once it is gone.
+TEST(TextDevice, TraceSwitchIsLookedUpAtEveryGlyph) {
+  auto document = pdf_syntax::SyntaxDocument::open(
+      base::SharedBytes(testing::byte_vector(one_page("BT /F1 10 Tf 20 50 Td (a) Tj ET", kHelvetica))), {});
+  ASSERT_TRUE(document.has_value());
+  ASSERT_FALSE(document->pages().empty());
+  const auto& page = document->pages().front();
+  const auto settings = pdf_interpret::InterpreterSettings::make_default();
+  const auto traced = [&](TextDevice& device) {
+    ::testing::internal::CaptureStderr();
+    show_page_content(page, pdf_interpret::InterpreterCache::create(), settings, device);
+    return ::testing::internal::GetCapturedStderr();
+  };
+
+  ::unsetenv("QUIRELET_TEXT_DEBUG");
+  TextDevice made_before;
+  ::setenv("QUIRELET_TEXT_DEBUG", "1", 1);
+  const std::string switched_on = traced(made_before);
+  TextDevice made_while_set;
+  ::unsetenv("QUIRELET_TEXT_DEBUG");
+  const std::string switched_off = traced(made_while_set);
+
+  EXPECT_TRUE(switched_on.starts_with("ol a transform=")) << switched_on;
+  EXPECT_EQ(switched_off, "");
+  EXPECT_EQ(texts(made_before.chars(TextDirection::Rightward)), "a");
+  EXPECT_EQ(texts(made_while_set.chars(TextDirection::Rightward)), "a");
+}
+
 TEST(TextDevice, TraceNumbers) {
   EXPECT_EQ(format_trace_matrix({1, -0.5, 0, 1e16, 1.5e-5, -0.0}), "[1.0, -0.5, 0.0, 1e16, 1.5e-5, -0.0]");
   EXPECT_EQ(format_trace_matrix({0.1, 123456.75, 1e-4, -2.5e20, 1e15, 3}),

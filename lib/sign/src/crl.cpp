@@ -6,7 +6,7 @@
 namespace quirelet::sign {
 namespace {
 
-std::unexpected<SignError> fail(std::string_view text) {
+std::unexpected<SignError> fail(const char* text) {
   return std::unexpected(revocation_error(text));
 }
 std::unexpected<SignError> pass(const SignError& error) {

@@ -51,7 +51,7 @@ void validate_document_timestamp(const cos::CosDocument& document, std::span<con
 
   auto token = check_timestamp_token(signed_contents->contents);
   if (!token) {
-    return add_failure_sentence(report, "The timestamp token could not be read (" + token.error().describe() + ").");
+    return add_failure_sentence(report, "The timestamp token could not be read (" + token.error().fmt() + ").");
   }
   report.digest_algorithm = token->imprint_algorithm;
   report.timestamp_time = token->gen_time;

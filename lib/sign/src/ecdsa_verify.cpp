@@ -1,6 +1,6 @@
-// ECDSA verification on the six named curves: the signature value in DER or raw form (with
-// notes for what was tolerated), the key as a SEC 1 point, and the verification equation on
-// OpenSSL's curve arithmetic.
+// ECDSA verification on the named curves: the signature value in DER or raw form (with notes for
+// what was tolerated), the key as a SEC 1 point, and the verification equation on OpenSSL's curve
+// arithmetic; brainpoolP512r1 has its own arithmetic (brainpool512_verify.cpp).
 #include <openssl/obj_mac.h>
 
 #include <algorithm>
@@ -15,17 +15,15 @@ struct CurveInfo {
   int nid;
   std::size_t field_size;
   std::string_view key_error;
-  bool uncompressed_only;
 };
 
 std::optional<CurveInfo> curve_of(const KeyAlgorithm& key) {
   switch (key.value.index()) {
-    case 1: return CurveInfo{NID_X9_62_prime256v1, 32, "P-256 key", false};
-    case 2: return CurveInfo{NID_secp384r1, 48, "P-384 key", false};
-    case 3: return CurveInfo{NID_secp521r1, 66, "P-521 key", false};
-    case 4: return CurveInfo{NID_brainpoolP256r1, 32, "brainpoolP256r1 key", false};
-    case 5: return CurveInfo{NID_brainpoolP384r1, 48, "brainpoolP384r1 key", false};
-    case 6: return CurveInfo{NID_brainpoolP512r1, 64, "brainpoolP512r1 key or signature", true};
+    case 1: return CurveInfo{NID_X9_62_prime256v1, 32, "P-256 key"};
+    case 2: return CurveInfo{NID_secp384r1, 48, "P-384 key"};
+    case 3: return CurveInfo{NID_secp521r1, 66, "P-521 key"};
+    case 4: return CurveInfo{NID_brainpoolP256r1, 32, "brainpoolP256r1 key"};
+    case 5: return CurveInfo{NID_brainpoolP384r1, 48, "brainpoolP384r1 key"};
     default: return std::nullopt;
   }
 }
@@ -49,7 +47,7 @@ Point decode_point(const EC_GROUP* group, const CurveInfo& curve, ByteView bytes
   const std::size_t f = curve.field_size;
   const bool uncompressed = bytes[0] == 0x04 && bytes.size() == 1 + 2 * f;
   const bool compressed = (bytes[0] == 0x02 || bytes[0] == 0x03) && bytes.size() == 1 + f;
-  if (!uncompressed && !(compressed && !curve.uncompressed_only)) return nullptr;
+  if (!uncompressed && !compressed) return nullptr;
   Point point(EC_POINT_new(group));
   if (!point) return nullptr;
   if (uncompressed) {
@@ -89,18 +87,19 @@ Bn digest_number(ByteView digest, std::size_t field_size, const BIGNUM* order, B
 
 Result<bool> verify_ecdsa(const KeyAlgorithm& key, const SignatureAlgorithm& algorithm, ByteView digest,
                           ByteView signature, Notes& notes) {
+  if (algorithm.scheme != SignatureScheme::Ecdsa) return false;
+  if (const auto* brainpool = std::get_if<KeyAlgorithm::BrainpoolP512r1>(&key.value)) {
+    return verify_brainpool512(brainpool->point, digest, signature, notes);
+  }
   const auto curve = curve_of(key);
-  if (!curve || algorithm.scheme != SignatureScheme::Ecdsa) return false;
+  if (!curve) return false;
   const auto fail = [&] { return std::unexpected(SignError::malformed(curve->key_error)); };
   BnCtx ctx(BN_CTX_new());
   Group group = curve_group(curve->nid);
   if (!ctx || !group) return std::unexpected(SignError::crypto("elliptic-curve arithmetic unavailable"));
-  // brainpoolP512r1 reads the value before the key, so its notes stay even when the key fails.
-  std::optional<Bytes> rs;
-  if (curve->uncompressed_only) rs = read_ecdsa_signature(signature, curve->field_size, notes);
   const Point q = decode_point(group.get(), *curve, point_of(key), ctx.get());
   if (!q) return fail();
-  if (!curve->uncompressed_only) rs = read_ecdsa_signature(signature, curve->field_size, notes);
+  const std::optional<Bytes> rs = read_ecdsa_signature(signature, curve->field_size, notes);
   if (!rs) return false;
 
   const BIGNUM* n = EC_GROUP_get0_order(group.get());
@@ -117,10 +116,7 @@ Result<bool> verify_ecdsa(const KeyAlgorithm& key, const SignatureAlgorithm& alg
   Point big_r(EC_POINT_new(group.get()));
   Bn x = new_bn();
   if (!e || !w || !u1 || !u2 || !big_r || !x) return false;
-  if (!BN_mod_inverse(w.get(), s.get(), n, ctx.get())) {
-    if (curve->uncompressed_only) return fail();
-    return false;
-  }
+  if (!BN_mod_inverse(w.get(), s.get(), n, ctx.get())) return false;
   if (BN_mod_mul(u1.get(), e.get(), w.get(), n, ctx.get()) != 1 ||
       BN_mod_mul(u2.get(), r.get(), w.get(), n, ctx.get()) != 1 ||
       EC_POINT_mul(group.get(), big_r.get(), u1.get(), q.get(), u2.get(), ctx.get()) != 1) {

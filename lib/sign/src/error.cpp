@@ -15,7 +15,7 @@ std::string_view SignError::text() const noexcept {
       value_);
 }
 
-std::string SignError::describe() const {
+std::string SignError::fmt() const {
   switch (value_.index()) {
     case 0: return "malformed data: " + std::get<Malformed>(value_).text;
     case 1: return "not supported: " + std::get<Unsupported>(value_).text;
@@ -34,17 +34,39 @@ bool operator==(const SignError& a, const SignError& b) {
   return a.text() == b.text();
 }
 
-SignError cms_error(std::string_view context) {
-  return SignError::malformed("CMS: " + std::string(context));
+namespace {
+
+SignError in_area(std::string_view area, std::string_view context) {
+  std::string text(area);
+  text += context;
+  return SignError::Malformed{std::move(text)};
 }
-SignError pkcs12_error(std::string_view context) {
-  return SignError::malformed("PKCS #12: " + std::string(context));
+
+}  // namespace
+
+SignError cms_error(const char* context) {
+  return in_area("CMS: ", context);
 }
-SignError rfc3161_error(std::string_view context) {
-  return SignError::malformed("RFC 3161: " + std::string(context));
+SignError cms_error(std::string context) {
+  return in_area("CMS: ", context);
 }
-SignError revocation_error(std::string_view context) {
-  return SignError::malformed("revocation: " + std::string(context));
+SignError pkcs12_error(const char* context) {
+  return in_area("PKCS #12: ", context);
+}
+SignError pkcs12_error(std::string context) {
+  return in_area("PKCS #12: ", context);
+}
+SignError rfc3161_error(const char* context) {
+  return in_area("RFC 3161: ", context);
+}
+SignError rfc3161_error(std::string context) {
+  return in_area("RFC 3161: ", context);
+}
+SignError revocation_error(const char* context) {
+  return in_area("revocation: ", context);
+}
+SignError revocation_error(std::string context) {
+  return in_area("revocation: ", context);
 }
 
 }  // namespace quirelet::sign

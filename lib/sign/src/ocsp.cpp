@@ -12,8 +12,11 @@ namespace {
 constexpr std::string_view kOcspBasic = "1.3.6.1.5.5.7.48.1.1";
 constexpr std::string_view kOcspSigning = "1.3.6.1.5.5.7.3.9";
 
-std::unexpected<SignError> fail(std::string_view text) {
+std::unexpected<SignError> fail(const char* text) {
   return std::unexpected(revocation_error(text));
+}
+std::unexpected<SignError> fail(std::string text) {
+  return std::unexpected(revocation_error(std::move(text)));
 }
 std::unexpected<SignError> pass(const SignError& error) {
   return std::unexpected(error);

@@ -14,8 +14,11 @@ bool is_space(std::uint8_t c) {
   return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20;
 }
 
-std::unexpected<SignError> fail(std::string_view text) {
+std::unexpected<SignError> fail(const char* text) {
   return std::unexpected(pkcs12_error(text));
+}
+std::unexpected<SignError> fail(std::string text) {
+  return std::unexpected(pkcs12_error(std::move(text)));
 }
 
 std::size_t find(ByteView haystack, std::string_view needle, std::size_t from = 0) {

@@ -13,7 +13,7 @@ using detail::CbcCipher;
 constexpr std::string_view kPbes2 = "1.2.840.113549.1.5.13";
 constexpr std::string_view kPbkdf2 = "1.2.840.113549.1.5.12";
 
-std::unexpected<SignError> fail(std::string_view text) {
+std::unexpected<SignError> fail(const char* text) {
   return std::unexpected(pkcs12_error(text));
 }
 std::unexpected<SignError> pass(const SignError& error) {

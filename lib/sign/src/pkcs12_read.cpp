@@ -14,8 +14,11 @@ constexpr std::string_view kX509Certificate = "1.2.840.113549.1.9.22.1";
 constexpr std::string_view kFriendlyName = "1.2.840.113549.1.9.20";
 constexpr std::string_view kLocalKeyId = "1.2.840.113549.1.9.21";
 
-std::unexpected<SignError> fail(std::string_view text) {
+std::unexpected<SignError> fail(const char* text) {
   return std::unexpected(pkcs12_error(text));
+}
+std::unexpected<SignError> fail(std::string text) {
+  return std::unexpected(pkcs12_error(std::move(text)));
 }
 std::unexpected<SignError> pass(const SignError& error) {
   return std::unexpected(error);

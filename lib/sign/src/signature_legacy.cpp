@@ -61,7 +61,7 @@ void check_x509_rsa_sha1_signature(const ValidationInput& input, const cos::CosD
     }
   }
   if (!element) {
-    return add_failure_sentence(report, "The signature could not be read (" + element.error().describe() + ").");
+    return add_failure_sentence(report, "The signature could not be read (" + element.error().fmt() + ").");
   }
 
   report.digest_algorithm = DigestAlgorithm::Sha1;
@@ -75,7 +75,7 @@ void check_x509_rsa_sha1_signature(const ValidationInput& input, const cos::CosD
   if (!verified || !*verified) report.signer_certificate = signer;
   if (!verified) {
     if (verified.error().is<SignError::Unsupported>()) return add_unsupported_sentence(report, verified.error().text());
-    return add_failure_sentence(report, "The signature could not be verified (" + verified.error().describe() + ").");
+    return add_failure_sentence(report, "The signature could not be verified (" + verified.error().fmt() + ").");
   }
   if (!*verified) return add_altered_sentence(report);
   for (const std::string& note : notes) report.sentences.push_back(note);

@@ -102,7 +102,7 @@ void check_cms_signature(const ValidationInput& input, std::optional<cos::Object
   auto data = parse_signed_data(signed_contents->contents);
   if (!data) {
     if (data.error().is<SignError::Unsupported>()) return add_unsupported_sentence(report, data.error().text());
-    return add_failure_sentence(report, "The signature could not be read (" + data.error().describe() + ").");
+    return add_failure_sentence(report, "The signature could not be read (" + data.error().fmt() + ").");
   }
   for (const std::string& note : data->notes) report.sentences.push_back(note);
   const SignerInfo& signer = data->signer;
@@ -113,7 +113,7 @@ void check_cms_signature(const ValidationInput& input, std::optional<cos::Object
   if (signer.timestamp_token) {
     auto token = check_timestamp_token(*signer.timestamp_token);
     if (!token) {
-      report.sentences.push_back("The signature's timestamp token could not be verified (" + token.error().describe() +
+      report.sentences.push_back("The signature's timestamp token could not be verified (" + token.error().fmt() +
                                  ").");
     } else if (compute_digest(token->imprint_algorithm, signer.signature) != token->imprint_digest) {
       report.sentences.emplace_back("The signature's timestamp token does not cover the signature value.");
@@ -150,7 +150,7 @@ void check_cms_signature(const ValidationInput& input, std::optional<cos::Object
   if (!verified || !*verified) report.signer_certificate = certificate;
   if (!verified) {
     if (verified.error().is<SignError::Unsupported>()) return add_unsupported_sentence(report, verified.error().text());
-    return add_failure_sentence(report, "The signature could not be checked (" + verified.error().describe() + ").");
+    return add_failure_sentence(report, "The signature could not be checked (" + verified.error().fmt() + ").");
   }
   if (!*verified) {
     return add_failure_sentence(report,

@@ -8,8 +8,11 @@
 namespace quirelet::sign {
 namespace {
 
-std::unexpected<SignError> fail(std::string_view text) {
+std::unexpected<SignError> fail(const char* text) {
   return std::unexpected(rfc3161_error(text));
+}
+std::unexpected<SignError> fail(std::string text) {
+  return std::unexpected(rfc3161_error(std::move(text)));
 }
 std::unexpected<SignError> pass(const SignError& error) {
   return std::unexpected(error);

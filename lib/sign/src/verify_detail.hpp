@@ -8,6 +8,9 @@ Result<bool> verify_rsa(const KeyAlgorithm::Rsa& key, const SignatureAlgorithm& 
                         DigestAlgorithm digest_algorithm, ByteView digest, ByteView signature, Notes& notes);
 Result<bool> verify_ecdsa(const KeyAlgorithm& key, const SignatureAlgorithm& algorithm, ByteView digest,
                           ByteView signature, Notes& notes);
+// ECDSA on brainpoolP512r1 by our own arithmetic from the curve's domain parameters; the key is
+// the SEC 1 point, uncompressed only.
+Result<bool> verify_brainpool512(ByteView key_point, ByteView digest, ByteView signature, Notes& notes);
 
 // A named curve's group; null only when OpenSSL lacks the curve.
 Group curve_group(int nid);

@@ -126,7 +126,7 @@ TEST(Certificates, ReadsOpensslCertificatesOfEveryKeyKind) {
         "-addext 'crlDistributionPoints=URI:http://crl.example/a.crl' -outform DER -out c.der");
     const Bytes der = scratch.read("c.der");
     auto cert = parse_certificate(der);
-    ASSERT_TRUE(cert) << c.keygen << ": " << cert.error().describe();
+    ASSERT_TRUE(cert) << c.keygen << ": " << cert.error().fmt();
     EXPECT_EQ(cert->public_key.value.index(), c.variant) << c.keygen;
     EXPECT_EQ(cert->public_key.display_name(), c.display);
     EXPECT_EQ(cert->version, 2u);
@@ -276,7 +276,7 @@ TEST(Certificates, ExtensionRules) {
                                  {der_element(0xA0, der_element(0xA0, der_element(0x86, test::view("http://c2"))))})})),
   };
   auto cert = parse_certificate(p.build());
-  ASSERT_TRUE(cert) << cert.error().describe();
+  ASSERT_TRUE(cert) << cert.error().fmt();
   EXPECT_TRUE(cert->has_basic_constraints);
   EXPECT_FALSE(cert->is_ca);
   EXPECT_EQ(cert->key_usage, 0x05);

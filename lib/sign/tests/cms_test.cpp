@@ -4,6 +4,7 @@
 
 #include "oracle.hpp"
 #include "quirelet/sign/path.hpp"
+#include "quirelet/sign/verify.hpp"
 
 namespace quirelet::sign {
 namespace {
@@ -44,7 +45,7 @@ TEST(CmsInterop, VerifiesSignaturesMadeByOpenssl) {
     Bytes padded = signature;
     padded.resize(signature.size() + 4000, 0);  // the zero fill of a Contents placeholder
     auto data = parse_signed_data(padded);
-    ASSERT_TRUE(data) << c.keygen << " " << c.digest << ": " << data.error().describe();
+    ASSERT_TRUE(data) << c.keygen << " " << c.digest << ": " << data.error().fmt();
     EXPECT_TRUE(data->notes.empty());
     EXPECT_FALSE(data->content);
     const Certificate* signer = find_signer_certificate(*data);
@@ -56,7 +57,7 @@ TEST(CmsInterop, VerifiesSignaturesMadeByOpenssl) {
     EXPECT_EQ(data->signer.message_digest, content_digest);
     Notes notes;
     auto ok = verify_signer_info(data->signer, *signer, content_digest, notes);
-    ASSERT_TRUE(ok) << c.keygen << ": " << ok.error().describe();
+    ASSERT_TRUE(ok) << c.keygen << ": " << ok.error().fmt();
     EXPECT_TRUE(*ok) << c.keygen << " " << c.digest;
     EXPECT_EQ(notes, c.notes) << c.keygen << " " << c.digest;
     // One changed bit of the signature value is caught.
@@ -64,6 +65,73 @@ TEST(CmsInterop, VerifiesSignaturesMadeByOpenssl) {
     broken.signature.back() ^= 1;
     auto bad = verify_signer_info(broken, *signer, content_digest, notes);
     EXPECT_TRUE(bad && !*bad) << c.keygen;
+  }
+}
+
+// brainpoolP512r1 has its own arithmetic: a signature openssl made verifies, in DER and raw form,
+// and what its key and value may look like is held to the one error and to false.
+TEST(EcdsaValues, BrainpoolP512r1KeysAndValues) {
+  test::Scratch scratch;
+  scratch.write("doc", test::view("brainpool signed bytes"));
+  scratch.must("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP512r1 -out k.pem");
+  scratch.must("openssl req -new -x509 -key k.pem -subj '/CN=Brainpool' -days 5 -outform DER -out c.der");
+  scratch.must(
+      "openssl dgst -sha512 -binary -out d.bin doc && openssl pkeyutl -sign -inkey k.pem -in d.bin -out s.der");
+  auto cert = parse_certificate(scratch.read("c.der"));
+  ASSERT_TRUE(cert) << cert.error().fmt();
+  const auto* key = std::get_if<KeyAlgorithm::BrainpoolP512r1>(&cert->public_key.value);
+  ASSERT_NE(key, nullptr);
+  const Bytes der = scratch.read("s.der");
+  const Bytes digest = scratch.read("d.bin");
+  Notes ignored;
+  const std::optional<Bytes> raw = read_ecdsa_signature(der, 64, ignored);
+  ASSERT_TRUE(raw && raw->size() == 128);
+
+  Bytes compressed(key->point.begin(), key->point.begin() + 65);
+  compressed[0] = static_cast<std::uint8_t>(0x02 + (key->point.back() & 1));
+  Bytes off_curve = key->point;
+  off_curve.back() ^= 1;
+  Bytes s_is_order = *raw;
+  const Bytes order =
+      hex("aadd9db8dbe9c48b3fd4e6ae33c9fc07cb308db3b3c9d20ed6639cca70330870553e5c414ca92619418661197fac10471db1d381085d"
+          "daddb5"
+          "8796829ca90069");
+  std::copy(order.begin(), order.end(), s_is_order.begin() + 64);
+  Bytes other_digest = digest;
+  other_digest[0] ^= 1;
+
+  const std::vector<std::string> no_notes;
+  const std::vector<std::string> raw_note{std::string(kNoteEcdsaRaw)};
+  struct Case {
+    const char* name;
+    Bytes point;
+    Bytes value;
+    Bytes digest;
+    std::optional<bool> verified;  // none: the key error
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"DER value", key->point, der, digest, true, no_notes},
+      {"raw r and s", key->point, *raw, digest, true, raw_note},
+      {"another digest", key->point, der, other_digest, false, no_notes},
+      {"s equal to the order", key->point, s_is_order, digest, false, raw_note},
+      {"value of no known shape", key->point, Bytes(der.begin(), der.end() - 1), digest, false, no_notes},
+      {"compressed key, value read first", compressed, *raw, digest, std::nullopt, raw_note},
+      {"point off the curve", off_curve, der, digest, std::nullopt, no_notes},
+  };
+  const SignatureAlgorithm ecdsa{SignatureScheme::Ecdsa, DigestAlgorithm::Sha512, std::nullopt, DigestAlgorithm::Sha1};
+  for (const Case& c : cases) {
+    Notes notes;
+    const KeyAlgorithm public_key{KeyAlgorithm::BrainpoolP512r1{c.point}};
+    auto got = verify_signature_value(public_key, ecdsa, DigestAlgorithm::Sha512, c.digest, c.value, notes);
+    if (c.verified) {
+      ASSERT_TRUE(got) << c.name << ": " << got.error().fmt();
+      EXPECT_EQ(*got, *c.verified) << c.name;
+    } else {
+      ASSERT_FALSE(got) << c.name;
+      EXPECT_EQ(got.error().fmt(), "malformed data: brainpoolP512r1 key or signature") << c.name;
+    }
+    EXPECT_EQ(notes, c.notes) << c.name;
   }
 }
 
@@ -75,7 +143,7 @@ TEST(CmsInterop, ReadsBerAndEncapsulatedContent) {
   scratch.must(
       "openssl cms -sign -nodetach -stream -binary -in doc -signer c.pem -inkey k.pem -outform DER -out s.der");
   auto data = parse_signed_data(scratch.read("s.der"));
-  ASSERT_TRUE(data) << data.error().describe();
+  ASSERT_TRUE(data) << data.error().fmt();
   EXPECT_EQ(data->notes, (std::vector<std::string>{std::string(kNoteBer), std::string(kNoteSegmentedContent)}));
   EXPECT_EQ(data->content, testing::byte_vector("inside"));
 }
@@ -99,7 +167,7 @@ TEST(CmsInterop, OpensslVerifiesWhatWeBuild) {
       const Bytes doc_digest = compute_digest(digest, test::view(document));
       const Certificate chain[] = {*cert};
       auto message = build_signed_data(*key, *cert, chain, digest, doc_digest);
-      ASSERT_TRUE(message) << message.error().describe();
+      ASSERT_TRUE(message) << message.error().fmt();
       scratch.write("ours.der", *message);
       scratch.must("openssl cms -verify -binary -inform DER -in ours.der -content doc -noverify -out /dev/null");
       auto back = parse_signed_data(*message);
@@ -171,7 +239,7 @@ TEST(Cms, SignerInfoFieldRules) {
       der_sequence({der_unsigned_integer(hex("01")), sid, der_algorithm_identifier("1.2.3.4", std::nullopt), tagged,
                     der_algorithm_identifier("1.2.840.113549.1.1.11", std::nullopt), der_element(0x04, hex("00"))});
   auto parsed = parse_signer_info(*read_single_element(info, false));
-  EXPECT_EQ(parsed.error().describe(), "not supported: digest 1.2.3.4");
+  EXPECT_EQ(parsed.error().fmt(), "not supported: digest 1.2.3.4");
   const Bytes good = der_sequence(
       {der_unsigned_integer(hex("01")), sid, der_algorithm_identifier("2.16.840.1.101.3.4.2.1", std::nullopt), tagged,
        der_algorithm_identifier("1.2.840.113549.1.1.11", std::nullopt), der_element(0x04, hex("00"))});

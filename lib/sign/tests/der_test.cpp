@@ -294,15 +294,39 @@ TEST(TimeValues, DerTimesAndUnixSeconds) {
 }
 
 TEST(SignErrorText, DisplayForms) {
-  EXPECT_EQ(SignError::wrong_password().describe(), "the password is incorrect");
-  EXPECT_EQ(SignError::malformed("").describe(), "malformed data: ");
-  EXPECT_EQ(SignError::crypto("RSA signing failed").describe(), "RSA signing failed");
-  EXPECT_EQ(SignError::pdf("Contents placeholder not found").describe(), "Contents placeholder not found");
-  EXPECT_EQ(SignError::unsupported("digest 1.2.3").describe(), "not supported: digest 1.2.3");
-  EXPECT_EQ(cms_error("no signer").describe(), "malformed data: CMS: no signer");
+  EXPECT_EQ(SignError::wrong_password().fmt(), "the password is incorrect");
+  EXPECT_EQ(SignError::malformed("").fmt(), "malformed data: ");
+  EXPECT_EQ(SignError::crypto("RSA signing failed").fmt(), "RSA signing failed");
+  EXPECT_EQ(SignError::pdf("Contents placeholder not found").fmt(), "Contents placeholder not found");
+  EXPECT_EQ(SignError::unsupported("digest 1.2.3").fmt(), "not supported: digest 1.2.3");
+  EXPECT_EQ(cms_error("no signer").fmt(), "malformed data: CMS: no signer");
   const SignError document(cos::CosError::wrong_password());
-  EXPECT_EQ(document.describe(), cos::CosError::wrong_password().describe());
-  EXPECT_FALSE(document.describe().starts_with("malformed data: "));
+  EXPECT_EQ(document.fmt(), cos::CosError::wrong_password().describe());
+  EXPECT_FALSE(document.fmt().starts_with("malformed data: "));
+}
+
+TEST(SignErrorText, AreaConstructorsGiveTheSameErrorInBothForms) {
+  struct Case {
+    SignError (*fixed)(const char*);
+    SignError (*owned)(std::string);
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {cms_error, cms_error, "malformed data: CMS: encapContentInfo"},
+      {pkcs12_error, pkcs12_error, "malformed data: PKCS #12: encapContentInfo"},
+      {rfc3161_error, rfc3161_error, "malformed data: RFC 3161: encapContentInfo"},
+      {revocation_error, revocation_error, "malformed data: revocation: encapContentInfo"},
+  };
+  for (const Case& c : cases) {
+    const SignError fixed = c.fixed("encapContentInfo");
+    std::string word = "encap";
+    word += "ContentInfo";
+    const SignError owned = c.owned(std::move(word));
+    EXPECT_TRUE(fixed.is<SignError::Malformed>()) << c.shown;
+    EXPECT_EQ(fixed.fmt(), c.shown);
+    EXPECT_EQ(owned, fixed) << c.shown;
+    EXPECT_EQ(owned.fmt(), c.shown);
+  }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> timestamped_file(Scratch& scratch) {
   auto saved = cos::save(document, {});
   EXPECT_TRUE(saved);
   auto at = locate_signature_placeholders(*saved, kContentsSize);
-  EXPECT_TRUE(at) << at.error().describe();
+  EXPECT_TRUE(at) << at.error().fmt();
   std::string range =
       "0 " + std::to_string(at->start) + " " + std::to_string(at->end) + " " + std::to_string(saved->size() - at->end);
   range.resize(34, ' ');

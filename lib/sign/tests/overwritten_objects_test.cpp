@@ -111,7 +111,7 @@ class OverwrittenObjects : public ::testing::Test {
     options.certify = kind.certify;
     options.mdp_permission = kind.level;
     auto file = sign_into_field(load(document), *id_, options);
-    EXPECT_TRUE(file) << file.error().describe();
+    EXPECT_TRUE(file) << file.error().fmt();
     return describe(file ? *file : Bytes8{});
   }
   // The first signature's verdict once `rewrite` filled the field of a document signed as `kind`.

@@ -56,7 +56,7 @@ inline DigitalId make_identity(Scratch& scratch, const std::string& key, const s
                "' -days 30 -out id.pem");
   scratch.must("openssl pkcs12 -export -inkey id.key -in id.pem -out id.p12 -passout pass:secret");
   auto id = read_digital_id(scratch.read("id.p12"), "secret");
-  EXPECT_TRUE(id) << id.error().describe();
+  EXPECT_TRUE(id) << id.error().fmt();
   return std::move(*id);
 }
 

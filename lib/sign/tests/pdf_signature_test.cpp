@@ -39,7 +39,7 @@ TEST_P(SignWithKey, OurSignatureIsValidToPdfsigOpensslAndOurselves) {
   const cos::CosDocument document = load(form_document());
   const SignOptions options = visible_options();
   auto signed_file = sign_into_field(document, id, options);
-  ASSERT_TRUE(signed_file) << signed_file.error().describe();
+  ASSERT_TRUE(signed_file) << signed_file.error().fmt();
 
   EXPECT_EQ(pdfsig_verdicts(scratch, *signed_file), std::vector<std::string>{"valid"}) << scratch.last_output;
   EXPECT_TRUE(openssl_verifies(scratch, *signed_file, last_byte_range(*signed_file))) << scratch.last_output;
@@ -117,8 +117,8 @@ TEST(PdfSignature, ATimestampSourceStampsTheSignatureValueInsideTheCms) {
 
   auto plain = sign_into_field(document, id, visible_options());
   auto stamped = sign_into_field(document, id, visible_options(), &authority);
-  ASSERT_TRUE(plain) << plain.error().describe();
-  ASSERT_TRUE(stamped) << stamped.error().describe();
+  ASSERT_TRUE(plain) << plain.error().fmt();
+  ASSERT_TRUE(stamped) << stamped.error().fmt();
   EXPECT_EQ(authority.requests, 1);
   // The placeholder grows by 16384 bytes (32768 hexadecimal digits) for the token.
   const auto contents_digits = [](const std::vector<std::uint8_t>& file) {
@@ -141,7 +141,7 @@ TEST(PdfSignature, ATimestampSourceStampsTheSignatureValueInsideTheCms) {
   const UnreachableAuthority unreachable;
   auto refused = sign_into_field(document, id, visible_options(), &unreachable);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().describe(), SignError::crypto("no answer from the time-stamp authority").describe());
+  EXPECT_EQ(refused.error().fmt(), SignError::crypto("no answer from the time-stamp authority").fmt());
 }
 
 TEST(PdfSignature, SigningTwiceKeepsTheFirstSignatureValid) {
@@ -153,11 +153,11 @@ TEST(PdfSignature, SigningTwiceKeepsTheFirstSignatureValid) {
   SignOptions options = visible_options();
   options.date = cos::format_pdf_date(now);
   auto first = sign_into_field(load(form_document()), id, options);
-  ASSERT_TRUE(first) << first.error().describe();
+  ASSERT_TRUE(first) << first.error().fmt();
   options.rect = {300, 500, 500, 560};
   options.date = cos::format_pdf_date(now + 60);
   auto second = sign_into_field(load(*first), id, options);
-  ASSERT_TRUE(second) << second.error().describe();
+  ASSERT_TRUE(second) << second.error().fmt();
   // The first revision's bytes are untouched.
   ASSERT_TRUE(std::equal(first->begin(), first->end(), second->begin()));
 
@@ -189,10 +189,10 @@ TEST(PdfSignature, SignaturesOfALinearizedFileAreNumberedBySavedRevision) {
   ASSERT_GE(load(original).sections().size(), 2U);
   SignOptions options = visible_options();
   auto first = sign_into_field(load(original), id, options);
-  ASSERT_TRUE(first) << first.error().describe();
+  ASSERT_TRUE(first) << first.error().fmt();
   options.rect = {300, 500, 500, 560};
   auto second = sign_into_field(load(*first), id, options);
-  ASSERT_TRUE(second) << second.error().describe();
+  ASSERT_TRUE(second) << second.error().fmt();
   const cos::CosDocument reopened = load(*second);
   const auto reports = validate_uncached(reopened, *second, {});
   ASSERT_EQ(reports.size(), 2U);
@@ -207,16 +207,15 @@ TEST(PdfSignature, SigningRefusesWhatItCannotSign) {
   const cos::CosDocument document = load(form_document());
   SignOptions options = visible_options();
   options.page_index = 1;
-  EXPECT_EQ(sign_into_field(document, id, options).error().describe(), "page 2 does not exist");
+  EXPECT_EQ(sign_into_field(document, id, options).error().fmt(), "page 2 does not exist");
   options = visible_options();
   options.field_name = "missing";
-  EXPECT_EQ(sign_into_field(document, id, options).error().describe(), "there is no signature field missing");
+  EXPECT_EQ(sign_into_field(document, id, options).error().fmt(), "there is no signature field missing");
 
   auto signed_file = sign_into_field(document, id, visible_options());
   ASSERT_TRUE(signed_file);
   options.field_name = "Signature1";
-  EXPECT_EQ(sign_into_field(load(*signed_file), id, options).error().describe(),
-            "the field Signature1 is already signed");
+  EXPECT_EQ(sign_into_field(load(*signed_file), id, options).error().fmt(), "the field Signature1 is already signed");
 }
 
 // Edits made after signing, applied to the signed document's change map.
@@ -288,7 +287,7 @@ TEST(PdfSignature, ChangesAfterSigningAreClassified) {
       {"information", change_information, {Kind::Permitted, {"metadata"}}},
   };
   auto signed_file = sign_into_field(load(form_document()), id, visible_options());
-  ASSERT_TRUE(signed_file) << signed_file.error().describe();
+  ASSERT_TRUE(signed_file) << signed_file.error().fmt();
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     cos::CosDocument document = load(*signed_file);
@@ -327,7 +326,7 @@ TEST(PdfSignature, CertificationNarrowsWhatMayChange) {
     options.certify = true;
     options.mdp_permission = c.level;
     auto signed_file = sign_into_field(load(form_document()), id, options);
-    ASSERT_TRUE(signed_file) << signed_file.error().describe();
+    ASSERT_TRUE(signed_file) << signed_file.error().fmt();
     cos::CosDocument document = load(*signed_file);
     c.edit(document);
     auto saved = cos::save(document, {});

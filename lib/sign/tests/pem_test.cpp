@@ -11,7 +11,7 @@ using test::view;
 
 std::string unarmor_text(std::string_view input) {
   auto out = unarmor_digital_id(view(input));
-  if (!out) return "error: " + out.error().describe();
+  if (!out) return "error: " + out.error().fmt();
   return test::to_hex(out->view());
 }
 

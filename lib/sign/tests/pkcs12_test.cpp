@@ -101,7 +101,7 @@ TEST(Pkcs12Crypto, DecryptionErrors) {
   for (const Case& c : cases) {
     auto plain = decrypt_pkcs12_content(algorithm(c.algorithm), "pw", Bytes(16, 0));
     ASSERT_FALSE(plain) << c.error;
-    EXPECT_EQ(plain.error().describe(), c.error);
+    EXPECT_EQ(plain.error().fmt(), c.error);
   }
   // Bad ciphertext lengths look like a wrong password.
   EXPECT_TRUE(decrypt_pkcs12_content(algorithm(pbes2(der_sequence({salt, count}), aes)), "pw", Bytes(17, 0))
@@ -150,14 +150,14 @@ TEST_F(Pkcs12Files, OpensslProfilesRead) {
   for (const Case& c : cases) {
     scratch.must(base + "'pässword' -name 'My ID' " + c.options + " -out id.p12");
     auto id = read("id.p12", "pässword");
-    ASSERT_TRUE(id) << c.options << ": " << id.error().describe();
+    ASSERT_TRUE(id) << c.options << ": " << id.error().fmt();
     EXPECT_EQ(id->certificate, signer) << c.options;
     ASSERT_EQ(id->chain.size(), 1u);
     EXPECT_EQ(id->chain[0], ca);
     EXPECT_EQ(id->name, "My ID");
     auto wrong = read("id.p12", "password");
     ASSERT_FALSE(wrong) << c.options;
-    EXPECT_TRUE(wrong.error().is<SignError::WrongPassword>()) << c.options << ": " << wrong.error().describe();
+    EXPECT_TRUE(wrong.error().is<SignError::WrongPassword>()) << c.options << ": " << wrong.error().fmt();
   }
   // The same file as PEM and as bare Base64 gives the same ID.
   scratch.must(base +
@@ -178,7 +178,7 @@ TEST_F(Pkcs12Files, KeyKindsAndWithoutMac) {
                  " -nodes -keyout ec.key -subj '/CN=EC' -days 3 -out ec.pem");
     scratch.must("openssl pkcs12 -export -inkey ec.key -in ec.pem -passout pass:pw -out ec.p12");
     auto id = read("ec.p12", "pw");
-    ASSERT_TRUE(id) << curve << ": " << id.error().describe();
+    ASSERT_TRUE(id) << curve << ": " << id.error().fmt();
     EXPECT_EQ(id->certificate.display_name(), "EC");
     EXPECT_FALSE(id->name);
     EXPECT_TRUE(id->chain.empty());
@@ -193,7 +193,7 @@ TEST_F(Pkcs12Files, KeyKindsAndWithoutMac) {
     auto wrong = read("nomac.p12", password);
     ASSERT_FALSE(wrong) << password;
     const bool as_wrong_password = wrong.error().is<SignError::WrongPassword>();
-    EXPECT_TRUE(as_wrong_password || wrong.error().is<SignError::Malformed>()) << wrong.error().describe();
+    EXPECT_TRUE(as_wrong_password || wrong.error().is<SignError::Malformed>()) << wrong.error().fmt();
     found_at_decryption += as_wrong_password ? 1 : 0;
   }
   EXPECT_GT(found_at_decryption, 0);
@@ -205,34 +205,33 @@ TEST_F(Pkcs12Files, ChoosingTheSignerCertificate) {
       "cat ca.pem signer.pem > both.pem && openssl pkcs12 -export -inkey signer.key -in both.pem "
       "-passout pass:pw -out ca_first.p12");
   auto id = read("ca_first.p12", "pw");
-  ASSERT_TRUE(id) << id.error().describe();
+  ASSERT_TRUE(id) << id.error().fmt();
   EXPECT_EQ(id->certificate, signer);
   EXPECT_EQ(id->chain.size(), 1u);
 
   scratch.must("openssl pkcs12 -export -nokeys -in signer.pem -passout pass:pw -out certs.p12");
-  EXPECT_EQ(read("certs.p12", "pw").error().describe(), "malformed data: PKCS #12: no private key");
+  EXPECT_EQ(read("certs.p12", "pw").error().fmt(), "malformed data: PKCS #12: no private key");
   scratch.must("openssl pkcs12 -export -nocerts -inkey signer.key -passout pass:pw -out key.p12");
-  EXPECT_EQ(read("key.p12", "pw").error().describe(), "malformed data: PKCS #12: no certificate for the private key");
+  EXPECT_EQ(read("key.p12", "pw").error().fmt(), "malformed data: PKCS #12: no certificate for the private key");
 }
 
 TEST_F(Pkcs12Files, ReadingErrors) {
   auto bags = [](const Bytes& der) { return read_pkcs12_bags(der, "pw"); };
-  EXPECT_EQ(bags({}).error().describe(), "malformed data: PKCS #12: not a PKCS #12 file: truncated DER");
-  EXPECT_EQ(bags(hex("3000 00")).error().describe(),
+  EXPECT_EQ(bags({}).error().fmt(), "malformed data: PKCS #12: not a PKCS #12 file: truncated DER");
+  EXPECT_EQ(bags(hex("3000 00")).error().fmt(),
             "malformed data: PKCS #12: not a PKCS #12 file: trailing bytes after DER element");
-  EXPECT_EQ(bags(der_sequence({der_element(0x02, hex("03"))})).error().describe(),
-            "malformed data: PKCS #12: authSafe");
+  EXPECT_EQ(bags(der_sequence({der_element(0x02, hex("03"))})).error().fmt(), "malformed data: PKCS #12: authSafe");
   const Bytes signed_auth_safe =
       der_sequence({der_element(0x02, hex("03")),
                     der_sequence({der_oid("1.2.840.113549.1.7.2"), der_element(0xA0, der_sequence({}))})});
-  EXPECT_EQ(bags(signed_auth_safe).error().describe(), "not supported: public-key protected PKCS #12 files");
+  EXPECT_EQ(bags(signed_auth_safe).error().fmt(), "not supported: public-key protected PKCS #12 files");
   // An MD5 MAC.
   const Bytes auth_safe =
       der_sequence({der_oid("1.2.840.113549.1.7.1"), der_element(0xA0, der_element(0x04, der_sequence({})))});
   const Bytes md5_mac = der_sequence(
       {der_sequence({der_algorithm_identifier("1.2.840.113549.2.5", der_null()), der_element(0x04, Bytes(16, 0))}),
        der_element(0x04, hex("01"))});
-  EXPECT_EQ(bags(der_sequence({der_element(0x02, hex("03")), auth_safe, md5_mac})).error().describe(),
+  EXPECT_EQ(bags(der_sequence({der_element(0x02, hex("03")), auth_safe, md5_mac})).error().fmt(),
             "not supported: MAC digest 1.2.840.113549.2.5");
   // No MAC at all: read without any check; an empty safe gives no bags.
   auto empty = bags(der_sequence({der_element(0x02, hex("03")), auth_safe}));
@@ -260,20 +259,20 @@ TEST_F(Pkcs12Files, WrittenFilesReadByOpensslAndBack) {
   scratch.must(
       "openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem -passout pass:pw -out src.p12");
   auto source = read("src.p12", "pw");
-  ASSERT_TRUE(source) << source.error().describe();
+  ASSERT_TRUE(source) << source.error().fmt();
   for (const auto& [name, password] : std::vector<std::pair<std::optional<std::string>, std::string>>{
            {std::nullopt, "pw"},
            {"Short", ""},
            {"A name longer than ten \xE2\x82\xAC", "p\xC3\xA4ss \xF0\x9F\x98\x80"}}) {
     DigitalId id{source->key, source->certificate, source->chain, name};
     auto first = write_digital_id(id, password);
-    ASSERT_TRUE(first) << first.error().describe();
+    ASSERT_TRUE(first) << first.error().fmt();
     auto second = write_digital_id(id, password);
     ASSERT_TRUE(second);
     EXPECT_NE(*first, *second);  // fresh salts and IVs
     for (const Bytes* file : {&*first, &*second}) {
       auto back = read_digital_id(*file, password);
-      ASSERT_TRUE(back) << back.error().describe();
+      ASSERT_TRUE(back) << back.error().fmt();
       EXPECT_EQ(back->certificate, id.certificate);
       EXPECT_EQ(back->chain, id.chain);
       EXPECT_EQ(back->name, name);
@@ -342,8 +341,7 @@ TEST_F(Pkcs12Files, WrittenAttributeOrderAndBags) {
   // A store key has nothing to export.
   DigitalId store{source->key, source->certificate, {}, std::nullopt};
   store.key.encoding.clear();
-  EXPECT_EQ(write_digital_id(store, "pw").error().describe(),
-            "not supported: exporting a key the certificate store holds");
+  EXPECT_EQ(write_digital_id(store, "pw").error().fmt(), "not supported: exporting a key the certificate store holds");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ inline void issue(Scratch& scratch, const std::string& name, const std::string& 
 inline Certificate load_pem_certificate(Scratch& scratch, const std::string& name) {
   scratch.must("openssl x509 -in " + name + ".pem -outform DER -out " + name + ".der");
   auto certificate = parse_certificate(scratch.read(name + ".der"));
-  EXPECT_TRUE(certificate) << certificate.error().describe();
+  EXPECT_TRUE(certificate) << certificate.error().fmt();
   return certificate ? *certificate : Certificate{};
 }
 

@@ -16,7 +16,7 @@ std::string describe(const RevocationStatus& status) {
 }
 
 std::string error_text(const SignError& e) {
-  return e.describe();
+  return e.fmt();
 }
 
 class Revocation : public ::testing::Test {
@@ -40,7 +40,7 @@ TEST_F(Revocation, CrlFromOpensslAnswersForEachCertificate) {
   scratch.must("openssl ca -config ca.cnf -keyfile ca.key -cert ca.pem -gencrl -out crl.pem");
   scratch.must("openssl crl -in crl.pem -outform DER -out crl.der");
   auto crl = parse_crl(scratch.read("crl.der"));
-  ASSERT_TRUE(crl) << crl.error().describe();
+  ASSERT_TRUE(crl) << crl.error().fmt();
   ASSERT_EQ(crl->revoked.size(), 1u);
   EXPECT_EQ(crl->revoked[0].serial_number, hex("80"));  // stored as 00 80
   ASSERT_TRUE(crl->next_update);
@@ -84,7 +84,7 @@ TEST(CrlParse, ShapesAndErrors) {
 
   // Version 1: no version, no nextUpdate, the revoked list right after thisUpdate.
   auto v1 = parse_crl(crl_of({alg, name, t1, der_sequence({entry(hex("0080")), entry(hex("00"))})}, good_sig));
-  ASSERT_TRUE(v1) << v1.error().describe();
+  ASSERT_TRUE(v1) << v1.error().fmt();
   EXPECT_FALSE(v1->next_update);
   ASSERT_EQ(v1->revoked.size(), 2u);
   EXPECT_EQ(v1->revoked[0].serial_number, hex("80"));
@@ -156,11 +156,11 @@ class Ocsp : public Revocation {
 TEST_F(Ocsp, ResponsesFromOpensslResponders) {
   // Signed by the issuer itself, named by subject and by key hash: no extended key usage needed.
   auto by_name = respond("other", "-rsigner ca.pem -rkey ca.key");
-  ASSERT_TRUE(by_name) << by_name.error().describe();
+  ASSERT_TRUE(by_name) << by_name.error().fmt();
   EXPECT_EQ(by_name->responder_kind, ResponderIdKind::ByName);
   EXPECT_EQ(describe(ocsp_certificate_status(*by_name, other, ca, test::now())), "good");
   auto by_key = respond("leaf", "-rsigner ca.pem -rkey ca.key -resp_key_id");
-  ASSERT_TRUE(by_key) << by_key.error().describe();
+  ASSERT_TRUE(by_key) << by_key.error().fmt();
   EXPECT_EQ(by_key->responder_kind, ResponderIdKind::ByKey);
   ASSERT_EQ(by_key->responses.size(), 1u);
   ASSERT_NE(by_key->responses[0].status.get<CertStatus::Revoked>(), nullptr);  // reason carried, not kept
@@ -192,7 +192,7 @@ TEST_F(Ocsp, DelegatedResponderNeedsOcspSigning) {
   test::issue(scratch, "responder", "0x51", "ocsp");
   test::issue(scratch, "plain", "0x52");
   auto delegated = respond("other", "-rsigner responder.pem -rkey responder.key");
-  ASSERT_TRUE(delegated) << delegated.error().describe();
+  ASSERT_TRUE(delegated) << delegated.error().fmt();
   ASSERT_TRUE(delegated->responder_certificate);
   EXPECT_EQ(delegated->responder_certificate->display_name(), "responder");
   EXPECT_EQ(describe(ocsp_certificate_status(*delegated, other, ca, test::now())), "good");
@@ -225,7 +225,7 @@ TEST_F(Ocsp, FirstCertificateThatParsesIsTheResponders) {
       {der_element(0x0A, hex("00")),
        der_element(0xA0, der_sequence({der_oid("1.3.6.1.5.5.7.48.1.1"), der_element(0x04, rebuilt_basic)}))});
   auto response = parse_ocsp_response(rebuilt);
-  ASSERT_TRUE(response) << response.error().describe();
+  ASSERT_TRUE(response) << response.error().fmt();
   ASSERT_TRUE(response->responder_certificate);
   EXPECT_EQ(response->responder_certificate->der, responder_der);
   EXPECT_EQ(describe(ocsp_certificate_status(*response, other, ca, test::now())), "good");
@@ -252,12 +252,12 @@ TEST(OcspParse, Errors) {
 
   // An empty responses list parses; a good single response keeps its fields.
   auto empty = parse_ocsp_response(wrap(basic_oid, basic_with(der_sequence({}))));
-  ASSERT_TRUE(empty) << empty.error().describe();
+  ASSERT_TRUE(empty) << empty.error().fmt();
   EXPECT_TRUE(empty->responses.empty());
   EXPECT_EQ(describe(ocsp_certificate_status(*empty, Certificate{}, Certificate{}, UtcDateTime{})), "unknown");
   auto one = parse_ocsp_response(
       wrap(basic_oid, basic_with(der_sequence({der_sequence({cert_id, der_element(0x80, {}), t})}))));
-  ASSERT_TRUE(one) << one.error().describe();
+  ASSERT_TRUE(one) << one.error().fmt();
   EXPECT_EQ(one->responses[0].serial_number, hex("80"));
   EXPECT_FALSE(one->responses[0].next_update);
 

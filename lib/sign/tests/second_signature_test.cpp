@@ -199,13 +199,13 @@ TEST_P(SecondSignatureIntoPreparedField, IsPermittedAsASignature) {
     first_options.certify = kKinds[k].certify;
     first_options.mdp_permission = kKinds[k].level;
     auto first = sign_into_field(load(prepared), *id_, first_options);
-    ASSERT_TRUE(first) << first.error().describe();
+    ASSERT_TRUE(first) << first.error().fmt();
     for (const SecondSignature& c : cases) {
       SCOPED_TRACE(kKinds[k].name + ": " + c.name);
       cos::CosDocument document = load(*first);
       c.before_signing(document);
       auto second = sign_into_field(document, *id_, second_options());
-      ASSERT_TRUE(second) << second.error().describe();
+      ASSERT_TRUE(second) << second.error().fmt();
       const auto reports = validate_uncached(load(*second), *second, {});
       const SignatureReport* report = find_report(reports, "Sig1");
       ASSERT_NE(report, nullptr);

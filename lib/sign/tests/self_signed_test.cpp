@@ -32,9 +32,9 @@ TEST(SelfSigned, CertificatesOfEveryKeyKindReadByOpenssl) {
   const DistinguishedName subject = build_subject_name("Jane Doe", "Unit", "Example", "jane@example.org", "DE");
   const UtcDateTime start{2024, 3, 1, 0, 0, 0};
   for (Case& c : cases) {
-    ASSERT_TRUE(c.key) << c.what << ": " << c.key.error().describe();
+    ASSERT_TRUE(c.key) << c.what << ": " << c.key.error().fmt();
     auto certificate = create_self_signed_certificate(subject, *c.key, start, 5, hex("00001234"));
-    ASSERT_TRUE(certificate) << c.what << ": " << certificate.error().describe();
+    ASSERT_TRUE(certificate) << c.what << ": " << certificate.error().fmt();
     EXPECT_EQ(certificate->version, 2u);  // the INTEGER of version 3
     EXPECT_EQ(certificate->serial, hex("1234"));
     EXPECT_EQ(certificate->issuer, certificate->subject);

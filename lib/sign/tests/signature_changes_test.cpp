@@ -223,7 +223,7 @@ Bytes8 sign_again(const Signed& s, const DigitalId& id, std::optional<std::strin
   SignOptions options = second_options(std::move(field));
   options.certify = certify;
   auto file = sign_into_field(s.document, id, options);
-  EXPECT_TRUE(file) << file.error().describe();
+  EXPECT_TRUE(file) << file.error().fmt();
   return file ? *file : s.bytes;
 }
 
@@ -233,7 +233,7 @@ Bytes8 sign_declaring_extension(const Signed& s, const DigitalId& id) {
   edited.replace_object(14,
                         parse_value("<< /ADBE << /BaseVersion /1.7 /ExtensionLevel 3 >> " + kIsoDeclaration + " >>"));
   auto file = sign_into_field(edited, id, second_options("empty"));
-  EXPECT_TRUE(file) << file.error().describe();
+  EXPECT_TRUE(file) << file.error().fmt();
   return file ? *file : s.bytes;
 }
 
@@ -314,7 +314,7 @@ class ChangesAfterSigning : public ::testing::Test {
     options.certify = kind.certify;
     options.mdp_permission = kind.level;
     auto file = sign_into_field(load(two_page_form()), *id_, options);
-    EXPECT_TRUE(file) << file.error().describe();
+    EXPECT_TRUE(file) << file.error().fmt();
     return describe(file ? *file : Bytes8{});
   }
 

@@ -53,7 +53,7 @@ TEST(Rfc6979, DeterministicEcdsaVectors) {
   };
   for (const Case& c : cases) {
     auto key = parse_private_key(ec_pkcs8(c.curve, hex(c.key)));
-    ASSERT_TRUE(key) << key.error().describe();
+    ASSERT_TRUE(key) << key.error().fmt();
     auto signature = sign_digest(*key, c.digest, test::view(c.message));
     ASSERT_TRUE(signature);
     const std::size_t size = hex(c.key).size();
@@ -142,7 +142,7 @@ TEST(SigningKeys, RsaSizesFromOpenssl) {
       ASSERT_FALSE(key);
       EXPECT_EQ(key.error().text(), c.error);
     } else {
-      ASSERT_TRUE(key) << key.error().describe();
+      ASSERT_TRUE(key) << key.error().fmt();
       EXPECT_EQ(key->public_key.get<KeyAlgorithm::Rsa>()->modulus.size(), 256u);
       auto signature = sign_digest(*key, DigestAlgorithm::Sha256, test::view("data"));
       ASSERT_TRUE(signature);
@@ -177,7 +177,7 @@ TEST(KeyGeneration, KeysOpensslAccepts) {
   scratch.write("rsa.der", rsa->encoding);
   scratch.must("openssl pkey -inform DER -in rsa.der -check -noout");
 
-  EXPECT_EQ(generate_rsa_key(1024).error().describe(), "not supported: 1024-bit RSA keys");
+  EXPECT_EQ(generate_rsa_key(1024).error().fmt(), "not supported: 1024-bit RSA keys");
   EXPECT_EQ(generate_rsa_key(8192).error().text(), "8192-bit RSA keys");
   EXPECT_NE(*random_16_bytes(), *random_16_bytes());
 }
@@ -185,7 +185,7 @@ TEST(KeyGeneration, KeysOpensslAccepts) {
 TEST(Signing, RefusesWeakDigestsAndNamesAlgorithms) {
   auto key = generate_p256_key();
   ASSERT_TRUE(key);
-  EXPECT_EQ(sign_digest(*key, DigestAlgorithm::Sha1, test::view("x")).error().describe(),
+  EXPECT_EQ(sign_digest(*key, DigestAlgorithm::Sha1, test::view("x")).error().fmt(),
             "not supported: SHA-1 for new signatures");
   EXPECT_EQ(signature_algorithm_identifier(*key, DigestAlgorithm::Sha256), hex("30 0A 06 08 2A 86 48 CE 3D 04 03 02"));
   SigningKey rsa_named = *key;

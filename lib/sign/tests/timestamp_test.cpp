@@ -64,7 +64,7 @@ TEST_F(Timestamps, RequestLayoutAndLength) {
                                hex("01 01 FF")}));
   auto wrong = TimestampRequest::create(DigestAlgorithm::Sha256, Bytes(20, 1));
   ASSERT_FALSE(wrong);
-  EXPECT_EQ(wrong.error().describe(), "malformed data: RFC 3161 imprint length does not match its digest algorithm");
+  EXPECT_EQ(wrong.error().fmt(), "malformed data: RFC 3161 imprint length does not match its digest algorithm");
 
   // openssl reads our request as what it is.
   scratch.write("ours.tsq", der);
@@ -81,7 +81,7 @@ TEST_F(Timestamps, OpensslAnswersOurRequest) {
     ASSERT_TRUE(request);
     scratch.write("ours.tsq", request->to_der());
     auto token = parse_timestamp_response(reply("ours.tsq"), *request);
-    ASSERT_TRUE(token) << token.error().describe();
+    ASSERT_TRUE(token) << token.error().fmt();
     EXPECT_EQ(token->imprint_algorithm, algorithm);
     EXPECT_EQ(token->imprint_digest, digest);
     EXPECT_EQ(token->policy, "1.2.3.4.1");
@@ -89,7 +89,7 @@ TEST_F(Timestamps, OpensslAnswersOurRequest) {
     EXPECT_LE(token->gen_time, test::plus_seconds(test::now(), 5));
     // The token alone checks the same way, and openssl agrees it covers the data.
     auto again = check_timestamp_token(token->token);
-    ASSERT_TRUE(again) << again.error().describe();
+    ASSERT_TRUE(again) << again.error().fmt();
     EXPECT_EQ(again->serial_number, token->serial_number);
     scratch.write("token.der", token->token);
     scratch.must("openssl ts -verify -in token.der -token_in -data doc -CAfile ca.pem -untrusted tsa.pem");
@@ -102,7 +102,7 @@ TEST_F(Timestamps, SerialNumberAndStatusRules) {
   auto request = TimestampRequest::create(DigestAlgorithm::Sha256, digest);
   const Bytes resp = reply("q.tsq");
   auto token = parse_timestamp_response(resp, *request);
-  ASSERT_TRUE(token) << token.error().describe();
+  ASSERT_TRUE(token) << token.error().fmt();
   EXPECT_EQ(token->serial_number, hex("FF"));  // the serial FE + 1 is stored as 00 FF
 
   // The reply's token with another status in front.
@@ -115,12 +115,11 @@ TEST_F(Timestamps, SerialNumberAndStatusRules) {
   EXPECT_TRUE(parse_timestamp_response(with_status("01"), *request));
   auto rejected = parse_timestamp_response(with_status("02"), *request);
   ASSERT_FALSE(rejected);
-  EXPECT_EQ(rejected.error().describe(), "malformed data: RFC 3161: TSA rejected the request (status 2)");
+  EXPECT_EQ(rejected.error().fmt(), "malformed data: RFC 3161: TSA rejected the request (status 2)");
   auto sha384 = TimestampRequest::create(DigestAlgorithm::Sha384, Bytes(48, 0));
   auto mismatch = parse_timestamp_response(resp, *sha384);
   ASSERT_FALSE(mismatch);
-  EXPECT_EQ(mismatch.error().describe(),
-            "malformed data: RFC 3161: message imprint does not match the requested digest");
+  EXPECT_EQ(mismatch.error().fmt(), "malformed data: RFC 3161: message imprint does not match the requested digest");
   // The same digest bytes under another algorithm name do not match either.
   EXPECT_FALSE(
       parse_timestamp_response(with_status("00"), *TimestampRequest::create(DigestAlgorithm::Sha3_256, digest)));
@@ -130,7 +129,7 @@ TEST_F(Timestamps, SerialNumberAndStatusRules) {
   damaged.back() ^= 1;
   auto bad = check_timestamp_token(damaged);
   ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().describe(), "malformed data: RFC 3161: TSA signature is invalid");
+  EXPECT_EQ(bad.error().fmt(), "malformed data: RFC 3161: TSA signature is invalid");
 }
 
 TEST(TimestampParse, ReplyAndTokenErrors) {
@@ -186,18 +185,18 @@ TEST(TimestampParse, ReplyAndTokenErrors) {
   for (const Case& c : cases) {
     auto token = parse_timestamp_response(c.reply, *request);
     ASSERT_FALSE(token) << c.error;
-    EXPECT_EQ(token.error().describe(), c.error);
+    EXPECT_EQ(token.error().fmt(), c.error);
   }
   // Bytes after the TSTInfo inside the eContent.
   const Bytes content = concat_bytes({tst_info({version, policy, imprint, serial, time}), hex("00")});
   auto trailing = check_timestamp_token(
       synthetic_token("1.2.840.113549.1.9.16.1.4", content, compute_digest(DigestAlgorithm::Sha256, content)));
   ASSERT_FALSE(trailing);
-  EXPECT_EQ(trailing.error().describe(), "malformed data: trailing bytes after DER element");
+  EXPECT_EQ(trailing.error().fmt(), "malformed data: trailing bytes after DER element");
   auto empty = check_timestamp_token({});
   ASSERT_FALSE(empty);
-  EXPECT_EQ(empty.error().describe(), p + "token is empty or exceeds the 2 MiB limit");
-  EXPECT_EQ(check_timestamp_token(Bytes(kMaxTimestampToken + 1, 0x30)).error().describe(),
+  EXPECT_EQ(empty.error().fmt(), p + "token is empty or exceeds the 2 MiB limit");
+  EXPECT_EQ(check_timestamp_token(Bytes(kMaxTimestampToken + 1, 0x30)).error().fmt(),
             p + "token is empty or exceeds the 2 MiB limit");
 }
 

@@ -337,11 +337,11 @@ TEST(ValidationCache, RevalidatingASignedDocumentUsesWhatTheFirstRunStored) {
   Scratch scratch;
   const DigitalId id = make_identity(scratch, "rsa:2048", "Ann Lee");
   auto first = sign_into_field(load(form_document()), id, visible_options());
-  ASSERT_TRUE(first) << first.error().describe();
+  ASSERT_TRUE(first) << first.error().fmt();
   SignOptions options = visible_options();
   options.rect = {300, 500, 500, 560};
   auto twice = sign_into_field(load(*first), id, options);
-  ASSERT_TRUE(twice) << twice.error().describe();
+  ASSERT_TRUE(twice) << twice.error().fmt();
   const cos::CosDocument document = load(*twice);
 
   ValidationCache cache;

@@ -50,7 +50,7 @@ class WindowsStore : public ::testing::Test {
   static platform::CertificateStoreSettings settings() { return {scratch_->dir() / "store", ""}; }
   static std::vector<WindowsStoreIdentity> listed() {
     auto ids = list_windows_store_ids(settings());
-    EXPECT_TRUE(ids) << ids.error().describe();
+    EXPECT_TRUE(ids) << ids.error().fmt();
     return ids ? std::move(*ids) : std::vector<WindowsStoreIdentity>{};
   }
 
@@ -103,7 +103,7 @@ TEST_F(WindowsStore, FindsByIdentifierOrCommonName) {
   };
   for (const auto& c : cases) {
     auto found = find_windows_store_id(settings(), c.identifier);
-    ASSERT_TRUE(found) << c.identifier << ": " << found.error().describe();
+    ASSERT_TRUE(found) << c.identifier << ": " << found.error().fmt();
     EXPECT_EQ(found->certificate.der, ids[c.expected].certificate.der) << c.identifier;
   }
 }
@@ -113,7 +113,7 @@ TEST_F(WindowsStore, NoMatchNamesTheIdentifier) {
     auto found = find_windows_store_id(settings(), identifier);
     ASSERT_FALSE(found) << identifier;
     EXPECT_TRUE(found.error().is<SignError::Crypto>());
-    EXPECT_EQ(found.error().describe(), "no Windows certificate store identity " + identifier);
+    EXPECT_EQ(found.error().fmt(), "no Windows certificate store identity " + identifier);
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(WindowsStore, IdentityThatLeftTheStoreIsNotFound) {
   scratch.must("rm store/03-p384.p12");
   auto found = find_windows_store_id(store, identifier);
   ASSERT_FALSE(found);
-  EXPECT_EQ(found.error().describe(), "no Windows certificate store identity " + identifier);
+  EXPECT_EQ(found.error().fmt(), "no Windows certificate store identity " + identifier);
   // The key listed before the removal still signs: it does not depend on the store.
   EXPECT_TRUE(sign_digest((*ids)[0].key, DigestAlgorithm::Sha256, test::view("still here")));
   auto empty = list_windows_store_ids(store);
@@ -141,7 +141,7 @@ TEST_F(WindowsStore, StoreThatCannotBeOpened) {
   const platform::CertificateStoreSettings missing{scratch_->dir() / "no-such-folder", ""};
   for (const auto& error : {list_windows_store_ids(missing).error(), find_windows_store_id(missing, "Bob").error()}) {
     EXPECT_TRUE(error.is<SignError::Crypto>());
-    EXPECT_EQ(error.describe(), "the Windows Current User Personal store couldn't be opened: Error code 00000002");
+    EXPECT_EQ(error.fmt(), "the Windows Current User Personal store couldn't be opened: Error code 00000002");
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(WindowsStore, KeysThatDoNotFitTheirCertificateAreLeftOut) {
   int n = 0;
   for (const Certificate* certificate : {&*rsa_certificate, &*p256_certificate}) {
     auto file = write_digital_id(DigitalId{*p384_key, *certificate, {}, std::nullopt}, "pw");
-    ASSERT_TRUE(file) << file.error().describe();
+    ASSERT_TRUE(file) << file.error().fmt();
     scratch.write("store/" + std::to_string(++n) + ".p12", *file);
   }
   auto ids = list_windows_store_ids({scratch.dir() / "store", "pw"});
@@ -202,7 +202,7 @@ TEST_F(WindowsStore, SignaturesVerifyWithOurVerifierAndOpenssl) {
     for (const DigestAlgorithm digest : {DigestAlgorithm::Sha256, DigestAlgorithm::Sha384, DigestAlgorithm::Sha512}) {
       SCOPED_TRACE(files[k] + " " + std::string(digest.name()));
       auto signature = sign_digest(ids[k].key, digest, message);
-      ASSERT_TRUE(signature) << signature.error().describe();
+      ASSERT_TRUE(signature) << signature.error().fmt();
 
       const bool rsa = k == 0;
       SignatureAlgorithm algorithm;
@@ -241,7 +241,7 @@ TEST_F(WindowsStore, KeyHandleIsSharedAcrossCopiesAndThreads) {
   std::thread([&, moved = std::move(key)] {
     signature = sign_digest(moved, DigestAlgorithm::Sha256, test::view("on another thread"));
   }).join();
-  EXPECT_TRUE(signature) << signature.error().describe();
+  EXPECT_TRUE(signature) << signature.error().fmt();
 }
 
 TEST_F(WindowsStore, RefusesHashesWithoutAStoreNameAndUnsupportedKeys) {
@@ -252,13 +252,13 @@ TEST_F(WindowsStore, RefusesHashesWithoutAStoreNameAndUnsupportedKeys) {
     auto signature = sign_with_windows_store(signer, digest, test::view("x"));
     ASSERT_FALSE(signature);
     EXPECT_TRUE(signature.error().is<SignError::Crypto>());
-    EXPECT_EQ(signature.error().describe(),
+    EXPECT_EQ(signature.error().fmt(),
               "the Windows certificate store didn't sign (key use may have been cancelled): Invalid hash length");
   }
   const StoreSigner ed25519{KeyAlgorithm{KeyAlgorithm::Ed25519{}}, signer.key};
   auto refused = sign_with_windows_store(ed25519, DigestAlgorithm::Sha256, test::view("x"));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().describe(),
+  EXPECT_EQ(refused.error().fmt(),
             "not supported: this public-key algorithm is not supported by Windows certificate-store signing");
 }
 

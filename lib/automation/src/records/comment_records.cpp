@@ -48,8 +48,28 @@ template <class Kind>
 constexpr std::size_t kind_index = engine::detail::AlternativeIndex<Kind, annot::NewCommentKind>::value;
 
 // The order in which names are tried: dynamic stamps, sign-here stamps, then the plain ones.
-constexpr std::array<std::uint8_t, 22> kStampSearchOrder{17, 18, 19, 20, 21, 12, 13, 14, 15, 16, 0,
-                                                         1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11};
+constexpr std::array<CommentStamp, 22> kStampSearchOrder{CommentStamp::DynApproved,
+                                                         CommentStamp::DynConfidential,
+                                                         CommentStamp::DynReceived,
+                                                         CommentStamp::DynReviewed,
+                                                         CommentStamp::DynRevised,
+                                                         CommentStamp::Accepted,
+                                                         CommentStamp::InitialHere,
+                                                         CommentStamp::Rejected,
+                                                         CommentStamp::SignHere,
+                                                         CommentStamp::Witness,
+                                                         CommentStamp::Approved,
+                                                         CommentStamp::Completed,
+                                                         CommentStamp::Confidential,
+                                                         CommentStamp::Draft,
+                                                         CommentStamp::Final,
+                                                         CommentStamp::ForComment,
+                                                         CommentStamp::ForPublicRelease,
+                                                         CommentStamp::InformationOnly,
+                                                         CommentStamp::NotApproved,
+                                                         CommentStamp::NotForPublicRelease,
+                                                         CommentStamp::PreliminaryResults,
+                                                         CommentStamp::Void};
 constexpr std::uint8_t kFirstDynamicStamp = 17;
 
 }  // namespace
@@ -232,14 +252,7 @@ std::string normalize_stamp_name(std::string_view name) {
 }
 
 std::span<const CommentStamp> comment_stamp_search_order() {
-  static const std::vector<CommentStamp> order = [] {
-    std::vector<CommentStamp> kinds;
-    for (const std::uint8_t code : kStampSearchOrder) {
-      if (const auto kind = CommentStamp::from_index(code)) kinds.push_back(*kind);
-    }
-    return kinds;
-  }();
-  return order;
+  return kStampSearchOrder;
 }
 
 std::optional<CommentStamp> find_comment_stamp(std::span<const CommentStamp> candidates, std::string_view wanted,

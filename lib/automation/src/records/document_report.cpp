@@ -181,7 +181,7 @@ Json build_document_report(const engine::DocumentSession& document) {
   report["tagged"] = inspection.tagged;
   report["title"] = optional_text(inspection.title);
   report["warnings"] = inspection.warnings;
-  report["xfa"] = inspection.xfa ? Json(*inspection.xfa ? "dynamic" : "static") : Json(nullptr);
+  report["xfa"] = inspection.xfa_dynamic ? Json(*inspection.xfa_dynamic ? "dynamic" : "static") : Json(nullptr);
   report["xfa_layout"] = xfa_layout_json(document.xfa_layout);
   // An XFA form's opening notices are the ones the session keeps across rebuilds; other
   // documents keep none.

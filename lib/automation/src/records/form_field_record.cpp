@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/arguments/field_property_values.hpp"
@@ -175,6 +176,28 @@ std::vector<forms::FormField> current_form_fields(const engine::DocumentSession&
 const forms::FormField* find_form_field(const std::vector<forms::FormField>& fields, std::string_view name) {
   const auto found = std::ranges::find_if(fields, [&](const forms::FormField& field) { return field.name == name; });
   return found == fields.end() ? nullptr : &*found;
+}
+
+const forms::FormField* find_group_field(const forms::FormField* found, const Json& args,
+                                         const std::vector<forms::FormField>& fields) {
+  if (found != nullptr) return found;
+  const Json* group = find_arg(args, "group");
+  if (group == nullptr || !group->is_string()) return nullptr;
+  return find_form_field(fields, group->get_ref<const std::string&>());
+}
+
+std::vector<std::string> new_field_names(const std::vector<forms::FormField>& fields,
+                                         std::span<const std::string> earlier) {
+  const std::unordered_set<std::string_view> before(earlier.begin(), earlier.end());
+  std::vector<std::string> names;
+  for (const forms::FormField& field : fields)
+    if (!before.contains(field.name)) names.push_back(field.name);
+  return names;
+}
+
+std::variant<forms::RemoveProperty, std::string> default_value_text(std::string_view text) {
+  if (text.empty()) return forms::RemoveProperty{};
+  return std::string(text);
 }
 
 std::string_view form_field_type_name(forms::FieldKind kind) noexcept {

@@ -15,7 +15,7 @@ ToolError ToolError::from_engine_error(const engine::EngineError& error) {
 }
 
 ToolError ToolError::from_sign_error(const sign::SignError& error) {
-  return Failed{error.describe()};
+  return Failed{error.fmt()};
 }
 
 ToolError ToolError::from_digital_id_error(const sign::SignError& error) {
@@ -23,7 +23,7 @@ ToolError ToolError::from_digital_id_error(const sign::SignError& error) {
   return from_sign_error(error);
 }
 
-ToolError ToolError::print_argument(const print::PrintError& error) {
+ToolError ToolError::print_argument_error(const print::PrintError& error) {
   return InvalidArgument{error.fmt()};
 }
 

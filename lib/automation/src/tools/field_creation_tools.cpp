@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -76,25 +75,10 @@ ArgResult<forms::NewFieldKind> read_field_kind(const Json& args) {
 }
 
 // Taken before a field is added, so that the new one can be told apart afterwards.
-std::set<std::string> collect_field_names(const engine::DocumentSession& document) {
-  std::set<std::string> names;
-  for (const forms::FormField& field : current_form_fields(document)) names.insert(field.name);
+std::vector<std::string> collect_field_names(const engine::DocumentSession& document) {
+  std::vector<std::string> names;
+  for (const forms::FormField& field : current_form_fields(document)) names.push_back(field.name);
   return names;
-}
-
-// The first field of the list whose name was not there before the edit.
-std::optional<std::string> next_added_field_name(const std::vector<forms::FormField>& fields,
-                                                 const std::set<std::string>& before) {
-  const auto added = std::ranges::find_if(fields, [&](const forms::FormField& f) { return !before.contains(f.name); });
-  if (added == fields.end()) return std::nullopt;
-  return added->name;
-}
-
-// A radio button that joined an existing group adds no field: the group is the one it names.
-std::optional<std::string> radio_group_field_name(const std::vector<forms::FormField>& fields,
-                                                  const std::optional<std::string>& group) {
-  if (!group || find_form_field(fields, *group) == nullptr) return std::nullopt;
-  return *group;
 }
 
 }  // namespace
@@ -112,11 +96,10 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   if (!(rect[2] - rect[0] >= 1) || !(rect[3] - rect[1] >= 1))
     return std::unexpected(ToolError::invalid_argument("rect is empty"));
 
-  const std::set<std::string> before = collect_field_names(**document);
+  const std::vector<std::string> before = collect_field_names(**document);
   auto name = text_arg(args, "name");
   if (!name) return std::unexpected(name.error());
-  const auto* radio = kind->get_if<forms::NewFieldKind::Radio>();
-  const std::optional<std::string> group = radio != nullptr ? radio->group : std::nullopt;
+  const bool radio = kind->get_if<forms::NewFieldKind::Radio>() != nullptr;
 
   engine::EditOperation operation =
       engine::EditOperation::AddField{std::move(*name), std::move(*kind), *page, {rect[0], rect[1], rect[2], rect[3]}};
@@ -126,12 +109,12 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   Json field = nullptr;
   const auto after = resolve_document(session.engine.sessions, args);
   if (after) {
+    // The lookups go by the names of the services that define them (new_field_names,
+    // find_group_field); the group is read only for a radio button, the one kind that has one.
     const std::vector<forms::FormField> fields = current_form_fields(**after);
-    if (auto added = next_added_field_name(fields, before)) {
-      field = std::move(*added);
-    } else if (auto joined = radio_group_field_name(fields, group)) {
-      field = std::move(*joined);
-    }
+    const std::vector<std::string> added = new_field_names(fields, before);
+    const forms::FormField* created = added.empty() ? nullptr : find_form_field(fields, added.front());
+    if (const forms::FormField* found = radio ? find_group_field(created, args, fields) : created) field = found->name;
   }
   (*summary)["field"] = std::move(field);
   return ToolOutputs{std::move(*summary)};
@@ -153,7 +136,7 @@ ToolResult handle_form_detect_fields(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const std::uint64_t id = (*document)->id;
-  const std::vector<engine::FieldCandidate> candidates = engine::detect_field_candidates(session.engine, id, pages);
+  const std::vector<engine::FieldCandidate> candidates = engine::detect_fields_on_pages(session.engine, id, pages);
   Json fields = Json::array();
   for (const engine::FieldCandidate& candidate : candidates) {
     fields.push_back(Json{{"kind", candidate.check_box ? "checkbox" : "text"},

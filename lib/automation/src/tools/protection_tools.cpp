@@ -22,16 +22,16 @@ constexpr std::array<std::string_view, 4> kCompatibility = {"rc4-40", "rc4-128",
 // Restrictions mean nothing unless a permissions password guards them.
 constexpr std::array<std::string_view, 4> kRestrictions = {"printing", "changes", "copy", "accessibility"};
 
-template <std::size_t N>
-ArgResult<std::uint8_t> read_word(const Json& args, std::string_view key, const std::array<std::string_view, N>& words,
-                                  std::uint8_t fallback) {
+template <typename Choice, std::size_t N>
+ArgResult<Choice> read_word(const Json& args, std::string_view key, const std::array<std::string_view, N>& words,
+                            Choice fallback) {
   const auto word = get_str_arg(args, key);
   if (!word) return std::unexpected(word.error());
   if (!*word) return fallback;
   const auto found = std::ranges::find(words, **word);
   if (found == words.end())
     return std::unexpected(ToolError::invalid_argument("unknown " + std::string(key) + " " + std::string(**word)));
-  return static_cast<std::uint8_t>(found - words.begin());
+  return static_cast<Choice>(found - words.begin());
 }
 
 ArgResult<std::optional<std::string>> read_password(const Json& args, std::string_view key) {
@@ -63,25 +63,24 @@ ArgResult<engine::ProtectionSettings> read_settings(const Json& args) {
   auto permissions = read_password(args, "permissions_password");
   if (!permissions) return std::unexpected(permissions.error());
   settings.permissions_password = std::move(*permissions);
-  const auto printing = read_word(args, "printing", kPrinting, 2);
+  const auto printing = read_word(args, "printing", kPrinting, engine::PrintingPermission::High);
   if (!printing) return std::unexpected(printing.error());
   settings.printing = *printing;
-  const auto changes = read_word(args, "changes", kChanges, 0);
+  const auto changes = read_word(args, "changes", kChanges, engine::ChangesPermission::None);
   if (!changes) return std::unexpected(changes.error());
   settings.changes = *changes;
   const auto copy = get_bool_arg(args, "copy");
   if (!copy) return std::unexpected(copy.error());
-  settings.copying = copy->value_or(false);
+  settings.copy = copy->value_or(false);
   const auto accessibility = get_bool_arg(args, "accessibility");
   if (!accessibility) return std::unexpected(accessibility.error());
   settings.accessibility = accessibility->value_or(true);
-  const auto compatibility = read_word(args, "compatibility", kCompatibility, 3);
+  const auto compatibility = read_word(args, "compatibility", kCompatibility, engine::EncryptionLevel::Aes256);
   if (!compatibility) return std::unexpected(compatibility.error());
   settings.compatibility = *compatibility;
   const auto encrypt_metadata = get_bool_arg(args, "encrypt_metadata");
   if (!encrypt_metadata) return std::unexpected(encrypt_metadata.error());
-  // The engine's flag says whether the metadata stays readable.
-  settings.metadata = encrypt_metadata->value_or(true) ? 0 : 1;
+  settings.encrypt_metadata = encrypt_metadata->value_or(true);
   return settings;
 }
 

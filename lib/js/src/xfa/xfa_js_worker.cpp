@@ -194,7 +194,7 @@ void declare_node_names(duk_context* ctx, duk_idx_t global, const XfaScriptHost&
     chain.emplace_back(*at, child_entries(host.nodes[*at].children, host.nodes));
     at = host.nodes[*at].parent;
   }
-  std::vector<std::string> taken(kProtectedGlobalNames.begin(), kProtectedGlobalNames.end());
+  std::vector<std::string> taken(protected_global_names.begin(), protected_global_names.end());
   for (const auto& [scope, entries] : chain) {
     for (const ChildEntry& entry : entries) {
       if (!is_plain_identifier(entry.name) || std::ranges::find(taken, entry.name) != taken.end()) continue;

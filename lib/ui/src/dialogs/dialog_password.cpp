@@ -30,13 +30,12 @@ engine::EditOperation PasswordProtectionForm::to_operation() const {
   } else {
     settings.permissions_password = password;
   }
-  settings.printing = printing;
-  settings.changes = changes;
-  settings.copying = allow_copying;
+  settings.printing = static_cast<engine::PrintingPermission>(printing);
+  settings.changes = static_cast<engine::ChangesPermission>(changes);
+  settings.copy = allow_copying;
   settings.accessibility = allow_screen_readers;
-  settings.compatibility = compatibility;
-  // The engine's flag says whether the metadata stays readable.
-  settings.metadata = encrypt_metadata ? 0 : 1;
+  settings.compatibility = static_cast<engine::EncryptionLevel>(compatibility);
+  settings.encrypt_metadata = encrypt_metadata;
   return {engine::EditOperation::ProtectWithPassword{std::move(settings)}};
 }
 

@@ -198,7 +198,7 @@ std::optional<SavedAction> read_saved_action(const Json& value) {
   for (const Json& step : *steps) {
     if (!step.is_array() || step.empty() || !step[0].is_string()) continue;
     std::string argument = step.size() > 1 && step[1].is_string() ? step[1].get<std::string>() : std::string();
-    auto made = engine::ActionStep::from_id(step[0].get_ref<const std::string&>(), std::move(argument));
+    auto made = engine::action_step_from_id(step[0].get_ref<const std::string&>(), std::move(argument));
     if (!made) continue;
     action.steps.push_back(SavedStep{made->kind, std::move(made->text)});
   }

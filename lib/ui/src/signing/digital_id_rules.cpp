@@ -129,17 +129,17 @@ std::expected<NewDigitalId, std::string> make_new_digital_id(const DigitalIdSetu
              : kind == "rsa3072" ? sign::generate_rsa_key(3072)
              : kind == "rsa4096" ? sign::generate_rsa_key(4096)
                                  : sign::generate_rsa_key(2048);
-  if (!key) return std::unexpected(key.error().describe());
+  if (!key) return std::unexpected(key.error().fmt());
   const sign::DistinguishedName subject =
       sign::build_subject_name(setup.name, setup.organizational_unit, setup.organization, setup.email, setup.country);
   const sign::UtcDateTime start = sign::utc_datetime_from_unix(static_cast<std::int64_t>(now));
   auto certificate =
       sign::create_self_signed_certificate(subject, *key, start, kValidityYears, sign::new_id_serial(setup.name, now));
-  if (!certificate) return std::unexpected(certificate.error().describe());
+  if (!certificate) return std::unexpected(certificate.error().fmt());
   const sign::DigitalId id{
       std::move(*key), clone_certificate(*certificate), {}, std::string(base::trim_unicode_white_space(setup.name))};
   auto file = sign::write_digital_id(id, setup.password);
-  if (!file) return std::unexpected(file.error().describe());
+  if (!file) return std::unexpected(file.error().fmt());
   return NewDigitalId{std::move(*file), std::move(*certificate)};
 }
 

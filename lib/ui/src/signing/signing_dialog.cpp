@@ -183,7 +183,7 @@ std::expected<sign::DigitalId, std::string> open_digital_id(const DigitalIdEntry
   }
   if (is_windows_store_path(entry.path)) {
     auto found = sign::find_windows_store_id(store, entry.path);
-    if (!found) return std::unexpected(found.error().describe());
+    if (!found) return std::unexpected(found.error().fmt());
     return std::move(*found);
   }
   const auto bytes = read_file_bytes(entry.path);

@@ -95,7 +95,7 @@ std::string digital_id_error_text(const sign::SignError& error) {
 }
 
 std::string sign_error_text(const sign::SignError& error) {
-  return error.describe();
+  return error.fmt();
 }
 
 std::string path_error_text(std::string_view path, std::string_view error) {

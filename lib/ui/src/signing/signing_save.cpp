@@ -31,7 +31,7 @@ void SigningArea::refresh_digital_ids(const SignRequest& request) {
       }
     } else {
       app_.set_status(fill_placeholders(tr("The Windows store's digital IDs couldn't be listed: {e}"),
-                                        {{"e", store.error().describe()}}));
+                                        {{"e", store.error().fmt()}}));
     }
   }
   state_.dialog = new_sign_dialog(request, ids.size());

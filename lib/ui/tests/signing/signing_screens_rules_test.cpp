@@ -130,7 +130,7 @@ TEST(SigningScreensRules, NewIdOpensWithItsPasswordAndNamesItsSubject) {
   EXPECT_EQ(id.certificate.serial, sign::new_id_serial(" Jane Tester ", kNow));
 
   auto opened = sign::read_digital_id(id.file, "secret1");
-  ASSERT_TRUE(opened.has_value()) << opened.error().describe();
+  ASSERT_TRUE(opened.has_value()) << opened.error().fmt();
   EXPECT_EQ(opened->certificate.der, id.certificate.der);
   EXPECT_EQ(opened->name, "Jane Tester");
   auto wrong = sign::read_digital_id(id.file, "secret2");

@@ -86,6 +86,13 @@ FlowLines flow_list(XfaLayoutState& state, const List& children, double width, c
   return out;
 }
 
+// The height of the flowed lines alone, for a measure that places nothing.
+template <typename List>
+double flow_lines_height(XfaLayoutState& state, const List& children, double width, const InheritedStyle& style,
+                         std::size_t depth) {
+  return flow_list(state, children, width, style, depth).height;
+}
+
 template <typename List>
 double content_width_of(XfaLayoutState& state, const List& children, XfaLayoutKind kind, bool is_area, double room,
                         const InheritedStyle& style, std::size_t depth) {
@@ -125,7 +132,7 @@ double subform_content_height(XfaLayoutState& state, const XfaSubform& subform, 
       return height;
     }
     case XfaLayoutKind::LrTb:
-    case XfaLayoutKind::RlTb: return flow_list(state, subform.children, content_width, style, depth).height;
+    case XfaLayoutKind::RlTb: return flow_lines_height(state, subform.children, content_width, style, depth);
     case XfaLayoutKind::Table: {
       const std::vector<double> columns = table_column_widths(subform, content_width);
       double height = 0;
@@ -245,7 +252,7 @@ NodeSize measure_target(XfaLayoutState& state, Target target, double available, 
           content += measure_target(state, member, content_width, style, depth + 1).height;
         });
       } else {
-        content = flow_list(state, group->fields, content_width, style, depth).height;
+        content = flow_lines_height(state, group->fields, content_width, style, depth);
       }
     } else if (field) {
       content = field_content_height(state, *field, content_width, parent, style);

@@ -63,6 +63,12 @@ bool draw_line_ending(std::string& content, std::string_view style, double x, do
 class TextStampKind {
  public:
   static constexpr std::size_t kCount = 22;
+  // The kinds by name, in table order: 0-16 the standard stamps, 17-21 the dynamic ones.
+  static const TextStampKind Approved, Completed, Confidential, Draft, Final, ForComment, ForPublicRelease,
+      InformationOnly;
+  static const TextStampKind NotApproved, NotForPublicRelease, PreliminaryResults, Void, Accepted, InitialHere,
+      Rejected, SignHere;
+  static const TextStampKind Witness, DynApproved, DynConfidential, DynReceived, DynReviewed, DynRevised;
   [[nodiscard]] static std::optional<TextStampKind> from_name(std::string_view name) noexcept;
   [[nodiscard]] static std::optional<TextStampKind> from_index(std::size_t index) noexcept;
   [[nodiscard]] std::size_t index() const noexcept { return index_; }
@@ -74,6 +80,28 @@ class TextStampKind {
   explicit constexpr TextStampKind(std::size_t index) noexcept : index_(index) {}
   std::size_t index_;
 };
+inline constexpr TextStampKind TextStampKind::Approved{0};
+inline constexpr TextStampKind TextStampKind::Completed{1};
+inline constexpr TextStampKind TextStampKind::Confidential{2};
+inline constexpr TextStampKind TextStampKind::Draft{3};
+inline constexpr TextStampKind TextStampKind::Final{4};
+inline constexpr TextStampKind TextStampKind::ForComment{5};
+inline constexpr TextStampKind TextStampKind::ForPublicRelease{6};
+inline constexpr TextStampKind TextStampKind::InformationOnly{7};
+inline constexpr TextStampKind TextStampKind::NotApproved{8};
+inline constexpr TextStampKind TextStampKind::NotForPublicRelease{9};
+inline constexpr TextStampKind TextStampKind::PreliminaryResults{10};
+inline constexpr TextStampKind TextStampKind::Void{11};
+inline constexpr TextStampKind TextStampKind::Accepted{12};
+inline constexpr TextStampKind TextStampKind::InitialHere{13};
+inline constexpr TextStampKind TextStampKind::Rejected{14};
+inline constexpr TextStampKind TextStampKind::SignHere{15};
+inline constexpr TextStampKind TextStampKind::Witness{16};
+inline constexpr TextStampKind TextStampKind::DynApproved{17};
+inline constexpr TextStampKind TextStampKind::DynConfidential{18};
+inline constexpr TextStampKind TextStampKind::DynReceived{19};
+inline constexpr TextStampKind TextStampKind::DynReviewed{20};
+inline constexpr TextStampKind TextStampKind::DynRevised{21};
 // The whole stream of a text stamp: frame, stamp text and optional by-line.
 [[nodiscard]] cos::CosObject build_text_stamp_appearance(TextStampKind kind, const Box& rect, const RgbColor& color,
                                                          const std::optional<std::string>& by_line, double opacity,

@@ -20,11 +20,14 @@ namespace quirelet::cos {
 using base::SharedBytes;
 using Bytes = std::vector<std::uint8_t>;
 
-// The bytes of a string object with every escape of its file form resolved. `hex` only steers
-// how it is written back.
+// The bytes of a string object with every escape of its file form resolved. `hex` and `literal`
+// only steer how it is written back: without either the writer picks the shorter, safer form.
 struct CosString {
   Bytes bytes;
   bool hex = false;
+  // Written in literal form (bytes escaped) whatever they hold; a record that promises the
+  // literal form, such as an added text box's /Text, sets it.
+  bool literal = false;
 
   // Encodes Unicode text (UTF-8) as a PDF text string: plain ASCII when every character is
   // printable ASCII or TAB, LF, CR; otherwise FE FF and UTF-16BE.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string_view>
 
 #include "quirelet/crypt/primitives.hpp"
@@ -27,9 +28,13 @@ inline constexpr std::array<std::uint8_t, 32> kPasswordPad = {
 // for it, a character no byte stands for (tab, line feed, most of Unicode) is left out; cut to
 // 32 bytes. A password that is not UTF-8 is used as its own bytes, cut to 32.
 [[nodiscard]] Bytes pdf_doc_password(ByteView password);
-// SASLprep of the password as UTF-8 bytes, cut to 127 bytes; a text SASLprep refuses fails
-// with the reason (StringPrep). Bytes that are not UTF-8 are used as they are.
-[[nodiscard]] std::expected<Bytes, CryptError> saslprep_password(ByteView password);
+// SASLprep of the password as UTF-8 bytes, cut to 127 bytes. A text SASLprep refuses, and bytes
+// that are not UTF-8, are used as they are (cut to 127 bytes too): that is how other writers
+// that skip the preparation hash such a password, so their files open with it.
+[[nodiscard]] Bytes saslprep_password(ByteView password);
+// Why SASLprep refuses the password (StringPrep with the prohibited character, or 0 for mixed
+// directions); none when it prepares it, or when the bytes are not UTF-8 at all.
+[[nodiscard]] std::optional<CryptError> saslprep_refusal(ByteView password);
 
 // The file key length in bytes for revisions 3 and 4: the bit length clamped to 40..128, / 8.
 // Revision 2 always uses 5 bytes.

@@ -28,9 +28,9 @@ struct EncryptionSettings {
 // ...), with the file key and opened_as_user false. Cannot fail.
 [[nodiscard]] StandardSecurityHandler new_encryption(const EncryptionSettings& settings, ByteView file_id);
 
-// Why a password of the settings cannot protect a file: AES-256 passwords must pass SASLprep,
-// or no reader (this one included) could ever open the file with them. Checked before
-// new_encryption.
+// Why a password of the settings cannot protect a file: AES-256 passwords must pass SASLprep, or
+// readers that prepare passwords as the standard asks could never open the file with them.
+// Checked before new_encryption.
 [[nodiscard]] std::optional<CryptError> refused_password(const EncryptionSettings& settings);
 
 // The fixed label hashed into a new file identifier; it never changes between builds.

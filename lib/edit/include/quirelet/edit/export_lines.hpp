@@ -33,8 +33,8 @@ struct ExportTextContext {
 // Appends the lines that `operations` (one content stream, or a form's content) draw, each with
 // `source` as its stream index, walking the forms they draw in between; `state` is left as the
 // operations end it, while a form is walked on a copy of the state at its Do. Never fails.
-void collect_export_lines(ExportTextContext& context, const std::vector<content::ContentOperation>& operations,
-                          const cos::CosDictionary& resources, TextStateStack& state, std::size_t source);
+void collect_export_text_lines(ExportTextContext& context, const std::vector<content::ContentOperation>& operations,
+                               const cos::CosDictionary& resources, TextStateStack& state, std::size_t source);
 
 // The page's paragraphs for export: its lines as above, those that are only white space left out,
 // grouped as the text editor groups them. Only a page past the last fails (PageOutOfRange).

@@ -32,9 +32,11 @@ inline constexpr std::size_t kActionStepKindCount = 12;
 struct ActionStep {
   ActionStepKind kind = ActionStepKind::RecognizeText;
   std::string text;  // only for the kinds that take one
-  // The identifier matched exactly; the text is kept only for the kinds that take one.
-  [[nodiscard]] static std::optional<ActionStep> from_id(std::string_view id, std::string text);
 };
+
+// The step an identifier names, matched exactly; the text is kept only for the kinds that take
+// one.
+[[nodiscard]] std::optional<ActionStep> action_step_from_id(std::string_view id, std::string text);
 
 // One step of each kind with no text, in the order a new action offers them: the header step
 // before the footer step, unlike the kinds' numbers.

@@ -182,18 +182,31 @@ using LinkStyle = annot::LinkStyle;
 
 using HiddenInfoCategory = redact::HiddenInfoCategory;
 
-// The choices of password protection. `changes`: 0 none, 1 page assembly, 2 form filling and
-// signing, 3 commenting as well, 4 anything but extracting pages. `compatibility`: 0 40-bit RC4,
-// 1 128-bit RC4, 2 128-bit AES, 3 256-bit AES. `metadata` 1 leaves the XMP metadata readable.
+// What printing a protected document allows without its permissions password.
+enum class PrintingPermission : std::uint8_t { None = 0, Low = 1, High = 2 };
+// What changes it allows: page assembly, form filling and signing, commenting as well, or
+// anything but extracting pages.
+enum class ChangesPermission : std::uint8_t {
+  None = 0,
+  Pages = 1,
+  FillSign = 2,
+  CommentFillSign = 3,
+  AnyExceptExtract = 4
+};
+// The encryption it is written with: 40-bit RC4, 128-bit RC4, 128-bit AES, 256-bit AES.
+enum class EncryptionLevel : std::uint8_t { Rc4_40 = 0, Rc4_128 = 1, Aes128 = 2, Aes256 = 3 };
+
+// The choices of password protection.
 struct ProtectionSettings {
   std::optional<std::string> open_password = std::nullopt;
   std::optional<std::string> permissions_password = std::nullopt;
-  std::uint8_t printing = 2;
-  std::uint8_t changes = 4;
-  bool copying = true;
+  PrintingPermission printing = PrintingPermission::High;
+  ChangesPermission changes = ChangesPermission::AnyExceptExtract;
+  bool copy = true;
   bool accessibility = true;
-  std::uint8_t compatibility = 3;
-  std::uint8_t metadata = 0;
+  EncryptionLevel compatibility = EncryptionLevel::Aes256;
+  // False leaves the XMP metadata readable.
+  bool encrypt_metadata = true;
 };
 
 }  // namespace quirelet::engine

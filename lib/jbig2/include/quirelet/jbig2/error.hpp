@@ -22,6 +22,29 @@ enum class Jbig2ErrorKind : std::uint8_t {
                        // 3 refinement offset/location, 5 symbol dictionary counts
 };
 
+// Named detail codes of the kinds above, for the checks that report them by name.
+struct RegionDetail {
+  enum : std::uint8_t { InvalidFlags = 0, RowCountTooLarge = 1, MmrFailed = 2, GrayValueOutOfRange = 3 };
+};
+struct TemplateDetail {
+  enum : std::uint8_t { InvalidAtPixel = 1 };
+};
+struct CodedDataDetail {
+  enum : std::uint8_t {
+    ExportCountMismatch = 0,
+    TooManySymbols = 1,
+    SymbolOutOfRange = 2,
+    UnexpectedOob = 3,
+    Malformed = 4,
+  };
+};
+struct HuffmanDetail {
+  enum : std::uint8_t { InvalidCode = 0, MissingTable = 2, UnexpectedOob = 3, PrefixClash = 4, PrefixTooLong = 5 };
+};
+struct LimitDetail {
+  enum : std::uint8_t { TooLarge = 0, GridTooLarge = 1 };
+};
+
 struct Jbig2Error {
   Jbig2ErrorKind kind = Jbig2ErrorKind::UnexpectedEof;
   std::uint8_t code = 0;

@@ -58,7 +58,8 @@ class Fingerprinter {
 // patterns. Other fields of the mask take no part.
 [[nodiscard]] Fingerprint render_cache_key(const SoftMask& mask) noexcept;
 // The font cache's key of a font dictionary: dict_source_fingerprint of it (none: empty text).
-[[nodiscard]] inline Fingerprint font_cache_key(const pdf_syntax::SyntaxDict* font_dict) noexcept {
+using FontCacheKey = Fingerprint;
+[[nodiscard]] inline FontCacheKey font_cache_key(const pdf_syntax::SyntaxDict* font_dict) noexcept {
   return dict_source_fingerprint(font_dict);
 }
 

@@ -34,7 +34,7 @@ enum class ColorSpaceKind : std::uint8_t {
   DeviceRgb,
   Pattern,
   Indexed,
-  IccBased,
+  ICCBased,
   CalGray,
   CalRgb,
   Lab,

@@ -120,7 +120,7 @@ using PostGlyphNames = std::vector<std::optional<std::string>>;
 // The glyph names of the 'post' table (versions 1.0 and 2.0); empty when there is none usable.
 [[nodiscard]] GlyphNameMap read_post_glyph_names(const OpenTypeFontBlob& blob);
 // The Pascal strings after a version 2.0 glyph-name index; a string with a byte of 128 or more
-// stays as an empty slot.
+// stays as an empty slot. (The name read_post_glyph_names belongs to the blob's reader above.)
 [[nodiscard]] PostGlyphNames read_pascal_strings(std::span<const std::uint8_t> data);
 // The 258 standard Macintosh glyph names of 'post' formats 1.0 and 2.0, in order.
 [[nodiscard]] std::span<const std::string_view, 258> mac_glyph_names() noexcept;

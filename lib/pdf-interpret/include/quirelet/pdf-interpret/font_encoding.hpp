@@ -29,6 +29,8 @@ struct SimpleFontWidths {
   }
 };
 
+// The values as the simple-font record names them; BuiltIn stands for "no base encoding named",
+// where a bare optional would say the same.
 enum class BaseEncoding : std::uint8_t { Standard, MacRoman, WinAnsi, MacExpert, BuiltIn };
 
 struct SimpleEncoding {

@@ -50,6 +50,11 @@ class InterpreterContext {
   // and alpha, converted to DeviceRGB through the transfer functions when some are in force.
   [[nodiscard]] Paint current_paint(bool stroke) const;
 
+  // For a dictionary that may carry an OC entry (form or image XObject, annotation): pushes one
+  // visibility entry and returns true when it has an OC dictionary, else pushes nothing and
+  // returns false. The caller pops the entry it caused.
+  [[nodiscard]] bool enter_optional_content(const pdf_syntax::SyntaxDict& dict);
+
   // q: pushes a copy of the top state; there is no depth limit.
   void save_state();
   // cm: CTM := m x CTM.

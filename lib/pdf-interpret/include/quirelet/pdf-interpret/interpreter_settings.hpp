@@ -28,7 +28,8 @@ struct InterpreterSettings {
   bool links_and_widgets_only = false;
 
   // The built-in font and CMap resolvers, a sink that ignores warnings, no cancellation flag,
-  // no overrides, annotations drawn and not only links and widgets.
+  // no overrides, annotations drawn and not only links and widgets. (Not `default`: that is a
+  // keyword.)
   [[nodiscard]] static InterpreterSettings make_default();
 
   [[nodiscard]] bool cancelled() const noexcept { return cancel_flag && cancel_flag->load(std::memory_order_relaxed); }

@@ -55,12 +55,6 @@ class OptionalContentConfig {
   std::unordered_set<pdf_syntax::SyntaxObjectId, pdf_syntax::SyntaxObjectIdHash> hidden_;
 };
 
-// For a dictionary that may carry an OC entry (form or image XObject, annotation): pushes one
-// visibility entry and returns true when it has an OC dictionary, else pushes nothing and
-// returns false. The caller pops the entry it caused.
-[[nodiscard]] bool enter_optional_content(const pdf_syntax::SyntaxDict& dict, const OptionalContentConfig& config,
-                                          VisibilityStack& visibility);
-
 // What BMC and BDC without an OC reference push: a copy of the top (true when empty).
 void push_unchanged_visibility(VisibilityStack& visibility);
 

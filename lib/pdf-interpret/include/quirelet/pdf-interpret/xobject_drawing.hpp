@@ -37,7 +37,7 @@ void InterpreterContext::draw_form(const pdf_syntax::SyntaxResources& resources,
   if (!visible() || xobject_depth >= kMaxFormDepth) return;
   if (xobject_depth > 0 && !count_nested_invocation()) return;
   ++xobject_depth;
-  const bool pushed = enter_optional_content(form.dict, optional_content, visibility);
+  const bool pushed = enter_optional_content(form.dict);
   if (!visible()) {
     if (pushed) visibility.pop_back();
     --xobject_depth;
@@ -69,7 +69,7 @@ void InterpreterContext::draw_form(const pdf_syntax::SyntaxResources& resources,
 template <ContentDevice Device>
 void InterpreterContext::draw_image(const ImageXObject& image, Device& device) {
   if (!visible()) return;
-  const bool pushed = enter_optional_content(image.stream.dict, optional_content, visibility);
+  const bool pushed = enter_optional_content(image.stream.dict);
   if (visible()) {
     save_state();
     // Image pixel (x, y), y downwards, lands at (x/W, 1 - y/H) of the unit square.

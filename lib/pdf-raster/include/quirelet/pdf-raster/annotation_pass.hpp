@@ -63,9 +63,8 @@ void fill_highlight(HighlightFill fill, pdf_interpret::InterpreterContext& conte
 }
 
 template <pdf_interpret::ContentDevice Device>
-void draw_annotation(const pdf_syntax::SyntaxPage& page, const pdf_syntax::SyntaxDict& annotation,
-                     pdf_interpret::InterpreterContext& context, Device& device) {
-  if (!annotation_is_shown(annotation, context.settings)) return;
+void draw_visible_annotation(const pdf_syntax::SyntaxPage& page, const pdf_syntax::SyntaxDict& annotation,
+                             pdf_interpret::InterpreterContext& context, Device& device) {
   std::optional<pdf_interpret::FormXObject> form;
   if (const auto stream = appearance_stream(annotation)) form = pdf_interpret::FormXObject::load(*stream);
   if (!form) {
@@ -82,6 +81,17 @@ void draw_annotation(const pdf_syntax::SyntaxPage& page, const pdf_syntax::Synta
   context.draw_form(page.resources(), *form, device);
   context.pop_base_transform();
   context.restore_state(device);
+}
+
+// An annotation whose own OC entry is hidden is left out like hidden content: a layer the reader
+// turns off takes its comments and fields with it.
+template <pdf_interpret::ContentDevice Device>
+void draw_annotation(const pdf_syntax::SyntaxPage& page, const pdf_syntax::SyntaxDict& annotation,
+                     pdf_interpret::InterpreterContext& context, Device& device) {
+  if (!annotation_is_shown(annotation, context.settings)) return;
+  const bool pushed = context.enter_optional_content(annotation);
+  if (context.visible()) draw_visible_annotation(page, annotation, context, device);
+  if (pushed && !context.visibility.empty()) context.visibility.pop_back();
 }
 
 }  // namespace annotation_pass

@@ -186,7 +186,7 @@ struct DocumentInspection {
   bool tagged = false;
   bool has_scripts = false;
   // Absent without an XFA form; true for a dynamic one.
-  std::optional<bool> xfa;
+  std::optional<bool> xfa_dynamic;
 };
 
 enum class InspectErrorKind : std::uint8_t { Unreadable, PasswordRequired, WrongPassword, EncryptionUnsupported };

@@ -27,11 +27,11 @@ struct PageJobSuccess {
   float scale = 0;
 };
 
-// A job that failed. `reopen` is set only after a crash inside the page reader: the
+// A job that failed. `fresh_parser` is set only after a crash inside the page reader: the
 // caller then drops its parsed document and parses the file bytes again for later jobs.
 struct PageJobFailure {
   std::string message;
-  bool reopen = false;
+  bool fresh_parser = false;
 };
 
 using PageJobOutcome = std::variant<PageJobSuccess, PageJobFailure>;
@@ -56,7 +56,7 @@ using PageJobOutcome = std::variant<PageJobSuccess, PageJobFailure>;
 
 // Draws the requested page, loading fonts, resources and glyph outlines through `cache`, or
 // extracts its text, loading them in a resource cache of the job's own. Never throws: a crash
-// inside the page reader becomes a failure with `reopen` set, after which the cache must not
+// inside the page reader becomes a failure with `fresh_parser` set, after which the cache must not
 // serve another job.
 [[nodiscard]] PageJobOutcome run_page_job(const pdf_syntax::SyntaxDocument& document, pdf_raster::RenderCache& cache,
                                           const pdf_interpret::InterpreterSettings& settings,

@@ -76,7 +76,7 @@ struct RenderPoolShared {
   SharedSyntaxDocument shared_document;
 
   std::mutex slots_lock;
-  std::vector<WorkerSlot> slots;  // by worker index; never shrinks
+  std::vector<WorkerSlot> worker_slots;  // by worker index; never shrinks
 
   std::mutex skipped_lock;
   std::set<SkippedPage> skipped_pages;

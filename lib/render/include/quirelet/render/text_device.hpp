@@ -4,8 +4,8 @@
 // its cell box in display space, filed under the direction in which the glyph advances. Paths,
 // clips, images and groups are ignored.
 //
-// With the environment variable QUIRELET_TEXT_DEBUG present when the device is made, every
-// glyph received is traced on standard error.
+// While the environment variable QUIRELET_TEXT_DEBUG is present, every glyph received is traced
+// on standard error.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -44,10 +44,6 @@ using DirectionLists = std::array<std::vector<TextChar>, kTextDirectionCount>;
 
 class TextDevice {
  public:
-  // Reads the environment once: looking it up for every glyph was a visible part of the time
-  // of long documents.
-  TextDevice();
-
   // The glyph operation: the interpreter calls it for every glyph shown in rendering modes 0
   // to 6 (twice in modes 2 and 6, which the layout deduplicates). While tracing, a standard
   // error that cannot be written throws std::runtime_error, which the page job's crash
@@ -92,7 +88,6 @@ class TextDevice {
 
  private:
   DirectionLists lists_;
-  bool tracing_ = false;
 };
 
 static_assert(pdf_interpret::ContentDevice<TextDevice>);

@@ -1,6 +1,6 @@
 #pragma once
 // The one error type of the signing code. Every fallible operation returns its result or a
-// SignError; the text each variant shows is part of the interface, so describe() builds it in
+// SignError; the text each variant shows is part of the interface, so fmt() builds it in
 // one place.
 #include <string>
 #include <string_view>
@@ -39,6 +39,7 @@ class SignError {
   SignError(V&& value) : value_(std::forward<V>(value)) {}                // NOLINT: each variant converts implicitly
   SignError(cos::CosError error) : value_(Document{std::move(error)}) {}  // NOLINT
 
+  // Copies a fixed text; a text that needs a value is formatted first and moved in as Malformed.
   [[nodiscard]] static SignError malformed(std::string_view text) { return Malformed{std::string(text)}; }
   [[nodiscard]] static SignError unsupported(std::string_view text) { return Unsupported{std::string(text)}; }
   [[nodiscard]] static SignError wrong_password() { return WrongPassword{}; }
@@ -54,7 +55,7 @@ class SignError {
   [[nodiscard]] std::string_view text() const noexcept;
   // The display text: "malformed data: {}", "not supported: {}", the fixed password sentence,
   // the bare text of Crypto and Pdf, or the object layer's own message.
-  [[nodiscard]] std::string describe() const;
+  [[nodiscard]] std::string fmt() const;
 
   friend bool operator==(const SignError& a, const SignError& b);
 
@@ -63,10 +64,15 @@ class SignError {
 };
 
 // Area constructors of the structure readers: Malformed with "CMS: {}", "PKCS #12: {}",
-// "RFC 3161: {}" and "revocation: {}".
-[[nodiscard]] SignError cms_error(std::string_view context);
-[[nodiscard]] SignError pkcs12_error(std::string_view context);
-[[nodiscard]] SignError rfc3161_error(std::string_view context);
-[[nodiscard]] SignError revocation_error(std::string_view context);
+// "RFC 3161: {}" and "revocation: {}". Each comes in two forms with the same result: one copies a
+// fixed context word, the other takes a formatted text over.
+[[nodiscard]] SignError cms_error(const char* context);
+[[nodiscard]] SignError cms_error(std::string context);
+[[nodiscard]] SignError pkcs12_error(const char* context);
+[[nodiscard]] SignError pkcs12_error(std::string context);
+[[nodiscard]] SignError rfc3161_error(const char* context);
+[[nodiscard]] SignError rfc3161_error(std::string context);
+[[nodiscard]] SignError revocation_error(const char* context);
+[[nodiscard]] SignError revocation_error(std::string context);
 
 }  // namespace quirelet::sign
