@@ -309,10 +309,7 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
       const auto a = frame.to_page(*page, drag.press[0], drag.press[1]);
       const auto b = frame.to_page(*page, mouse.x, mouse.y);
       st.pending = engine::EditOperation::MoveComment{drag.page, drag.index, {b[0] - a[0], b[1] - a[1]}};
-      const render::Rect4& r = comment->rect;
-      const auto x = static_cast<float>(b[0] - a[0]);
-      const auto y = static_cast<float>(b[1] - a[1]);
-      carry_signature_backdrop(st.backdrop, drag.page, drag.index, r, {r[0] + x, r[1] + y, r[2] + x, r[3] + y});
+      carry_signature_backdrop(st.backdrop, drag.page, drag.index);
     } else {
       const ViewRect box = comment_box_now(frame.rect_to_view(*page, comment->rect), drag, mouse.x, mouse.y);
       if (box.width() < kMinResizeSide || box.height() < kMinResizeSide) return true;
@@ -322,11 +319,7 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
           {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])},
           drag.page,
           drag.index};
-      const auto to = frame.view_rect_to_page(*page, box);
-      // The backdrop is matched against the comment's own single-precision rectangle.
-      carry_signature_backdrop(
-          st.backdrop, drag.page, drag.index, comment->rect,
-          {static_cast<float>(to[0]), static_cast<float>(to[1]), static_cast<float>(to[2]), static_cast<float>(to[3])});
+      carry_signature_backdrop(st.backdrop, drag.page, drag.index);
     }
     return true;
   }
