@@ -113,7 +113,7 @@ std::vector<ActionStep> default_action_steps() {
   return steps;
 }
 
-std::optional<ActionStep> ActionStep::from_id(std::string_view id, std::string text) {
+std::optional<ActionStep> action_step_from_id(std::string_view id, std::string text) {
   for (std::size_t i = 0; i < kKinds.size(); ++i) {
     if (kKinds[i].id != id) continue;
     ActionStep step{static_cast<Kind>(i), {}};

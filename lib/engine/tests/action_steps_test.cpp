@@ -42,7 +42,7 @@ std::string text_of_pdf(const base::SharedBytes& bytes) {
 TEST(ActionSteps, IdentifiersLabelsAndTextsOfEveryKind) {
   for (std::size_t i = 0; i < kActionStepKindCount; ++i) {
     const auto kind = static_cast<Kind>(i);
-    const auto step = ActionStep::from_id(action_step_id(kind), "t");
+    const auto step = action_step_from_id(action_step_id(kind), "t");
     ASSERT_TRUE(step) << action_step_id(kind);
     EXPECT_EQ(step->kind, kind);
     EXPECT_EQ(step->text, action_step_takes_text(kind) ? "t" : "");
@@ -50,7 +50,7 @@ TEST(ActionSteps, IdentifiersLabelsAndTextsOfEveryKind) {
   EXPECT_EQ(action_step_id(Kind::RunJavascript), "run_javascript");
   EXPECT_EQ(action_step_label(Kind::RunJavascript), "Run a JavaScript");
   EXPECT_EQ(action_step_label(Kind::FlattenFields), "Flatten form fields");
-  for (const char* unknown : {"", "Set_Title", "set_title ", "ocr"}) EXPECT_FALSE(ActionStep::from_id(unknown, ""));
+  for (const char* unknown : {"", "Set_Title", "set_title ", "ocr"}) EXPECT_FALSE(action_step_from_id(unknown, ""));
 }
 
 TEST(ActionSteps, ANewActionIsOfferedEveryKindOnceTheHeaderBeforeTheFooter) {

@@ -59,7 +59,7 @@ ArgResult<engine::ActionPreset> chosen_action(const Json& args) {
       if (const auto found = element.find("arg"); found != element.end() && found->is_string())
         text = found->get<std::string>();
     }
-    auto step = engine::ActionStep::from_id(id, std::move(text));
+    auto step = engine::action_step_from_id(id, std::move(text));
     if (!step) return std::unexpected(ToolError::invalid_argument("unknown step " + id));
     custom.steps.push_back(std::move(*step));
   }
