@@ -294,6 +294,24 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
   EXPECT_GT(user_rect(*drawn)[0], 300);
   EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", file().string()}).exit_code, 0);
 
+  // Drawn initials are ink, carried as their box: selected, they get no picture preview.
+  {
+    auto person = RealInput::open(server_->display());
+    ASSERT_TRUE(person.has_value()) << person.error();
+    ASSERT_TRUE(person->tap("Escape").has_value());
+    const auto r = user_rect(*drawn);
+    const auto middle = screen((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+    ASSERT_TRUE(person->click(middle[0], middle[1]).has_value());
+    json tools;
+    for (int i = 0; i < 100; ++i) {
+      tools = ok({"state"})["comment_tools"];
+      if (!tools["selected_comment"].is_null()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(tools["selected_comment"].is_null()) << "the drawn initials were not selected";
+    EXPECT_TRUE(tools["backdrop"].is_null()) << tools["backdrop"].dump();
+  }
+
   // Closing the window keeps the typed signature and the drawn initials in the settings record.
   ASSERT_TRUE(server_->close_windows().has_value());
   const auto ended = window_->wait(std::chrono::seconds(60));
