@@ -626,9 +626,17 @@ TEST_F(FillSignWindow, ADraggedSignatureCarriesItsOwnPictureNotWhatLiesOverIt) {
   }
   ASSERT_EQ(backdrop, json({{"page", 1}, {"index", 0}, {"ready", true}, {"carried", false}}));
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // not a double click
+  // Frames go by with the button down, as in a person's drag: each answer comes from a frame of its own.
+  const auto frames_go_by = [&] {
+    for (int i = 0; i < 4; ++i) ok({"state"});
+  };
   ASSERT_TRUE(person->press(at(72, 200)[0], at(72, 200)[1]).has_value());
+  frames_go_by();
   ASSERT_TRUE(person->hover(at(122, 160)[0], at(122, 160)[1]).has_value());
+  frames_go_by();
   ASSERT_TRUE(person->hover(at(172, 120)[0], at(172, 120)[1]).has_value());
+  frames_go_by();
+  ASSERT_EQ(ok({"state"})["comment_tools"]["dragging"], "move");
   // Moved by (+100, -80): the first one's box is now x 160..256, y 104..136.
   bool carried = false;
   for (int i = 0; i < 100 && !carried; ++i) {
