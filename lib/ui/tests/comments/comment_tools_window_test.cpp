@@ -696,6 +696,14 @@ TEST_F(CommentToolsWindow, APressDraggedWithThePolygonToolAddsNoVertex) {
   const json drawn = until([&](const json& s) { return points(s) == 3; });
   EXPECT_NEAR(drawn["comment_tools"]["drawing"]["points"][2][0].get<double>(), 230, 1);
   EXPECT_NEAR(drawn["comment_tools"]["drawing"]["points"][2][1].get<double>(), 150, 1);
+  // A double click ends the drawing with its first click's vertex: a polygon of four.
+  not_a_double_click();
+  ASSERT_TRUE(person->click(at(190, 140)[0], at(190, 140)[1], 1, 2).has_value());
+  until([](const json& s) { return s["comment_tools"]["drawing"].is_null() && s["documents"][0]["dirty"] == true; });
+  const json comments = saved_comments();
+  const json* polygon = find_type(comments, "Polygon");
+  ASSERT_NE(polygon, nullptr);
+  expect_rect_near((*polygon)["rect"], shown(190, 110, 260, 150), 3, "the polygon");
 }
 
 TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt) {
