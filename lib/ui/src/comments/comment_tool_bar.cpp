@@ -56,12 +56,14 @@ struct Opening {
 };
 
 // The rail packs its buttons with no margin and 2-point gaps; its pop-ups are menus and take the
-// menu margin and spacing back, else their contents touch the pop-up's edge.
+// menu margin and spacing back, else their contents touch the pop-up's edge. Their sliders are
+// outlined as in dialogs: the track's fill is the pop-up's own, and unframed it cannot be seen.
 struct MenuLook {
   explicit MenuLook(const ui::ThemeVisuals& look)
       : spacing(ImGuiStyleVar_ItemSpacing, ImVec2(look.item_spacing.x, look.item_spacing.y)) {}
   ui::kit::StyleVarGuard padding{ImGuiStyleVar_WindowPadding, ImVec2(8, 8)};
   ui::kit::StyleVarGuard spacing;
+  ui::kit::StyleVarGuard outline{ImGuiStyleVar_FrameBorderSize, 1.0F};
 };
 
 // A square button of the bar with its icon, tinted with the accent colour while it is on.

@@ -267,6 +267,17 @@ TEST_F(ToolRailWindow, TheQuickPropertyPopUpsKeepTheMenuMarginInsideTheirFrame) 
     ASSERT_TRUE(first.is_object()) << "the pop-up did not open";
     EXPECT_GE(first["rect"][0].get<double>() - button["rect"][2].get<double>(), 7.5) << first.dump();
     EXPECT_GE(first["rect"][1].get<double>() - button["rect"][1].get<double>(), 7.5) << first.dump();
+    if (c.role == "Label") {
+      // The slider's track stands out from the pop-up: its top edge is drawn, in the middle where
+      // no knob is, in another colour than the pop-up just above it.
+      const json slider = once(true, button, "TextInput", c.button);
+      ASSERT_TRUE(slider.is_object());
+      const json& r = slider["rect"];
+      const int x = static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2);
+      const int top = static_cast<int>(std::lround(r[1].get<double>()));
+      const ui::testing::Picture shot = screenshot("tool-popup.png");
+      EXPECT_NE(shot.at(x, top), shot.at(x, top - 2)) << slider.dump();
+    }
     ASSERT_TRUE(person->click(away_x, away_y).has_value());
     ASSERT_TRUE(once(false, button, c.role, c.first).is_null()) << "the pop-up stayed open";
   }
