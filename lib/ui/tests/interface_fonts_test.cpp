@@ -64,7 +64,7 @@ TEST(InterfaceFonts, FamiliesFallBackFromOurFontsToTheToolkitsAndTheCjkAndArabic
 }
 
 TEST(InterfaceFonts, TheSystemFallbackEndsEveryFamilyWhenThereIsOne) {
-  const shell::FontSet set = ui_fonts(false);
+  const shell::FontSet set = interface_fonts(false);
   const bool found = SystemFontLoader::font().has_value();
   for (const auto& [family, names] : set.families) {
     EXPECT_EQ(names.back() == kSystemFallbackFont, found) << family;
@@ -78,7 +78,7 @@ TEST(InterfaceFonts, PreferringSimplifiedChinesePutsTheChineseFaceBeforeTheJapan
   if (!SystemFontLoader::simplified_chinese_font()) GTEST_SKIP() << "no installed font covers Simplified Chinese";
   for (const bool prefer : {false, true}) {
     SCOPED_TRACE(prefer);
-    const shell::FontSet set = ui_fonts(prefer);
+    const shell::FontSet set = interface_fonts(prefer);
     for (const auto& [family, names] : set.families) {
       const auto han = std::ranges::find(names, kSystemHanFont);
       const auto japanese = std::ranges::find(names, kCjk.front());
@@ -244,7 +244,7 @@ class BakedFonts : public ::testing::Test {
 };
 
 TEST_F(BakedFonts, TheFamiliesDrawLatinJapaneseAndAskedForCharacters) {
-  const shell::FontSet set = ui_fonts(false);
+  const shell::FontSet set = interface_fonts(false);
   const std::vector<shell::FontRequest> requests{
       {"proportional", 13}, {"monospace", 13}, {"semibold", 17}, {"nothing such", 11}, {"proportional", 11}};
   const auto ranges = shell::glyph_ranges({U'請', U'あ', U'ا', U'\U0001F600'});
@@ -275,7 +275,7 @@ TEST_F(BakedFonts, TheFamiliesDrawLatinJapaneseAndAskedForCharacters) {
 // fully covered and empty ones, and everything that is not a glyph (the toolkit's line
 // textures and white pixel), as the rasteriser made them.
 TEST_F(BakedFonts, CoverageGammaLiftsGlyphEdgesOnly) {
-  const shell::FontSet set = ui_fonts(false);
+  const shell::FontSet set = interface_fonts(false);
   const std::vector<shell::FontRequest> requests{{"proportional", 13}, {"semibold", 17}};
   const auto fonts = shell::bake_fonts(atlas, set, requests, shell::glyph_ranges({}), 1.0f);
   ASSERT_NE(atlas.TexPixelsAlpha8, nullptr);
@@ -319,7 +319,7 @@ TEST_F(BakedFonts, CoverageGammaLiftsGlyphEdgesOnly) {
 // not have.
 TEST_F(BakedFonts, EveryLanguageNameHasItsGlyphs) {
   if (!SystemFontLoader::simplified_chinese_font()) GTEST_SKIP() << "no installed font covers Simplified Chinese";
-  const shell::FontSet set = ui_fonts(false);
+  const shell::FontSet set = interface_fonts(false);
   std::set<char32_t> characters;
   std::vector<const UiLanguage*> shown;
   for (const UiLanguage& language : ui_languages()) {

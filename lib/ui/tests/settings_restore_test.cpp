@@ -345,11 +345,12 @@ TEST_F(SettingsRestoreTest, SavedActions) {
   ASSERT_EQ(read.size(), 2U);
   EXPECT_EQ(
       read[0],
-      (SavedAction{
+      (ActionPreset{
           "Publish",
           "",
-          {{SavedStepKind::AddWatermark, "DRAFT"}, {SavedStepKind::Sanitize, ""}, {SavedStepKind::SetTitle, ""}}}));
-  EXPECT_EQ(read[1], (SavedAction{"Empty", "Nothing", {}}));
+          {{ActionStepKind::AddWatermark, "DRAFT"}, {ActionStepKind::Sanitize, ""}, {ActionStepKind::SetTitle, ""}},
+          false}));
+  EXPECT_EQ(read[1], (ActionPreset{"Empty", "Nothing", {}, false}));
 }
 
 TEST_F(SettingsRestoreTest, TrustedCertificates) {

@@ -41,7 +41,7 @@ TEST(SettingsSave, ValuesInTheirWrittenForms) {
                    {"keychain:x", "K", "", "", ""},
                    {"/ids/me.p12", "Me", "CA", "m@x", "2030"}};
   s.combine_columns.widths = std::array<float, 5>{120, std::nanf(""), 60, 80, 100};
-  s.actions = {{"A", "d", {{SavedStepKind::AddFooter, "foot"}, {SavedStepKind::Sanitize, "stray"}}}};
+  s.actions = {{"A", "d", {{ActionStepKind::AddFooter, "foot"}, {ActionStepKind::Sanitize, "stray"}}, false}};
   s.custom_stamps = {{"C", "N", "f.png", 3, base::SharedBytes(std::vector<std::uint8_t>{0xFF, 0x00})}};
   const Json record = Json::parse(SettingsWriter{s}.text());
   EXPECT_EQ(record["last_session"], Json::parse(R"({"active":null,"files":[]})"));
@@ -102,7 +102,7 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   s.digital_ids = {{"/ids/me.p12", "Me", "CA", "m@x", "2030"}};
   s.certificate_store = "/home/u/Digital IDs";
   s.custom_stamps = {{"C", "N", "f.png", 1, base::SharedBytes(std::vector<std::uint8_t>{1, 2, 3, 4})}};
-  s.actions = {{"A", "d", {{SavedStepKind::RunJavascript, "app.alert(1)"}, {SavedStepKind::Sanitize, ""}}}};
+  s.actions = {{"A", "d", {{ActionStepKind::RunJavascript, "app.alert(1)"}, {ActionStepKind::Sanitize, ""}}, false}};
   s.javascript_disabled = true;
   s.trusted_certificates = {"-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n"};
 

@@ -58,7 +58,7 @@ void App::update(ui::shell::Context& context) {
   // language turns to it or away from it.
   const bool simplified_chinese = ui::current_language().code() == "zh-hans";
   if (++frames_ == 1 || cjk_simplified_fonts_ != simplified_chinese) {
-    context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::ui_fonts(simplified_chinese)));
+    context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(simplified_chinese)));
     cjk_simplified_fonts_ = simplified_chinese;
   }
   if (frames_ >= 2) drawn_once_ = true;

@@ -113,11 +113,13 @@ std::string planned_text(const ToolStatus& status) {
 }
 
 // The planned tool's note: a card as wide as the panel whose text wraps at the card's inner edge.
+// The card's margin and corners are the tools panel's own (10 and 8), which the panel defines;
+// the chrome's shared description of the footnote box (8 and 10) yields to it.
 void tools_panel_footnote(ui::kit::Ui& ui, std::string_view milestone, const ui::Palette& palette) {
-  constexpr float kMargin = 8;
+  constexpr float kMargin = 10;
   const float inner = std::max(0.0f, ImGui::GetContentRegionAvail().x - 2 * kMargin);
   const ui::kit::FrameScope card(
-      ui, {.fill = color(palette.selection), .radius = 10, .inner_margin = kMargin, .shadow = {}});
+      ui, {.fill = color(palette.selection), .radius = 8, .inner_margin = kMargin, .shadow = {}});
   const ImVec2 start = ImGui::GetCursorPos();
   // Spans the card's inner width whatever the text's length.
   ImGui::Dummy(ImVec2(inner, 0));

@@ -38,10 +38,10 @@ std::string save_edited_action(std::vector<ActionDefinition>& own, const ActionE
   return stored.name;
 }
 
-std::vector<ui::SavedAction> saved_actions(const std::vector<ActionDefinition>& own) {
-  std::vector<ui::SavedAction> out;
+std::vector<ui::ActionPreset> saved_actions(const std::vector<ActionDefinition>& own) {
+  std::vector<ui::ActionPreset> out;
   for (const ActionDefinition& action : own) {
-    ui::SavedAction saved{action.name, action.description, {}};
+    ui::ActionPreset saved{action.name, action.description, {}, false};
     for (const engine::ActionStep& step : action.steps) {
       saved.steps.push_back({step.kind, engine::action_step_takes_text(step.kind) ? step.text : std::string()});
     }
@@ -50,12 +50,12 @@ std::vector<ui::SavedAction> saved_actions(const std::vector<ActionDefinition>& 
   return out;
 }
 
-std::vector<ActionDefinition> own_actions_from(const std::vector<ui::SavedAction>& saved) {
+std::vector<ActionDefinition> own_actions_from(const std::vector<ui::ActionPreset>& saved) {
   std::vector<ActionDefinition> out;
-  for (const ui::SavedAction& action : saved) {
+  for (const ui::ActionPreset& action : saved) {
     ActionDefinition own{action.name, action.description, {}, false};
-    for (const ui::SavedStep& step : action.steps) {
-      own.steps.push_back({step.kind, engine::action_step_takes_text(step.kind) ? step.argument : std::string()});
+    for (const ui::ActionStep& step : action.steps) {
+      own.steps.push_back({step.kind, engine::action_step_takes_text(step.kind) ? step.text : std::string()});
     }
     out.push_back(std::move(own));
   }

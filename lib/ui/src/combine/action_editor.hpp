@@ -25,7 +25,7 @@ struct ActionEditor {
 std::string save_edited_action(std::vector<ActionDefinition>& own, const ActionEditor& editor);
 
 // The stored form of own actions and back.
-[[nodiscard]] std::vector<ui::SavedAction> saved_actions(const std::vector<ActionDefinition>& own);
-[[nodiscard]] std::vector<ActionDefinition> own_actions_from(const std::vector<ui::SavedAction>& saved);
+[[nodiscard]] std::vector<ui::ActionPreset> saved_actions(const std::vector<ActionDefinition>& own);
+[[nodiscard]] std::vector<ActionDefinition> own_actions_from(const std::vector<ui::ActionPreset>& saved);
 
 }  // namespace quirelet::gui

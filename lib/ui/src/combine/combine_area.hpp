@@ -40,8 +40,8 @@ class CombineArea {
   // Shows the running action's progress and, once it ends, its result; called every frame.
   void poll_action_job();
   // The user's own actions as the settings record keeps them, and back.
-  void load_own_actions(const std::vector<ui::SavedAction>& saved);
-  [[nodiscard]] std::vector<ui::SavedAction> stored_own_actions() const;
+  void load_own_actions(const std::vector<ui::ActionPreset>& saved);
+  [[nodiscard]] std::vector<ui::ActionPreset> stored_own_actions() const;
   // The table's column order and widths as the settings record keeps them, and back.
   void load_column_order(const ui::CombineColumnLayout& layout);
   void store_column_order(ui::CombineColumnLayout& layout) const;

@@ -121,11 +121,11 @@ void CombineArea::add_combine_folder(const std::filesystem::path& folder, bool s
   }
 }
 
-void CombineArea::load_own_actions(const std::vector<ui::SavedAction>& saved) {
+void CombineArea::load_own_actions(const std::vector<ui::ActionPreset>& saved) {
   wizard_.own_actions = own_actions_from(saved);
 }
 
-std::vector<ui::SavedAction> CombineArea::stored_own_actions() const {
+std::vector<ui::ActionPreset> CombineArea::stored_own_actions() const {
   return saved_actions(wizard_.own_actions);
 }
 

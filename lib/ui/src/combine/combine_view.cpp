@@ -334,6 +334,201 @@ bool drag_handle(ui::kit::Ui& ui, const ui::Palette& palette, const CombineEntry
   return held;
 }
 
+// What every row of one frame shares: the rows' pages results and selected flags (the screen's
+// context), the duplicate flags, and where the table, its first row and its columns stand.
+struct CombineRowContext {
+  const std::vector<std::expected<std::uint64_t, std::string>>& page_results;
+  const std::vector<bool>& selected;
+  const std::vector<bool>& duplicate;
+  ImVec2 origin;
+  float top = 0;
+  float width = 0;
+  const std::array<float, 5>& starts;
+  const std::array<float, 5>& widths;
+};
+
+// The context menu of a row that needs a password: its one entry opens the unlock pop-up at
+// `corner`, the row's bottom-left corner.
+void combine_row_unlock_menu(ui::kit::Ui& ui, const ui::Palette& palette, std::size_t row, ImVec2 corner,
+                             CombineScreenContext& context) {
+  if (ui::kit::icon_menu_button(ui, "lock-open", ui::tr("Unlock\u2026"), palette).clicked) {
+    context.action = Unlock{row, {corner.x, corner.y}};
+    ImGui::CloseCurrentPopup();
+  }
+}
+
+// Row `i` of the table: its handle, its five cells in the columns' order, its Pages field, its
+// "Unlock…" link and menu, and the drop line of a dragged row over it. Its clicks, drags and
+// page edits go into `context`; it tells whether the pointer is over it.
+bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const CombineRowContext& rows,
+                      CombineScreenContext& context, std::optional<std::size_t>& dragged) {
+  bool over = false;
+  const float y = rows.top + static_cast<float>(i) * kRowHeight;
+  const ImVec2 origin = rows.origin;
+  const float width = rows.width;
+  const std::array<float, 5>& starts = rows.starts;
+  const std::array<float, 5>& widths = rows.widths;
+  const ui::Palette& palette = context.palette;
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool selected = i < rows.selected.size() && rows.selected[i];
+  ui::kit::TileOptions options;
+  options.selected = selected;
+  options.draggable = false;
+  const auto row = ui::kit::tile(ui, "row" + std::to_string(entry.id), entry.name,
+                                 {origin.x + kCombineHandleWidth, y, origin.x + width, y + kRowHeight}, options);
+  // The row's Pages field and its "Unlock…" link lie on the row and take the pointer first.
+  ImGui::SetItemAllowOverlap();
+  // The rows follow the window's own colours: striped, the selection in the header colour.
+  if (selected) {
+    draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
+                       ImGui::GetColorU32(ImGuiCol_Header), 4);
+  } else if (i % 2 == 0) {
+    draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
+                       ImGui::GetColorU32(ImGuiCol_TableRowBgAlt));
+  }
+  if (row.clicked) {
+    context.action = Click{
+        i, {.alt = io.KeyAlt, .ctrl = io.KeyCtrl, .shift = io.KeyShift, .mac_cmd = io.KeySuper, .command = io.KeyCtrl}};
+  }
+  if (drag_handle(ui, palette, entry, ImVec2(origin.x, y), dragged.has_value()) && !dragged) dragged = i;
+  if (io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= origin.x) {
+    over = true;
+    // Where the dragged row will land: below a row it comes down to, above one it goes up to.
+    if (dragged && *dragged != i) {
+      const float edge = *dragged < i ? y + kRowHeight - 1 : y + 1;
+      ImGui::GetForegroundDrawList()->AddLine(ImVec2(origin.x, edge), ImVec2(origin.x + width, edge),
+                                              ui::kit::color(palette.accent), 2);
+    }
+  }
+  const float text_y = y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
+  // The Pages field and the "Unlock…" link stand centred in the row, like its texts.
+  const float field_y = std::round(y + (kRowHeight - ImGui::GetFrameHeight()) / 2);
+  const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+  // A row without a result of its own takes every page of its file.
+  const std::expected<std::uint64_t, std::string> chosen =
+      i < rows.page_results.size() ? rows.page_results[i] : std::expected<std::uint64_t, std::string>(entry.page_count);
+  std::vector<std::string> errors;
+  if (entry.problem) errors.push_back(*entry.problem);
+  if (!chosen) errors.push_back(chosen.error());
+  std::vector<std::string> warnings = entry.warnings;
+  if (i < rows.duplicate.size() && rows.duplicate[i]) warnings.emplace_back(ui::tr("Added more than once"));
+  const std::string count =
+      entry.problem ? std::string("\u2014")
+      : chosen      ? ui::fill_placeholders(ui::tr("{k} of {n}"),
+                                            {{"k", std::to_string(*chosen)}, {"n", std::to_string(entry.page_count)}})
+                    : ui::fill_placeholders(ui::tr("? of {n}"), {{"n", std::to_string(entry.page_count)}});
+  const std::string cells[] = {
+      display_order(entry.name), count, format_file_size(entry.document.size()),
+      entry.modified ? modified_age_text(*entry.modified) : std::string("\u2014"),
+      !errors.empty() ? errors.front() : (!warnings.empty() ? warnings.front() : std::string())};
+  // A row that needs a password tells so with an "Unlock…" link in its Warnings cell, after
+  // the cell's icon, while the cell tells anything at all.
+  const std::string unlock_text(ui::tr("Unlock\u2026"));
+  const bool unlock_link = entry.lock != CombineLock::None && !cells[kWarningsCell].empty();
+  float unlock_x = 0;
+  for (std::size_t c = 0; c < 5; ++c) {
+    const bool red = (c == kWarningsCell && !errors.empty()) || (c == kPagesCell && !chosen);
+    ImU32 ink = text;
+    if (c == kPagesCell) ink = ui::kit::color(palette.text_weak);
+    if (c == kSizeCell) ink = ui::kit::color(palette.text_secondary);
+    if (c == kModifiedCell) ink = ui::kit::color(entry.modified ? palette.text_secondary : palette.text_weak);
+    if (red) ink = kRed;
+    const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + widths[c], y + kRowHeight);
+    float text_x = clip.x + 4;
+    if (c == kNameCell) {
+      const ImVec2 icon(text_x, y + (kRowHeight - 16) / 2);
+      ui::kit::paint_icon(ui, icon, ImVec2(icon.x + 16, icon.y + 16), "file-text", 16, palette.icon);
+      text_x += 22;
+    }
+    // The count stands after the row's Pages field, inside the same column.
+    if (c == kPagesCell) text_x += kPagesFieldWidth + 6;
+    if (c == kWarningsCell && !cells[c].empty()) {
+      // Errors under a red cross, warnings under an orange triangle.
+      const ImVec2 icon(text_x, y + (kRowHeight - 15) / 2);
+      ui::kit::paint_icon(ui, icon, ImVec2(icon.x + 15, icon.y + 15), errors.empty() ? "triangle-alert" : "circle-x",
+                          15, errors.empty() ? kOrangeTint : kRedTint);
+      text_x += 20;
+      if (unlock_link) {
+        unlock_x = text_x;
+        text_x += ImGui::CalcTextSize(unlock_text.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x + 6;
+      }
+    }
+    cell_node(ui, cells[c], {text_x, clip.y, clip.z, clip.w});
+    // The page count is small text beside the Pages field, centred in the row like the rest.
+    std::optional<FontScope> small;
+    if (c == kPagesCell) small.emplace(ui, ui::shell::kProportionalFamily, ui::theme_visuals(false).small_text_size);
+    const float cell_y = c == kPagesCell ? y + (kRowHeight - ImGui::GetTextLineHeight()) / 2 : text_y;
+    draw.AddText(nullptr, 0, ImVec2(text_x, cell_y), ink, cells[c].c_str(), nullptr, 0, &clip);
+  }
+  // The Warnings cell shows its first text; hovering it tells every error, then every warning.
+  const float warnings_x = origin.x + starts[kWarningsCell];
+  if ((!errors.empty() || !warnings.empty()) && io.MousePos.x >= warnings_x &&
+      io.MousePos.x < warnings_x + widths[kWarningsCell]) {
+    std::string all;
+    for (const std::vector<std::string>* texts : {&errors, &warnings}) {
+      for (const std::string& t : *texts) all += (all.empty() ? "" : "\n") + t;
+    }
+    ui::kit::hover_text(ui, row, all);
+  }
+  // The Modified cell tells the exact time on hover.
+  const float modified_x = origin.x + starts[kModifiedCell];
+  if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + widths[kModifiedCell]) {
+    ui::kit::hover_text(ui, row, format_utc_minutes(*entry.modified));
+  }
+  // A name cut at the cell's end shows whole on hover.
+  const float name_x = origin.x + starts[kNameCell];
+  const float name_room = widths[kNameCell] - 26;
+  if (io.MousePos.x >= name_x && io.MousePos.x < name_x + widths[kNameCell] &&
+      ImGui::CalcTextSize(cells[kNameCell].c_str()).x > name_room) {
+    ui::kit::hover_text(ui, row, cells[kNameCell]);
+  }
+  // A row that needs a password offers "Unlock…" from its context menu as well.
+  if (entry.lock != CombineLock::None) {
+    const std::string menu_id = "combine_row_menu" + std::to_string(entry.id);
+    if (row.secondary_clicked) ui::kit::open_popup_menu(menu_id);
+    const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
+    if (menu.open()) combine_row_unlock_menu(ui, palette, i, ImVec2(origin.x, y + kRowHeight), context);
+  }
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + starts[kPagesCell] + 4, field_y));
+  ui::kit::TextFieldOptions field;
+  field.hint = ui::tr("All pages");
+  field.width = kPagesFieldWidth;
+  // A file that cannot be combined has no pages to choose.
+  field.enabled = !entry.problem;
+  // Two rows of one file keep fields of their own.
+  const ui::kit::IdGuard row_scope(static_cast<int>(entry.id));
+  const auto pages = ui::kit::text_field(ui, "Pages of " + entry.name, entry.pages_text, field);
+  // A thin outline while the text reads, a thicker red one while it doesn't.
+  draw.AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), chosen ? ui::kit::color(palette.border) : kRed, 4, 0,
+               chosen ? 1.0F : 1.5F);
+  // Focusing the field selects its row, as a click without modifiers would.
+  if (ImGui::IsItemActivated()) {
+    context.page_field_focused = true;
+    context.action = Click{i, {}};
+  }
+  if (pages.changed) context.page_text_changed = true;
+  ui::kit::hover_text(
+      ui, pages,
+      !chosen ? chosen.error()
+              : ui::fill_placeholders(ui::tr("Pages of {name} to combine, e.g. 1-3, 6"), {{"name", entry.name}}));
+  if (unlock_link) {
+    ImGui::SetCursorScreenPos(ImVec2(unlock_x, field_y));
+    // A link: the accent's text on no fill of its own.
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.accent));
+    const ui::kit::StyleColorGuard fill(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
+    const auto unlock = ui::kit::button(ui, unlock_text, enabled_if(true, "unlock_row" + std::to_string(entry.id)));
+    ui::kit::hover_text(ui, unlock,
+                        entry.lock == CombineLock::PermissionsPassword
+                            ? ui::tr("Enter the permissions password to allow combining")
+                            : ui::tr("Enter the password that opens it"));
+    if (unlock.clicked) {
+      context.action = Unlock{i, {static_cast<float>(unlock.rect.x0), static_cast<float>(unlock.rect.y1) + 6}};
+    }
+  }
+  return over;
+}
+
 void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context) {
   const ui::Palette& palette = context.palette;
   CombineList& list = screen.list;
@@ -370,173 +565,20 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
       if (a.name == b.name && a.document.size() == b.document.size()) duplicate[i] = duplicate[j] = true;
     }
   }
-  ImDrawList& draw = *ImGui::GetWindowDrawList();
-  const ImGuiIO& io = ImGui::GetIO();
+  const CombineRowContext row_context{.page_results = context.page_results,
+                                      .selected = context.selected,
+                                      .duplicate = duplicate,
+                                      .origin = origin,
+                                      .top = top,
+                                      .width = width,
+                                      .starts = starts,
+                                      .widths = widths};
   std::vector<std::size_t> hovered_rows;
   // The rows the frame began with: documents added from the toolbar's menu in this frame show
   // from the next one, when the frame's values count them too.
   const std::size_t shown_rows = std::min(list.entries().size(), context.row_count);
   for (std::size_t i = 0; i < shown_rows; ++i) {
-    CombineEntry& entry = list.entries()[i];
-    const float y = top + static_cast<float>(i) * kRowHeight;
-    const bool selected = context.selected[i];
-    ui::kit::TileOptions options;
-    options.selected = selected;
-    options.draggable = false;
-    const auto row = ui::kit::tile(ui, "row" + std::to_string(entry.id), entry.name,
-                                   {origin.x + kCombineHandleWidth, y, origin.x + width, y + kRowHeight}, options);
-    // The row's Pages field and its "Unlock…" link lie on the row and take the pointer first.
-    ImGui::SetItemAllowOverlap();
-    // The rows follow the window's own colours: striped, the selection in the header colour.
-    if (selected) {
-      draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
-                         ImGui::GetColorU32(ImGuiCol_Header), 4);
-    } else if (i % 2 == 0) {
-      draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
-                         ImGui::GetColorU32(ImGuiCol_TableRowBgAlt));
-    }
-    if (row.clicked) {
-      context.action = Click{
-          i,
-          {.alt = io.KeyAlt, .ctrl = io.KeyCtrl, .shift = io.KeyShift, .mac_cmd = io.KeySuper, .command = io.KeyCtrl}};
-    }
-    if (drag_handle(ui, palette, entry, ImVec2(origin.x, y), dragged.has_value()) && !dragged) dragged = i;
-    if (io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= origin.x) {
-      hovered_rows.push_back(i);
-      // Where the dragged row will land: below a row it comes down to, above one it goes up to.
-      if (dragged && *dragged != i) {
-        const float edge = *dragged < i ? y + kRowHeight - 1 : y + 1;
-        ImGui::GetForegroundDrawList()->AddLine(ImVec2(origin.x, edge), ImVec2(origin.x + width, edge),
-                                                ui::kit::color(palette.accent), 2);
-      }
-    }
-    const float text_y = y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
-    // The Pages field and the "Unlock…" link stand centred in the row, like its texts.
-    const float field_y = std::round(y + (kRowHeight - ImGui::GetFrameHeight()) / 2);
-    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
-    const auto& chosen = context.page_results[i];
-    std::vector<std::string> errors;
-    if (entry.problem) errors.push_back(*entry.problem);
-    if (!chosen) errors.push_back(chosen.error());
-    std::vector<std::string> warnings = entry.warnings;
-    if (duplicate[i]) warnings.emplace_back(ui::tr("Added more than once"));
-    const std::string count =
-        entry.problem ? std::string("\u2014")
-        : chosen      ? ui::fill_placeholders(ui::tr("{k} of {n}"),
-                                              {{"k", std::to_string(*chosen)}, {"n", std::to_string(entry.page_count)}})
-                      : ui::fill_placeholders(ui::tr("? of {n}"), {{"n", std::to_string(entry.page_count)}});
-    const std::string cells[] = {
-        display_order(entry.name), count, format_file_size(entry.document.size()),
-        entry.modified ? modified_age_text(*entry.modified) : std::string("\u2014"),
-        !errors.empty() ? errors.front() : (!warnings.empty() ? warnings.front() : std::string())};
-    // A row that needs a password tells so with an "Unlock…" link in its Warnings cell, after
-    // the cell's icon, while the cell tells anything at all.
-    const std::string unlock_text(ui::tr("Unlock\u2026"));
-    const bool unlock_link = entry.lock != CombineLock::None && !cells[kWarningsCell].empty();
-    float unlock_x = 0;
-    for (std::size_t c = 0; c < 5; ++c) {
-      const bool red = (c == kWarningsCell && !errors.empty()) || (c == kPagesCell && !chosen);
-      ImU32 ink = text;
-      if (c == kPagesCell) ink = ui::kit::color(palette.text_weak);
-      if (c == kSizeCell) ink = ui::kit::color(palette.text_secondary);
-      if (c == kModifiedCell) ink = ui::kit::color(entry.modified ? palette.text_secondary : palette.text_weak);
-      if (red) ink = kRed;
-      const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + widths[c], y + kRowHeight);
-      float text_x = clip.x + 4;
-      if (c == kNameCell) {
-        const ImVec2 icon(text_x, y + (kRowHeight - 16) / 2);
-        ui::kit::paint_icon(ui, icon, ImVec2(icon.x + 16, icon.y + 16), "file-text", 16, palette.icon);
-        text_x += 22;
-      }
-      // The count stands after the row's Pages field, inside the same column.
-      if (c == kPagesCell) text_x += kPagesFieldWidth + 6;
-      if (c == kWarningsCell && !cells[c].empty()) {
-        // Errors under a red cross, warnings under an orange triangle.
-        const ImVec2 icon(text_x, y + (kRowHeight - 15) / 2);
-        ui::kit::paint_icon(ui, icon, ImVec2(icon.x + 15, icon.y + 15), errors.empty() ? "triangle-alert" : "circle-x",
-                            15, errors.empty() ? kOrangeTint : kRedTint);
-        text_x += 20;
-        if (unlock_link) {
-          unlock_x = text_x;
-          text_x += ImGui::CalcTextSize(unlock_text.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x + 6;
-        }
-      }
-      cell_node(ui, cells[c], {text_x, clip.y, clip.z, clip.w});
-      // The page count is small text beside the Pages field, centred in the row like the rest.
-      std::optional<FontScope> small;
-      if (c == kPagesCell) small.emplace(ui, ui::shell::kProportionalFamily, ui::theme_visuals(false).small_text_size);
-      const float cell_y = c == kPagesCell ? y + (kRowHeight - ImGui::GetTextLineHeight()) / 2 : text_y;
-      draw.AddText(nullptr, 0, ImVec2(text_x, cell_y), ink, cells[c].c_str(), nullptr, 0, &clip);
-    }
-    // The Warnings cell shows its first text; hovering it tells every error, then every warning.
-    const float warnings_x = origin.x + starts[kWarningsCell];
-    if ((!errors.empty() || !warnings.empty()) && io.MousePos.x >= warnings_x &&
-        io.MousePos.x < warnings_x + widths[kWarningsCell]) {
-      std::string all;
-      for (const std::vector<std::string>* texts : {&errors, &warnings}) {
-        for (const std::string& t : *texts) all += (all.empty() ? "" : "\n") + t;
-      }
-      ui::kit::hover_text(ui, row, all);
-    }
-    // The Modified cell tells the exact time on hover.
-    const float modified_x = origin.x + starts[kModifiedCell];
-    if (entry.modified && io.MousePos.x >= modified_x && io.MousePos.x < modified_x + widths[kModifiedCell]) {
-      ui::kit::hover_text(ui, row, format_utc_minutes(*entry.modified));
-    }
-    // A name cut at the cell's end shows whole on hover.
-    const float name_x = origin.x + starts[kNameCell];
-    const float name_room = widths[kNameCell] - 26;
-    if (io.MousePos.x >= name_x && io.MousePos.x < name_x + widths[kNameCell] &&
-        ImGui::CalcTextSize(cells[kNameCell].c_str()).x > name_room) {
-      ui::kit::hover_text(ui, row, cells[kNameCell]);
-    }
-    // A row that needs a password offers "Unlock…" from its context menu as well.
-    if (entry.lock != CombineLock::None) {
-      const std::string menu_id = "combine_row_menu" + std::to_string(entry.id);
-      if (row.secondary_clicked) ui::kit::open_popup_menu(menu_id);
-      const ui::kit::PopupMenuScope menu(ui, menu_id, entry.name);
-      if (menu.open() && ui::kit::icon_menu_button(ui, "lock-open", ui::tr("Unlock\u2026"), palette).clicked) {
-        // The popup stands at the row's bottom-left corner.
-        context.action = Unlock{i, {origin.x, y + kRowHeight}};
-        ImGui::CloseCurrentPopup();
-      }
-    }
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + starts[kPagesCell] + 4, field_y));
-    ui::kit::TextFieldOptions field;
-    field.hint = ui::tr("All pages");
-    field.width = kPagesFieldWidth;
-    // A file that cannot be combined has no pages to choose.
-    field.enabled = !entry.problem;
-    // Two rows of one file keep fields of their own.
-    const ui::kit::IdGuard row_scope(static_cast<int>(entry.id));
-    const auto pages = ui::kit::text_field(ui, "Pages of " + entry.name, entry.pages_text, field);
-    // A thin outline while the text reads, a thicker red one while it doesn't.
-    draw.AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), chosen ? ui::kit::color(palette.border) : kRed, 4, 0,
-                 chosen ? 1.0F : 1.5F);
-    // Focusing the field selects its row, as a click without modifiers would.
-    if (ImGui::IsItemActivated()) {
-      context.page_field_focused = true;
-      context.action = Click{i, {}};
-    }
-    if (pages.changed) context.page_text_changed = true;
-    ui::kit::hover_text(
-        ui, pages,
-        !chosen ? chosen.error()
-                : ui::fill_placeholders(ui::tr("Pages of {name} to combine, e.g. 1-3, 6"), {{"name", entry.name}}));
-    if (unlock_link) {
-      ImGui::SetCursorScreenPos(ImVec2(unlock_x, field_y));
-      // A link: the accent's text on no fill of its own.
-      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.accent));
-      const ui::kit::StyleColorGuard fill(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
-      const auto unlock = ui::kit::button(ui, unlock_text, enabled_if(true, "unlock_row" + std::to_string(entry.id)));
-      ui::kit::hover_text(ui, unlock,
-                          entry.lock == CombineLock::PermissionsPassword
-                              ? ui::tr("Enter the permissions password to allow combining")
-                              : ui::tr("Enter the password that opens it"));
-      if (unlock.clicked) {
-        context.action = Unlock{i, {static_cast<float>(unlock.rect.x0), static_cast<float>(unlock.rect.y1) + 6}};
-      }
-    }
+    if (draw_combine_row(ui, i, list.entries()[i], row_context, context, dragged)) hovered_rows.push_back(i);
   }
   ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(shown_rows) * kRowHeight));
   // The table's extent, so that columns wider than the frame scroll sideways.

@@ -107,14 +107,14 @@ ImVec2 under(const ui::kit::Response& button) {
 
 }  // namespace
 
-void comments_panel_header(PanelFrame& frame, float right) {
+void comments_panel_header(PanelFrame& frame, float first) {
   if (frame.comments == nullptr) return;
   CommentsArea& area = *frame.comments;
   CommentsPanelState& state = area.tabs[frame.tab.document_id];
   const auto& comments = frame.session.inspection.annotations;
   const bool any_filter_active = state.filters.any_filter_active();
 
-  ImGui::SameLine(right - 90);
+  ImGui::SameLine(first);
   const auto more = ui::kit::icon_button(frame.ui, ui::tr("More options"), "ellipsis", 26, false, frame.palette,
                                          widget_options(true, "comments_more"));
   if (more.clicked) ui::kit::toggle_popup(kMoreMenu);
@@ -122,7 +122,7 @@ void comments_panel_header(PanelFrame& frame, float right) {
     const ui::kit::PopupScope menu(frame.ui, kMoreMenu, 220, under(more));
     if (menu.open()) comments_more_options_menu(frame.ui, frame.palette, state, area.comments_hidden, area.command);
   }
-  ImGui::SameLine(right - 60);
+  ImGui::SameLine(first - 30);
   const auto filter = ui::kit::icon_button(frame.ui, ui::tr("Filter comments"), "filter", 26, any_filter_active,
                                            frame.palette, widget_options(true, "comments_filter"));
   if (filter.clicked) ui::kit::toggle_popup(kFilterMenu);
@@ -130,7 +130,7 @@ void comments_panel_header(PanelFrame& frame, float right) {
     const ui::kit::PopupScope menu(frame.ui, kFilterMenu, 200, under(filter));
     if (menu.open()) comments_filter_menu(frame.ui, comments, state.filters, any_filter_active);
   }
-  ImGui::SameLine(right - 30);
+  ImGui::SameLine(first - 60);
   const bool searching = state.search_text.has_value();
   const auto search = ui::kit::icon_button(frame.ui, ui::tr("Search comments"), "search", 26, searching, frame.palette,
                                            widget_options(true, "comments_search"));

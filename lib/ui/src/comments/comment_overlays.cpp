@@ -11,6 +11,8 @@
 #include "comments/comment_page_geometry.hpp"
 #include "comments/comment_tools_area.hpp"
 #include "page_view/page_links.hpp"
+#include "page_view/page_paint.hpp"
+#include "signing/signature_backdrop.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -40,31 +42,22 @@ void paint_ellipse(ImDrawList& list, const ViewRect& r, ImU32 colour, float widt
   list.PathStroke(colour, ImDrawFlags_Closed, width);
 }
 
-// The comment's own pixels lifted from the page image at its old box and drawn where the
-// gesture puts it, over the backdrop that shows the page without it once that is drawn.
-void paint_carried_picture(ImDrawList& list, const DrawnPage& page, const PageImage& image, const ViewRect& from,
-                           const ViewRect& to) {
-  void* texture = image.texture.handle();
-  if (texture == nullptr) return;
+// The signature preview: the page drawn without the stamp, then the stamp's own picture in the
+// box where the gesture (or the edit it made) puts it, turned and faded as the stamp is. Nothing
+// is drawn before the page without the stamp has arrived.
+bool paint_signature_preview(const PageToolFrame& frame, const DrawnPage& page, const SignatureBackdrop& preview,
+                             const ViewRect& box) {
+  if (preview.page != page.first || !preview.texture || !preview.picture) return false;
   const PagePlacement& placement = page.second;
-  const float width = std::max(placement.display.width, 0.001F);
-  const float height = std::max(placement.display.height, 0.001F);
-  const auto uv = [&](float x, float y) {
-    const auto d = screen_to_display(placement, x, y);
-    return ImVec2(d[0] / width, d[1] / height);
-  };
+  ImDrawList& list = frame.list;
   list.PushClipRect({placement.rect.x0, placement.rect.y0}, {placement.rect.x1, placement.rect.y1}, true);
-  list.AddImageQuad(texture, {to.x0, to.y0}, {to.x1, to.y0}, {to.x1, to.y1}, {to.x0, to.y1}, uv(from.x0, from.y0),
-                    uv(from.x1, from.y0), uv(from.x1, from.y1), uv(from.x0, from.y1));
-  list.PopClipRect();
-}
-
-// The page without the carried signature, once it is drawn, over the page's own picture.
-bool paint_backdrop(ImDrawList& list, const DrawnPage& page, const std::optional<SignatureBackdrop>& backdrop) {
-  if (!backdrop || backdrop->page != page.first || !backdrop->texture) return false;
-  const PagePlacement& placement = page.second;
-  list.PushClipRect({placement.rect.x0, placement.rect.y0}, {placement.rect.x1, placement.rect.y1}, true);
-  paint_page_texture(list, placement, backdrop->texture->handle(), {0, 0, 1, 1});
+  paint_page_texture(list, placement, preview.texture->handle(), {0, 0, 1, 1});
+  const auto r = frame.view_rect_to_page(page, box);
+  const std::array<double, 4> rect{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]),
+                                   std::max(r[1], r[3])};
+  const int alpha = std::clamp(static_cast<int>(std::lround(preview.opacity * 255)), 0, 255);
+  paint_rotated_image(list, placement, preview.picture->handle(), render::page_geometry(frame.info(page.first)), rect,
+                      preview.rotation, IM_COL32(255, 255, 255, alpha));
   list.PopClipRect();
   return true;
 }
@@ -91,9 +84,8 @@ std::optional<render::Rect4> comment_rect_during_edit(const render::CommentSumma
 
 // Where the selected comment's box stands in the view now: where a move or resize waiting in the
 // queue puts it, else where the move or resize under way puts it with the pointer at `pointer`.
-ViewRect comment_view_rect_during_edit(const PageToolFrame& frame, const DrawnPage& page,
-                                       const render::CommentSummary& c, const CommentToolsState& st,
-                                       std::optional<ImVec2> pointer) {
+ViewRect signature_box_now(const PageToolFrame& frame, const DrawnPage& page, const render::CommentSummary& c,
+                           const CommentToolsState& st, std::optional<ImVec2> pointer) {
   if (const auto queued = comment_rect_during_edit(c, st.pending)) return frame.rect_to_view(page, *queued);
   const ViewRect box = frame.rect_to_view(page, c.rect);
   if (!pointer || !st.drag || st.drag->page != page.first || st.drag->index != c.annot_index) return box;
@@ -106,16 +98,6 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
   const bool selecting = app_.active_tool().family == ToolFamily::Select;
   keep_signature_backdrop(state_.backdrop, frame, selecting, state_.pending.has_value(), app_.ui().context());
   const CommentToolsState& st = state_;
-  // An applied move stays shown until the page's new picture is in, whatever the gesture state.
-  if (st.backdrop && st.backdrop->carried && st.backdrop->document_id == frame.tab.document_id) {
-    const DrawnPage* page = frame.drawn(st.backdrop->page);
-    const auto image = frame.tab.view.page_images.find(st.backdrop->page);
-    if (page != nullptr && image != frame.tab.view.page_images.end() &&
-        paint_backdrop(frame.list, *page, st.backdrop)) {
-      paint_carried_picture(frame.list, *page, image->second, frame.rect_to_view(*page, st.backdrop->carried->from),
-                            frame.rect_to_view(*page, st.backdrop->carried->to));
-    }
-  }
   if (st.document_id != frame.tab.document_id) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool pointer = ImGui::IsMousePosValid();
@@ -160,21 +142,15 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
           for (const ViewRect& r : comment_view_rects(*c, page.second, info))
             outline(list, grown(r, kHandleGrow), kAccent);
         } else {
-          const ViewRect box =
-              comment_view_rect_during_edit(frame, page, *c, st, pointer ? std::optional(mouse) : std::nullopt);
-          bool carried_by_preview = false;
-          if (st.drag && st.drag->page == page.first && st.drag->index == c->annot_index && pointer) {
-            const ViewRect from = frame.rect_to_view(page, comment_rect_during_edit(*c, st.pending).value_or(c->rect));
-            const auto image = view.page_images.find(page.first);
-            if (moves_with_picture(*c) && image != view.page_images.end()) {
-              (void)paint_backdrop(list, page, st.backdrop);
-              paint_carried_picture(list, page, image->second, from, box);
-            }
-            // The carried picture already shows the comment at its new place; a frame round it
-            // would only hide the picture's edge.
-            carried_by_preview = st.drag->mode == CommentDrag::Mode::Moving && st.backdrop &&
-                                 st.backdrop->page == page.first && st.backdrop->index == c->annot_index;
-          }
+          const ViewRect box = signature_box_now(frame, page, *c, st, pointer ? std::optional(mouse) : std::nullopt);
+          const bool dragged = st.drag && st.drag->page == page.first && st.drag->index == c->annot_index && pointer;
+          const bool edited = comment_rect_during_edit(*c, st.pending).has_value();
+          const bool previewed = st.backdrop && st.backdrop->index == c->annot_index &&
+                                 (dragged || edited || st.backdrop->keep_showing) &&
+                                 paint_signature_preview(frame, page, *st.backdrop, box);
+          // The carried picture already shows the comment at its new place; a frame round it
+          // would only hide the picture's edge.
+          const bool carried_by_preview = previewed && dragged && st.drag->mode == CommentDrag::Mode::Moving;
           if (!carried_by_preview) outline(list, grown(box, kHandleGrow), kAccent);
           if (!carried_by_preview && editable && annotation_resizes_by_box(*c)) {
             for (const auto& h : comment_handle_points(grown(box, kHandleGrow))) {

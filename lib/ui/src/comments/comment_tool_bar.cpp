@@ -11,11 +11,13 @@
 #include "quirelet/ui/kit/colour_swatches.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/slider.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -51,6 +53,17 @@ struct Opening {
     if (popup == id) ImGui::SetNextWindowPos(at);
     return ImGui::BeginPopup(id);
   }
+};
+
+// The rail packs its buttons with no margin and 2-point gaps; its pop-ups are menus and take the
+// menu margin and spacing back, else their contents touch the pop-up's edge. Their sliders are
+// outlined as in dialogs: the track's fill is the pop-up's own, and unframed it cannot be seen.
+struct MenuLook {
+  explicit MenuLook(const ui::ThemeVisuals& look)
+      : spacing(ImGuiStyleVar_ItemSpacing, ImVec2(look.item_spacing.x, look.item_spacing.y)) {}
+  ui::kit::StyleVarGuard padding{ImGuiStyleVar_WindowPadding, ImVec2(8, 8)};
+  ui::kit::StyleVarGuard spacing;
+  ui::kit::StyleVarGuard outline{ImGuiStyleVar_FrameBorderSize, 1.0F};
 };
 
 // A square button of the bar with its icon, tinted with the accent colour while it is on.
@@ -115,6 +128,7 @@ void CommentToolsArea::comment_tool_bar(CommentTool tool) {
       node.label = std::string(label);
       return node;
     };
+    const MenuLook menu_look(ui::theme_visuals(palette.dark));
     if (opening.begin(kColourPopup)) {
       {
         const ui::kit::ContainerScope scope(ui, popup_scope("Colours"));

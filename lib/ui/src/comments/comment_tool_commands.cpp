@@ -151,7 +151,7 @@ nlohmann::json CommentToolsArea::report() const {
     backdrop = {{"page", st.backdrop->page + 1},
                 {"index", st.backdrop->index},
                 {"ready", st.backdrop->texture.has_value()},
-                {"carried", st.backdrop->carried.has_value()}};
+                {"carried", st.backdrop->carrying || st.backdrop->keep_showing}};
   }
   // The look each tool gives its next comment, by the tool's command id.
   nlohmann::json styles = nlohmann::json::object();

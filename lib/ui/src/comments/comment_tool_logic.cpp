@@ -347,10 +347,6 @@ bool is_picture_comment(const render::CommentSummary& comment) {
   return comment.subtype == "Stamp" && !comment.locked;
 }
 
-bool moves_with_picture(const render::CommentSummary& comment) {
-  return is_picture_comment(comment) || (comment.subtype == "Ink" && !comment.locked);
-}
-
 bool is_text_markup(const render::CommentSummary& comment) {
   const std::string_view s = comment.subtype;
   return s == "Highlight" || s == "Underline" || s == "StrikeOut" || s == "Squiggly";

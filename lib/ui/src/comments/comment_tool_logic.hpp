@@ -135,8 +135,6 @@ struct CommentToolSettings {
 // Stamps are pictures (placed signatures and initials among them): resizing keeps their shape
 // and a move or resize carries their picture along under the pointer.
 [[nodiscard]] bool is_picture_comment(const render::CommentSummary& comment);
-// Drawn and typed signatures are ink: moved with their picture, though not resized by a box.
-[[nodiscard]] bool moves_with_picture(const render::CommentSummary& comment);
 
 // The box a typed text takes at `font_size` with its top-left corner at `anchor`: the widest
 // line plus 8 (40 to 300 wide), as high as the wrapped lines at 1.2 line spacing plus 6.

@@ -41,6 +41,15 @@ bool released() {
   return ImGui::GetIO().MouseReleased[0];
 }
 
+// A click of the primary button let go this frame: pressed on a page and released without
+// having moved far enough for a drag. A press that turns into a drag is no click.
+bool click_let_go(const PageToolFrame& frame) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float slack = io.MouseDragThreshold * io.MouseDragThreshold;
+  return io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] <= slack &&
+         frame.page_at(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y) != nullptr;
+}
+
 }  // namespace
 
 bool CommentToolsArea::editable(const DocumentTab& tab) const {
@@ -87,11 +96,7 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
     case GestureKind::Click: {
       // A click places on its release, and only a click does: a drag that ends on the page,
       // or one that began off it, places nothing.
-      const float slack = io.MouseDragThreshold * io.MouseDragThreshold;
-      if (hovered == nullptr || !io.MouseReleased[0] || io.MouseDragMaxDistanceSqr[0] > slack ||
-          frame.page_at(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y) == nullptr) {
-        return true;
-      }
+      if (hovered == nullptr || !click_let_go(frame)) return true;
       const annot::Point at = page_point(frame, *hovered, mouse);
       view.selected_comment.reset();
       if (tool == CommentTool::AttachFile) {
@@ -158,7 +163,9 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
       const bool finish_key = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                               ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
       bool finish = st.drawing && finish_key && !io.WantTextInput;
-      if (hovered != nullptr && io.MouseClicked[0]) {
+      // A vertex comes from a click, as a placed comment does: a press dragged before it is let
+      // go adds none.
+      if (hovered != nullptr && click_let_go(frame)) {
         const annot::Point q = page_point(frame, *hovered, mouse);
         if (!st.drawing || st.drawing->page != hovered->first) {
           st.drawing = CommentDrawing{tool, hovered->first, {q}};
@@ -172,7 +179,8 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
             finish = true;
           } else {
             if (distance(mouse, last) >= 2) st.drawing->points.push_back(q);
-            finish = io.MouseDoubleClicked[0];
+            // The second click of a double click, let go now, ends the drawing.
+            finish = io.MouseClickedLastCount[0] == 2;
           }
         }
       }
@@ -310,10 +318,7 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
       const auto a = frame.to_page(*page, drag.press[0], drag.press[1]);
       const auto b = frame.to_page(*page, mouse.x, mouse.y);
       st.pending = engine::EditOperation::MoveComment{drag.page, drag.index, {b[0] - a[0], b[1] - a[1]}};
-      const render::Rect4& r = comment->rect;
-      const auto x = static_cast<float>(b[0] - a[0]);
-      const auto y = static_cast<float>(b[1] - a[1]);
-      carry_signature_backdrop(st.backdrop, drag.page, drag.index, r, {r[0] + x, r[1] + y, r[2] + x, r[3] + y});
+      carry_signature_backdrop(st.backdrop, drag.page, drag.index);
     } else {
       const ViewRect box = comment_box_now(frame.rect_to_view(*page, comment->rect), drag, mouse.x, mouse.y);
       if (box.width() < kMinResizeSide || box.height() < kMinResizeSide) return true;
@@ -323,11 +328,7 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
           {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])},
           drag.page,
           drag.index};
-      const auto to = frame.view_rect_to_page(*page, box);
-      // The backdrop is matched against the comment's own single-precision rectangle.
-      carry_signature_backdrop(
-          st.backdrop, drag.page, drag.index, comment->rect,
-          {static_cast<float>(to[0]), static_cast<float>(to[1]), static_cast<float>(to[2]), static_cast<float>(to[3])});
+      carry_signature_backdrop(st.backdrop, drag.page, drag.index);
     }
     return true;
   }

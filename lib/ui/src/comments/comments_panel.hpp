@@ -11,8 +11,9 @@
 
 namespace quirelet::gui {
 
-// The buttons the title row shows before its close button, ending `right` points in.
-void comments_panel_header(PanelFrame& frame, float right);
+// The buttons the title row shows left of its close button, laid out right to left from `first`
+// (the x of the rightmost one): "More options", "Filter comments", then "Search comments".
+void comments_panel_header(PanelFrame& frame, float first);
 // The panel's body for this frame; gives the one edit a card, a menu or "Add a comment" asked for.
 [[nodiscard]] std::optional<engine::EditOperation> comments_panel(PanelFrame& frame);
 

@@ -153,6 +153,8 @@ void interface_language_row(ui::kit::Ui& ui, std::string& language) {
   }
 }
 
+// The mode and page-display choices are selectable labels in one row, as the Preferences dialog
+// itself specifies them (the settings' description of the rows calls them radio buttons).
 void workspace_mode_row(ui::kit::Ui& ui, ui::WorkspaceMode& mode) {
   using Mode = ui::WorkspaceMode;
   choice_row<Mode>(ui, "Default workspace mode", mode,
@@ -323,7 +325,8 @@ void PreferencesArea::date_pattern_row(std::uint32_t muted) {
   const bool valid = engine::parse_date_format(working).has_value();
   if (!field.has_focus && valid) date_pattern_edit_.reset();
   const std::optional<std::string> language = sample_date_language(engine);
-  // The preview stands under the field, in the controls' column.
+  // The preview stands under the field, in the controls' column, where the Preferences dialog
+  // puts it (the settings' description of the row has it after the field).
   ImGui::SetCursorPosX(kLabelColumn);
   if (auto today = engine::format_today(engine, working, language); today && valid) {
     sized_label(ui, ui::fill_placeholders(tr("Today: {date}"), {{"date", *today}}), kBodySize, muted);

@@ -33,7 +33,9 @@ class MeasureArea {
  private:
   // The save dialog's answer: the CSV built when the export was chosen goes to the first path.
   void export_measurements_answer(std::string_view csv, std::span<const std::string> paths);
-  void save_measurements_csv(std::string_view csv, const std::string& path);
+  // Named by the routine that specifies the writer; the panel's and the chrome's lists call it
+  // save_measurements_csv.
+  void save_measurements_file(std::string_view csv, const std::string& path);
   void finish(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind);
   // The document is loaded and lets comments be added.
   [[nodiscard]] bool allowed(const engine::DocumentSession& session) const;

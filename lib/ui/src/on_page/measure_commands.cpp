@@ -62,10 +62,10 @@ void MeasureArea::export_measurements_to_file() {
 void MeasureArea::export_measurements_answer(std::string_view csv, std::span<const std::string> paths) {
   // Cancelled, or an answer without a path: nothing is written.
   if (paths.empty() || paths.front().empty()) return;
-  save_measurements_csv(csv, paths.front());
+  save_measurements_file(csv, paths.front());
 }
 
-void MeasureArea::save_measurements_csv(std::string_view csv, const std::string& path) {
+void MeasureArea::save_measurements_file(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
     // The error alone: the user chose the path a moment ago, and the text reads the same as
     // every other write failure of the window.

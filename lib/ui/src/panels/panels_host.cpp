@@ -115,12 +115,26 @@ void bookmark_options_menu(PanelFrame& frame) {
   }
 }
 
-// The header's buttons at its right end: the panel's own ones, then Close at the edge.
+// The header's buttons stand at its right end and are laid out right to left, as the window's
+// other right-hand groups are: Close at the edge, then the panel's own buttons leftwards in the
+// order they are listed (for bookmarks: options, then New).
 void side_panel_header_buttons(PanelFrame& frame, SidePanel panel) {
+  constexpr float kStep = 30;
   const bool editable = outline_editable(frame);
-  const float right = ImGui::GetWindowContentRegionMax().x - 26;
+  float slot = ImGui::GetWindowContentRegionMax().x - 26;
+  ImGui::SameLine(slot);
+  // The side panel's own header button says "Close"; "Close panel" is the tools panel's.
+  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close"), "x", kHeaderRow, false, frame.palette);
+  if (close.clicked) {
+    // Closed by hand, the comments panel stays away when a comment tool is chosen next.
+    if (panel == SidePanel::Comments) frame.area.comments_panel_closed = true;
+    frame.area.side_panel.reset();
+  }
+  slot -= kStep;
+  if (panel == SidePanel::Comments) comments_panel_header(frame, slot);
   if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
-    ImGui::SameLine(right - 60);
+    ImGui::SameLine(slot);
+    slot -= kStep;
     const auto options =
         ui::kit::icon_button(frame.ui, ui::tr("Bookmark options"), "ellipsis", 26, false, frame.palette);
     if (options.clicked) ImGui::OpenPopup("bookmark_options");
@@ -132,19 +146,10 @@ void side_panel_header_buttons(PanelFrame& frame, SidePanel panel) {
     }
   }
   if (panel == SidePanel::Bookmarks && editable) {
-    ImGui::SameLine(right - 30);
+    ImGui::SameLine(slot);
     const auto added =
         ui::kit::icon_button(frame.ui, ui::tr("New bookmark (⌘B)"), "bookmark-plus", 26, false, frame.palette);
     if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
-  }
-  if (panel == SidePanel::Comments) comments_panel_header(frame, right);
-  ImGui::SameLine(right);
-  // The side panel's own header button says "Close"; "Close panel" is the tools panel's.
-  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close"), "x", kHeaderRow, false, frame.palette);
-  if (close.clicked) {
-    // Closed by hand, the comments panel stays away when a comment tool is chosen next.
-    if (panel == SidePanel::Comments) frame.area.comments_panel_closed = true;
-    frame.area.side_panel.reset();
   }
 }
 

@@ -185,12 +185,12 @@ std::optional<CustomStamp> read_custom_stamp(const Json& value) {
   return CustomStamp{std::move(*category), std::move(*name), std::move(*file), page_index, std::move(*bytes)};
 }
 
-std::optional<SavedAction> read_saved_action(const Json& value) {
+std::optional<ActionPreset> read_saved_action(const Json& value) {
   if (!value.is_object() || value.empty()) return std::nullopt;
   const auto name = value.find("name");
   const auto steps = value.find("steps");
   if (name == value.end() || !name->is_string() || steps == value.end() || !steps->is_array()) return std::nullopt;
-  SavedAction action;
+  ActionPreset action;
   action.name = name->get<std::string>();
   if (const auto description = value.find("description"); description != value.end() && description->is_string()) {
     action.description = description->get<std::string>();
@@ -199,8 +199,7 @@ std::optional<SavedAction> read_saved_action(const Json& value) {
     if (!step.is_array() || step.empty() || !step[0].is_string()) continue;
     std::string argument = step.size() > 1 && step[1].is_string() ? step[1].get<std::string>() : std::string();
     auto made = engine::action_step_from_id(step[0].get_ref<const std::string&>(), std::move(argument));
-    if (!made) continue;
-    action.steps.push_back(SavedStep{made->kind, std::move(made->text)});
+    if (made) action.steps.push_back(std::move(*made));
   }
   return action;
 }

@@ -28,7 +28,7 @@ template <>
 [[nodiscard]] std::optional<RecentFile> read_recent_file(const Json& value);
 [[nodiscard]] std::optional<DigitalIdEntry> read_digital_id(const Json& value);
 [[nodiscard]] std::optional<CustomStamp> read_custom_stamp(const Json& value);
-[[nodiscard]] std::optional<SavedAction> read_saved_action(const Json& value);
+[[nodiscard]] std::optional<ActionPreset> read_saved_action(const Json& value);
 // Always a session: no files and no active path when the value is unusable.
 [[nodiscard]] LastSession read_last_session(const Json* value);
 [[nodiscard]] std::optional<std::vector<SignatureStroke>> read_stroke_list(const Json& value);
@@ -56,7 +56,7 @@ class LenientEntries {
  public:
   explicit LenientEntries(const Json& value) : list_(value.is_array() ? &value : nullptr) {}
   [[nodiscard]] std::optional<CustomStamp> next_custom_stamp() { return next(read_custom_stamp); }
-  [[nodiscard]] std::optional<SavedAction> next_saved_action() { return next(read_saved_action); }
+  [[nodiscard]] std::optional<ActionPreset> next_saved_action() { return next(read_saved_action); }
 
  private:
   template <typename Read>

@@ -60,12 +60,12 @@ Json combine_columns_value(const CombineColumnLayout& layout) {
   return {{"order", std::move(order)}, {"widths", std::move(widths)}};
 }
 
-Json actions_value(const std::vector<SavedAction>& actions) {
+Json actions_value(const std::vector<ActionPreset>& actions) {
   Json value = Json::array();
   for (const auto& action : actions) {
     Json steps = Json::array();
     for (const auto& step : action.steps) {
-      const std::string argument = engine::action_step_takes_text(step.kind) ? step.argument : std::string();
+      const std::string argument = engine::action_step_takes_text(step.kind) ? step.text : std::string();
       steps.push_back(Json::array({engine::action_step_id(step.kind), argument}));
     }
     value.push_back({{"description", action.description}, {"name", action.name}, {"steps", std::move(steps)}});

@@ -4,6 +4,8 @@
 #include "signing/signature_backdrop.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "app/document_tab.hpp"
 #include "comments/comment_page_geometry.hpp"
@@ -35,40 +37,45 @@ void keep_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, const P
   const auto& selected = frame.tab.view.selected_comment;
   const render::CommentSummary* comment =
       selected ? find_comment(session.inspection.annotations, selected->first, selected->second) : nullptr;
+  // Only a placed picture stamp has a picture of its own to carry; drawn ink moves as its box.
   const bool wanted =
-      select_tool && !session.render_options.hide_comments && comment != nullptr && moves_with_picture(*comment);
+      select_tool && !session.render_options.hide_comments && comment != nullptr && is_picture_comment(*comment);
 
-  if (backdrop && backdrop->carried) {
-    SignatureBackdrop::Carried& carried = *backdrop->carried;
-    if (!carried.applied) {
-      if (session.revision != backdrop->revision) {
-        // The move or resize went in: the page without the comment is the same as before it.
-        carried.applied = true;
-        backdrop->revision = session.revision;
-      } else if (!edit_waiting) {
-        backdrop->carried.reset();  // the edit changed nothing
-      }
-    } else {
-      const auto image = frame.tab.view.page_images.find(backdrop->page);
-      if (image != frame.tab.view.page_images.end() && image->second.zoom_key != kStaleKey) backdrop->carried.reset();
+  if (backdrop && backdrop->carrying) {
+    if (session.revision != backdrop->revision) {
+      // The move or resize went in: the page without the comment is the same as before it.
+      backdrop->carrying = false;
+      backdrop->keep_showing = true;
+      backdrop->revision = session.revision;
+    } else if (!edit_waiting) {
+      backdrop->carrying = false;  // the edit changed nothing
     }
   }
   if (!wanted) {
-    if (backdrop && !backdrop->carried) backdrop.reset();
-    if (!backdrop) return;
-  } else if (!backdrop ||
-             !is_source(*backdrop, document, session.revision, comment->page_index, comment->annot_index)) {
-    if (backdrop && backdrop->carried) return;  // shown until the page's new picture is in
     backdrop.reset();
-    auto bytes = engine::document_without_comment(session, comment->page_index, comment->annot_index);
-    // Without a backdrop the carried picture still follows the pointer over the old page.
-    if (!bytes) return;
+    return;
+  }
+  if (!backdrop || !is_source(*backdrop, document, session.revision, comment->page_index, comment->annot_index)) {
+    backdrop.reset();
+    // A picture that cannot be read leaves the stamp without a preview, and says nothing.
+    auto drag = engine::prepare_signature_drag(session, comment->page_index, comment->annot_index);
+    if (!drag || !*drag) return;
+    engine::SignatureDrag& lifted = **drag;
+    const engine::SignatureImage& image = lifted.image;
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    if (pixels == 0 || image.rgba.size() != pixels * 4) return;
+    std::vector<std::uint32_t> rgba(pixels);
+    std::memcpy(rgba.data(), image.rgba.data(), pixels * 4);
     backdrop.emplace();
     backdrop->document_id = document;
     backdrop->revision = session.revision;
     backdrop->page = comment->page_index;
     backdrop->index = comment->annot_index;
-    backdrop->service = engine::create_single_worker_render_service(std::move(*bytes), session.render_options);
+    backdrop->picture.emplace(rgba, image.width, image.height, "signature-drag-image");
+    backdrop->rotation = static_cast<int>(lifted.rotation);
+    backdrop->opacity = lifted.opacity;
+    backdrop->service =
+        engine::create_single_worker_render_service(std::move(lifted.background), lifted.render_options);
   }
 
   // Drawn at the scale the page's own picture has, so both cover the page alike.
@@ -90,21 +97,18 @@ void keep_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, const P
   if (auto result = backdrop->service->next_result()) {
     if (result->request.zoom_key == key) {
       if (result->error || static_cast<std::uint64_t>(result->width) * result->height != result->pixels.size()) {
-        backdrop.reset();  // the carried picture goes on over the old page
+        backdrop.reset();  // the stamp is carried as a box over the old page
         return;
       }
-      backdrop->texture.emplace(result->pixels, result->width, result->height);
+      backdrop->texture.emplace(result->pixels, result->width, result->height, "signature-drag-background");
       backdrop->texture_key = key;
     }
   }
   if (!backdrop->texture || backdrop->texture_key != key) context.request_repaint_after(kBackdropPoll);
 }
 
-void carry_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, std::uint64_t page, std::uint64_t index,
-                              const render::Rect4& from, const render::Rect4& to) {
-  if (backdrop && backdrop->page == page && backdrop->index == index && backdrop->texture) {
-    backdrop->carried = SignatureBackdrop::Carried{from, to, false};
-  }
+void carry_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, std::uint64_t page, std::uint64_t index) {
+  if (backdrop && backdrop->page == page && backdrop->index == index && backdrop->texture) backdrop->carrying = true;
 }
 
 }  // namespace quirelet::gui

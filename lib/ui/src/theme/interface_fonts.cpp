@@ -74,7 +74,7 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
   return set;
 }
 
-shell::FontSet ui_fonts(bool prefer_simplified_chinese) {
+shell::FontSet interface_fonts(bool prefer_simplified_chinese) {
   shell::FontSet set = build_font_definitions(prefer_simplified_chinese);
   // The compiled-in CJK faces are Japanese: without the system's Simplified Chinese face, zh-hans
   // texts would show Japanese glyph forms, and characters such as 简 not at all.

@@ -12,6 +12,7 @@
 
 #include "page_view_window.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -212,6 +213,73 @@ TEST_F(ToolRailWindow, TheSliderPopUpsOpenRightOfTheirButtonsLevelWithTheirTops)
     EXPECT_GT(below, 0);
     EXPECT_LT(below, 40);
     ok({"key", "key=Escape"});
+  }
+}
+
+// The quick properties' pop-ups are menus beside the rail: whatever the rail's own tight packing,
+// their contents keep the menu margin from the pop-up's edge, which starts at the button's right
+// edge and top.
+TEST_F(ToolRailWindow, TheQuickPropertyPopUpsKeepTheMenuMarginInsideTheirFrame) {
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto press = [&](const json& w) {
+    ASSERT_TRUE(w.is_object() && w.contains("rect")) << w.dump();
+    const json& r = w["rect"];
+    ASSERT_TRUE(
+        person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+            .has_value());
+  };
+  press(group_button(2));
+  (void)state_when([](const json& s) { return s["active"].value("tool", "") == "comment.ink"; }, "Draw not chosen");
+  // The first widget of that role and label right of `button`, or null.
+  const auto beside = [&](const json& button, const std::string& role, const std::string& label) {
+    const json found = ok({"inspect", "query=" + label, "role=" + role, "limit=500"});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label && w.contains("rect") &&
+          w["rect"][0].get<double>() >= button["rect"][2].get<double>())
+        return w;
+    }
+    return json(nullptr);
+  };
+  // Asked again until the pop-up is open (`open`) or closed.
+  const auto once = [&](bool open, const json& button, const std::string& role, const std::string& label) {
+    json w;
+    for (int i = 0; i < 200; ++i) {
+      w = beside(button, role, label);
+      if (w.is_object() == open) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return w;
+  };
+  const json open = widget("Open");
+  ASSERT_TRUE(open.is_object());
+  const double away_x = open["rect"][2].get<double>() + 40;
+  const double away_y = (open["rect"][1].get<double>() + open["rect"][3].get<double>()) / 2;
+  struct Case {
+    std::string button, role, first;
+  };
+  for (const Case& c : {Case{"Opacity", "Label", "Opacity"}, Case{"Line thickness", "Label", "Line thickness"},
+                        Case{"Colour", "Button", "Yellow"}}) {
+    SCOPED_TRACE(c.button);
+    const json button = widget(c.button);
+    press(button);
+    const json first = once(true, button, c.role, c.first);
+    ASSERT_TRUE(first.is_object()) << "the pop-up did not open";
+    EXPECT_GE(first["rect"][0].get<double>() - button["rect"][2].get<double>(), 7.5) << first.dump();
+    EXPECT_GE(first["rect"][1].get<double>() - button["rect"][1].get<double>(), 7.5) << first.dump();
+    if (c.role == "Label") {
+      // The slider's track stands out from the pop-up: its top edge is drawn, in the middle where
+      // no knob is, in another colour than the pop-up just above it.
+      const json slider = once(true, button, "TextInput", c.button);
+      ASSERT_TRUE(slider.is_object());
+      const json& r = slider["rect"];
+      const int x = static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2);
+      const int top = static_cast<int>(std::lround(r[1].get<double>()));
+      const ui::testing::Picture shot = screenshot("tool-popup.png");
+      EXPECT_NE(shot.at(x, top), shot.at(x, top - 2)) << slider.dump();
+    }
+    ASSERT_TRUE(person->click(away_x, away_y).has_value());
+    ASSERT_TRUE(once(false, button, c.role, c.first).is_null()) << "the pop-up stayed open";
   }
 }
 

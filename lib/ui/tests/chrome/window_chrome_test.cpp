@@ -675,8 +675,8 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   const json note = rect_of(kFootnote);
   const json close = rect_of("Close panel");
   EXPECT_LE(note[2].get<double>(), close[2].get<double>() - 10);
-  // The card starts at the panel's left edge, as the back button does, and its text 8 points in.
-  EXPECT_NEAR(note[0].get<double>() - rect_of("Back to all tools")[0].get<double>(), 8, 0.5);
+  // The card starts at the panel's left edge, as the back button does, and its text 10 points in.
+  EXPECT_NEAR(note[0].get<double>() - rect_of("Back to all tools")[0].get<double>(), 10, 0.5);
   // Two or more whole lines of the 12-point face.
   const double lines = (note[3].get<double>() - note[1].get<double>()) / 12;
   EXPECT_GE(lines, 1.95);

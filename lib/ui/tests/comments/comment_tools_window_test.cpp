@@ -114,6 +114,18 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     const auto s = at(p[0], p[1]);
     ok({"click", "x=" + std::to_string(s[0]), "y=" + std::to_string(s[1]), "count=" + std::to_string(count)});
   }
+  // The window's state once `done` holds for it (frames go by between the looks).
+  template <class Done>
+  json until(Done done) {
+    json state;
+    for (int i = 0; i < 200; ++i) {
+      state = ok({"state"});
+      if (done(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never reached: " << state.dump();
+    return state;
+  }
   // Two presses at one place come far enough apart not to make a double click.
   static void not_a_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
   // Chooses the tool; the first comment tool opens the comments panel beside the page, which
@@ -644,6 +656,54 @@ TEST_F(CommentToolsWindow, ADragWithTheNoteToolPlacesNothingAndAClickPlacesOnRel
   ASSERT_TRUE(point.is_array());
   EXPECT_NEAR(point[0].get<double>(), 120, 1);
   EXPECT_NEAR(point[1].get<double>(), 80, 1);
+}
+
+// A polygon's vertices come from clicks: a press dragged before it is let go starts no drawing
+// and adds no vertex to one under way.
+TEST_F(CommentToolsWindow, APressDraggedWithThePolygonToolAddsNoVertex) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.polygon");
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto frames_go_by = [&] {
+    for (int i = 0; i < 4; ++i) ok({"state"});
+  };
+  const auto points = [](const json& s) -> std::size_t {
+    const json& drawing = s["comment_tools"]["drawing"];
+    return drawing.is_object() ? drawing["points"].size() : 0;
+  };
+  const auto dragged_press = [&](std::array<double, 2> from, std::array<double, 2> to) {
+    ASSERT_TRUE(person->press(at(from[0], from[1])[0], at(from[0], from[1])[1]).has_value());
+    frames_go_by();
+    ASSERT_TRUE(person->hover(at(to[0], to[1])[0], at(to[0], to[1])[1]).has_value());
+    frames_go_by();
+    ASSERT_TRUE(person->let_go().has_value());
+    frames_go_by();
+  };
+  dragged_press({120, 60}, {160, 90});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["drawing"].is_null()) << "a drag started a polygon";
+  for (const auto& p : {std::array{200.0, 110.0}, std::array{260.0, 110.0}}) {
+    not_a_double_click();
+    ASSERT_TRUE(person->click(at(p[0], p[1])[0], at(p[0], p[1])[1]).has_value());
+  }
+  until([&](const json& s) { return points(s) == 2; });
+  not_a_double_click();
+  dragged_press({260, 150}, {240, 165});
+  EXPECT_EQ(points(ok({"state"})), 2u) << "the dragged press added a vertex";
+  not_a_double_click();
+  ASSERT_TRUE(person->click(at(230, 150)[0], at(230, 150)[1]).has_value());
+  const json drawn = until([&](const json& s) { return points(s) == 3; });
+  EXPECT_NEAR(drawn["comment_tools"]["drawing"]["points"][2][0].get<double>(), 230, 1);
+  EXPECT_NEAR(drawn["comment_tools"]["drawing"]["points"][2][1].get<double>(), 150, 1);
+  // A double click ends the drawing with its first click's vertex: a polygon of four.
+  not_a_double_click();
+  ASSERT_TRUE(person->click(at(190, 140)[0], at(190, 140)[1], 1, 2).has_value());
+  until([](const json& s) { return s["comment_tools"]["drawing"].is_null() && s["documents"][0]["dirty"] == true; });
+  const json comments = saved_comments();
+  const json* polygon = find_type(comments, "Polygon");
+  ASSERT_NE(polygon, nullptr);
+  expect_rect_near((*polygon)["rect"], shown(190, 110, 260, 150), 3, "the polygon");
 }
 
 TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt) {

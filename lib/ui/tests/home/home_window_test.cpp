@@ -58,7 +58,9 @@ class HomeWindow : public ::testing::Test {
     fs::permissions(picker(), fs::perms::owner_all);
   }
 
-  void start(const std::map<std::string, std::string>& extra = {}, const std::vector<std::string>& files = {}) {
+  // With `folder`, the window starts in that working folder, as from a shell there.
+  void start(const std::map<std::string, std::string>& extra = {}, const std::vector<std::string>& files = {},
+             const fs::path& folder = {}) {
     fs::remove(control());
     std::map<std::string, std::string> env = {{"ASAN_OPTIONS", "detect_leaks=0"},
                                               {"DISPLAY", server_->display()},
@@ -69,7 +71,12 @@ class HomeWindow : public ::testing::Test {
     for (const auto& [key, value] : extra) env[key] = value;
     std::vector<std::string> args = {"--control", control().string()};
     args.insert(args.end(), files.begin(), files.end());
-    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, args, env, scratch_.path() / "window.err");
+    fs::path program = QUIRELET_GUI_PATH;
+    if (!folder.empty()) {
+      args.insert(args.begin(), {"-c", "cd \"$0\" && exec \"$@\"", folder.string(), program.string()});
+      program = "/bin/sh";
+    }
+    auto running = ui::testing::RunningProgram::start(program, args, env, scratch_.path() / "window.err");
     ASSERT_TRUE(running.has_value()) << running.error();
     window_.emplace(std::move(*running));
     ASSERT_TRUE(ui::testing::wait_for_file(control()));
@@ -1042,6 +1049,52 @@ TEST_F(HomeWindow, ADocumentChangedBetweenAutosaveStepsIsCopiedAtTheNextStep) {
   command("page.rotate");
   asked_until(std::chrono::seconds(1));
   wait_for([](const json& st) { return st["recovery_copies"] == 1; });
+}
+
+// A file named on the command line by a relative path is the file of the folder the window
+// started in: the tab and its recovery record hold its whole path, so after a crash a window
+// started elsewhere recovers it and saves into that file.
+TEST_F(HomeWindow, AFileNamedRelativelyOnTheCommandLineIsRecoveredIntoItsOwnFolder) {
+  const fs::path folder = scratch_.path() / "letters";
+  fs::create_directories(folder);
+  const fs::path document = folder / "letter.pdf";
+  std::ofstream(document, std::ios::binary) << one_page_pdf(0);
+  start({{"QUIRELET_AUTOSAVE_SECONDS", "1"}}, {"letter.pdf"}, folder);
+  json s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["documents"][0]["path"], document.string());
+  command("page.rotate");
+  wait_for([](const json& st) { return st["recovery_copies"] == 1; });
+  const auto recorded_path = [&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(recovery(), error)) {
+      if (entry.path().extension() != ".json") continue;
+      const auto record = ui::testing::read_json(entry.path());
+      if (record && record->contains("path")) return (*record)["path"];
+    }
+    return json();
+  };
+  wait_for([&](const json&) { return recorded_path().is_string(); });
+  EXPECT_EQ(recorded_path(), document.string());
+  window_.reset();  // killed: the copy stays
+
+  // Started from another folder that holds a file of the same name, the window recovers the
+  // change into the first one.
+  const fs::path elsewhere = scratch_.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "letter.pdf", std::ios::binary) << one_page_pdf(0);
+  start({}, {}, elsewhere);
+  wait_for([](const json& st) { return st["home_dialog"] == "recovery"; });
+  click("Recover");
+  s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["documents"][0]["path"], document.string());
+  command("file.save");
+  wait_for([](const json& st) { return st["recovery_copies"] == 0; });
+  const auto rotated = [](const fs::path& file) {
+    return testing::run_program({"/usr/bin/qpdf", "--json", file.string()}).output.find("\"/Rotate\": 90") !=
+           std::string::npos;
+  };
+  EXPECT_TRUE(rotated(document));
+  EXPECT_FALSE(rotated(elsewhere / "letter.pdf"));
 }
 
 TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {

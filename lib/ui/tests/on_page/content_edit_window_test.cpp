@@ -505,6 +505,84 @@ TEST_F(ContentEditWindow, AClickBesideThePagesKeepsTheParagraphEditorOpenAndACli
   EXPECT_NE(text.output.find("past the page"), std::string::npos) << text.output;
 }
 
+// With a person's pointer: a paragraph dragged by its body moves by the pointer's way, and one
+// whose right grip is dragged leftwards takes the narrower width, as the engine's own paragraph
+// edits move and narrow them; a click on a grip opens the editor on that paragraph.
+TEST_F(ContentEditWindow, AParagraphDraggedByItsBodyOrItsRightGripChangesAsTheEngineEditsIt) {
+  start(content_pdf());
+  save_copy_of_original();
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 2; });
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // Frames go by with the button down, as in a person's drag: each answer comes from a frame of its own.
+  const auto frames_go_by = [&] {
+    for (int i = 0; i < 4; ++i) ok({"state"});
+  };
+  const auto revision = [&] { return ok({"state"})["documents"][0]["revision"].get<int>(); };
+  // Presses at (x, y), moves by (dx, dy) in four steps and lets go; the state once the edit is in.
+  const auto drag_by = [&](double x, double y, double dx, double dy) {
+    const int before = revision();
+    EXPECT_TRUE(person->press(x, y).has_value());
+    frames_go_by();
+    for (int step = 1; step <= 4; ++step) {
+      EXPECT_TRUE(person->hover(x + dx * step / 4, y + dy * step / 4).has_value());
+      frames_go_by();
+    }
+    EXPECT_TRUE(person->let_go().has_value());
+    return until([&](const json& s) {
+      return s["documents"][0]["revision"].get<int>() > before && s["content_edit"]["paragraphs"].size() == 2;
+    });
+  };
+  const json second = state["content_edit"]["paragraphs"][1]["rect"];
+  state = drag_by((second[0].get<double>() + second[2].get<double>()) / 2,
+                  (second[1].get<double>() + second[3].get<double>()) / 2, 30, -45);
+  // The right grip: on the box's right edge, at its middle.
+  const json first = state["content_edit"]["paragraphs"][0]["rect"];
+  drag_by(first[2].get<double>(), (first[1].get<double>() + first[3].get<double>()) / 2, -40, 0);
+  save_window();
+
+  const fs::path original = scratch_.path() / "original.pdf";
+  const json own = tool_on(original, "text_paragraphs", {{"page", 1}})["paragraphs"];
+  ASSERT_EQ(own.size(), 2u);
+  const double own_width = own[0]["rect"][2].get<double>() - own[0]["rect"][0].get<double>();
+  const fs::path engine_file = scratch_.path() / "engine.pdf";
+  const auto answers = run_script(
+      json::array({{{"tool", "doc_open"}, {"args", {{"path", original.string()}}}},
+                   {{"tool", "text_edit"},
+                    {"args", {{"doc", 1}, {"page", 1}, {"paragraph", 2}, {"dx", 30 / scale}, {"dy", 45 / scale}}}},
+                   {{"tool", "text_edit"},
+                    {"args", {{"doc", 1}, {"page", 1}, {"paragraph", 1}, {"width", own_width - 40 / scale}}}},
+                   {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", engine_file.string()}}}}}));
+  ASSERT_EQ(answers.size(), 4u) << json(answers).dump();
+  const json mine = tool_on(file(), "text_paragraphs", {{"page", 1}})["paragraphs"];
+  const json engine = tool_on(engine_file, "text_paragraphs", {{"page", 1}})["paragraphs"];
+  ASSERT_EQ(mine.size(), engine.size()) << mine.dump() << engine.dump();
+  const auto lines = [](const json& paragraphs) {
+    std::size_t n = 0;
+    for (const json& p : paragraphs) n += p["lines"].size();
+    return n;
+  };
+  EXPECT_GT(lines(mine), lines(own)) << "the narrowed paragraph did not wrap: " << mine.dump();
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    EXPECT_EQ(mine[i]["text"], engine[i]["text"]);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(mine[i]["rect"][k].get<double>(), engine[i]["rect"][k].get<double>(), 0.1) << mine.dump();
+    }
+  }
+
+  // A click on the right grip of a paragraph opens the editor on it.
+  const json shown = until([](const json& s) { return !s["content_edit"]["paragraphs"].empty(); });
+  const json box = shown["content_edit"]["paragraphs"].back()["rect"];
+  const std::uint64_t index = shown["content_edit"]["paragraphs"].back()["index"];
+  ASSERT_TRUE(person->click(box[2].get<double>(), (box[1].get<double>() + box[3].get<double>()) / 2).has_value());
+  const json opened = until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  EXPECT_EQ(opened["content_edit"]["paragraph_editor"]["paragraph"], index);
+}
+
 // With one paragraph open in the editor, the pointer over another outlines it in full blue,
 // and a click on it keeps what was typed in the first and opens the editor on the second.
 TEST_F(ContentEditWindow, AClickOnAnotherParagraphWhileOneIsOpenKeepsTheEditAndOpensTheOther) {

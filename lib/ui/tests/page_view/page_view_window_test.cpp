@@ -351,6 +351,62 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   EXPECT_LT(int(tint[2]), 200) << "the hit is painted gold or orange";
 }
 
+// With a person's pointer and keys: a Shift-click moves the end of a selection on its page and
+// clears one on another page; a selection dragged backwards takes what the forward one takes.
+TEST_F(PageViewWindow, AShiftClickMovesTheSelectionsEndOnItsPageAndABackwardDragSelectsTheSame) {
+  start(pages_pdf(3, 300, 200, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  const json state =
+      settled([](const json& s) { return s["zoom_percent"] == 100 && s["cache"]["texts"].get<int>() > 0; });
+  const json page = rect_of(state, 1);
+  const json next_page = rect_of(state, 2);
+  ASSERT_TRUE(page.is_array() && next_page.is_array()) << state.dump();
+  const double s = 4.0 / 3.0;
+  const auto x = [&](double at) { return page[0].get<double>() + at * s; };
+  const auto y = [&](double at) { return page[1].get<double>() + at * s; };
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto selected = [&](const std::function<bool(const json&)>& done) {
+    json selection;
+    for (int i = 0; i < 100; ++i) {
+      selection = view()["selection"];
+      if (done(selection)) return selection;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the selection never became what was asked: " << selection.dump();
+    return selection;
+  };
+  const auto text_is = [](std::string want) {
+    return [want](const json& sel) { return sel.is_object() && sel["text"] == want; };
+  };
+
+  ASSERT_TRUE(person->click(x(40), y(75), 1, 2).has_value());
+  selected(text_is("second"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(person->click_holding(x(150), y(75), "Shift_L").has_value());
+  const json extended = selected([](const json& sel) {
+    return sel.is_object() && sel["text"].get<std::string>().size() > std::string("second line").size();
+  });
+  const std::string text = extended["text"];
+  EXPECT_EQ(extended["page"], 1);
+  EXPECT_TRUE(std::string("second line here").starts_with(text)) << text;
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(person->click_holding(next_page[0].get<double>() + 60 * s, next_page[1].get<double>() + 45 * s, "Shift_L")
+                  .has_value());
+  selected([](const json& sel) { return sel.is_null(); });
+
+  // Backwards over the first line, in steps as a hand moves.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(person->press(x(150), y(45)).has_value());
+  for (const double at : {120.0, 80.0, 40.0, 22.0}) {
+    ok({"state"});
+    ASSERT_TRUE(person->hover(x(at), y(45)).has_value());
+  }
+  ok({"state"});
+  ASSERT_TRUE(person->let_go().has_value());
+  selected(text_is("Hello page view"));
+}
+
 // A link's tip stands in a framed pop-up and wraps a long address at 320 points.
 TEST_F(PageViewWindow, ALongLinkTipWrapsInsideAFrame) {
   const std::string address =

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -256,6 +258,53 @@ TEST_F(SidePanelsWindow, ThePanelsAroundThePagesKeepTheirInnerMargins) {
       EXPECT_DOUBLE_EQ(right - widget["rect"][2].get<double>(), m.inset);
     } else {
       EXPECT_DOUBLE_EQ(widget["rect"][0].get<double>() - left, m.inset);
+    }
+  }
+}
+
+// The side panel header's buttons run from the right edge leftwards in the order they are
+// listed: Close at the edge, then the panel's own ones. The leftmost bookmark button, pressed
+// with the pointer, is the one that adds a bookmark.
+TEST_F(SidePanelsWindow, TheHeaderButtonsStandRightToLeftFromClose) {
+  start(2);
+  panels_when([](const json& p) { return p["side_panel"] == "Bookmarks"; });
+  // The left edges of the buttons of the header row (the row Close stands on), in the given order.
+  const auto left_edges = [&](const std::vector<std::string>& labels) {
+    std::vector<double> edges;
+    std::optional<double> row_top;
+    for (const std::string& label : labels) {
+      std::vector<double> found;
+      for (const json& w : widgets(label)) {
+        if (w.value("label", "") != label || !w.contains("rect")) continue;
+        const double top = w["rect"][1].get<double>();
+        if (row_top && std::abs(top - *row_top) > 1) continue;
+        if (!row_top) row_top = top;
+        found.push_back(w["rect"][0].get<double>());
+      }
+      EXPECT_EQ(found.size(), 1u) << label;
+      edges.push_back(found.empty() ? 0 : found[0]);
+    }
+    return edges;
+  };
+  const std::vector<std::vector<std::string>> rows = {
+      {"Close", "Bookmark options", "New bookmark (⌘B)"},
+      {"Close", "More options", "Filter comments", "Search comments"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[1]);
+    if (row[1] == "More options") {
+      click("Comments");
+      panels_when([](const json& p) { return p["side_panel"] == "Comments"; });
+    }
+    const std::vector<double> edges = left_edges(row);
+    for (std::size_t k = 1; k < edges.size(); ++k) EXPECT_DOUBLE_EQ(edges[k - 1] - edges[k], 30) << row[k];
+    if (row[1] == "Bookmark options") {
+      auto pointer = RealInput::open(server_->display());
+      ASSERT_TRUE(pointer.has_value()) << pointer.error();
+      const auto [x, y] = centre(row.back());
+      ASSERT_TRUE(pointer->click(x, y).has_value());
+      EXPECT_EQ(panels_when([](const json& p) { return !p["renaming"].is_null(); })["renaming"], json({2}));
+      ok({"key", "key=Escape"});
     }
   }
 }

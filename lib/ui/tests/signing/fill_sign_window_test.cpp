@@ -14,6 +14,7 @@
 #include "page_view_window.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -292,6 +293,24 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
   EXPECT_NEAR((user_rect(*drawn)[1] + user_rect(*drawn)[3]) / 2, 150, 2.5);
   EXPECT_GT(user_rect(*drawn)[0], 300);
   EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", file().string()}).exit_code, 0);
+
+  // Drawn initials are ink, carried as their box: selected, they get no picture preview.
+  {
+    auto person = RealInput::open(server_->display());
+    ASSERT_TRUE(person.has_value()) << person.error();
+    ASSERT_TRUE(person->tap("Escape").has_value());
+    const auto r = user_rect(*drawn);
+    const auto middle = screen((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+    ASSERT_TRUE(person->click(middle[0], middle[1]).has_value());
+    json tools;
+    for (int i = 0; i < 100; ++i) {
+      tools = ok({"state"})["comment_tools"];
+      if (!tools["selected_comment"].is_null()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(tools["selected_comment"].is_null()) << "the drawn initials were not selected";
+    EXPECT_TRUE(tools["backdrop"].is_null()) << tools["backdrop"].dump();
+  }
 
   // Closing the window keeps the typed signature and the drawn initials in the settings record.
   ASSERT_TRUE(server_->close_windows().has_value());
@@ -577,6 +596,59 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
     }
     box = after;
   }
+}
+
+// The picture carried by the pointer is the signature's own, not the page's pixels under its old
+// box: a second signature lying over the right half of the first stays where it is while the
+// first is dragged away, and the carried picture's clear half shows the page, not that one.
+TEST_F(FillSignWindow, ADraggedSignatureCarriesItsOwnPictureNotWhatLiesOverIt) {
+  write_picture();
+  start_fill_sign(0);
+  save_picture_signature();
+  if (HasFatalFailure()) return;
+  // 96 x 32 points each: the first from x 60, the second from x 108, over the first's right half.
+  click_page(60, 200);
+  click_page(108, 200);
+  ok({"key", "key=Escape"});
+  ok({"command", "id=file.save"});
+  ASSERT_EQ(saved_comments().size(), 2u);
+
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto at = [&](double x, double y) { return screen(x, y); };
+  // The first one's left quarter lies under no other comment.
+  ASSERT_TRUE(person->click(at(72, 200)[0], at(72, 200)[1]).has_value());
+  json backdrop;
+  for (int i = 0; i < 200; ++i) {
+    backdrop = ok({"state"})["comment_tools"]["backdrop"];
+    if (backdrop.is_object() && backdrop["ready"] == true) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(backdrop, json({{"page", 1}, {"index", 0}, {"ready", true}, {"carried", false}}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // not a double click
+  // Frames go by with the button down, as in a person's drag: each answer comes from a frame of its own.
+  const auto frames_go_by = [&] {
+    for (int i = 0; i < 4; ++i) ok({"state"});
+  };
+  ASSERT_TRUE(person->press(at(72, 200)[0], at(72, 200)[1]).has_value());
+  frames_go_by();
+  ASSERT_TRUE(person->hover(at(122, 160)[0], at(122, 160)[1]).has_value());
+  frames_go_by();
+  ASSERT_TRUE(person->hover(at(172, 120)[0], at(172, 120)[1]).has_value());
+  frames_go_by();
+  ASSERT_EQ(ok({"state"})["comment_tools"]["dragging"], "move");
+  // Moved by (+100, -80): the first one's box is now x 160..256, y 104..136.
+  bool carried = false;
+  for (int i = 0; i < 100 && !carried; ++i) {
+    carried = red_near(screenshot("signature_own_picture.png"), at(184, 120));
+    if (!carried) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const auto shot = screenshot("signature_own_picture.png");
+  EXPECT_TRUE(red_near(shot, at(184, 120))) << "the carried picture's red half";
+  EXPECT_FALSE(red_near(shot, at(232, 120))) << "the second signature's red travels with the first";
+  EXPECT_TRUE(red_near(shot, at(132, 200))) << "the second signature keeps its place";
+  EXPECT_FALSE(red_near(shot, at(84, 200))) << "the first one's old place shows the page";
+  ASSERT_TRUE(person->let_go().has_value());
 }
 
 // "Apply" waits for a mark worth keeping: typed text that is not white space alone and holds at

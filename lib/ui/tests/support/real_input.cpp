@@ -45,6 +45,12 @@ KeySym keysym_of(char c) {
   return static_cast<KeySym>(static_cast<unsigned char>(c));
 }
 
+// The key of that X key name on the server's keyboard, or 0 when it has none.
+KeyCode key_named(Display* display, const std::string& key_name) {
+  const KeySym symbol = XStringToKeysym(key_name.c_str());
+  return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+}
+
 }  // namespace
 
 struct RealInput::Connection {
@@ -96,12 +102,25 @@ std::expected<void, std::string> RealInput::move(double x, double y, double pixe
 std::expected<void, std::string> RealInput::click_pressing(double x, double y, const std::string& key_name,
                                                            double pixels_per_point) {
   Display* display = connection_->display;
-  const KeySym symbol = XStringToKeysym(key_name.c_str());
-  const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+  const KeyCode code = key_named(display, key_name);
   if (code == 0) return std::unexpected("no key " + key_name);
   if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XSync(display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::click_holding(double x, double y, const std::string& key_name,
+                                                          double pixels_per_point) {
+  Display* display = connection_->display;
+  const KeyCode code = key_named(display, key_name);
+  if (code == 0) return std::unexpected("no key " + key_name);
+  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
   XSync(display, False);
@@ -186,8 +205,7 @@ std::expected<void, std::string> RealInput::type(std::string_view keys) {
 
 std::expected<void, std::string> RealInput::tap(const std::string& key_name) {
   Display* display = connection_->display;
-  const KeySym symbol = XStringToKeysym(key_name.c_str());
-  const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+  const KeyCode code = key_named(display, key_name);
   if (code == 0) return std::unexpected("no key " + key_name);
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);

@@ -38,6 +38,10 @@ class RealInput {
   // down and let go after it: the window takes the key and the click's release together.
   [[nodiscard]] std::expected<void, std::string> click_pressing(double x, double y, const std::string& key_name,
                                                                 double pixels_per_point = 1);
+  // A primary click at (`x`, `y`) with the key of that X key name held down from before the
+  // press until after the release, as a Shift-click is made.
+  [[nodiscard]] std::expected<void, std::string> click_holding(double x, double y, const std::string& key_name,
+                                                               double pixels_per_point = 1);
   // Presses and lets go of one key after the other for each character of `keys` (printable
   // ASCII, with Shift where the character needs it; '\t' is Tab, '\n' is Return), all sent at
   // once and delivered a millisecond apart.

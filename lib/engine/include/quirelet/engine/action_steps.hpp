@@ -32,10 +32,11 @@ inline constexpr std::size_t kActionStepKindCount = 12;
 struct ActionStep {
   ActionStepKind kind = ActionStepKind::RecognizeText;
   std::string text;  // only for the kinds that take one
+  friend bool operator==(const ActionStep&, const ActionStep&) = default;
 };
 
-// The step an identifier names, matched exactly; the text is kept only for the kinds that take
-// one.
+// The identifier matched exactly; the text is kept only for the kinds that take one. The engine's
+// lookup keeps its own name; the settings and the wizard call it ActionStep::from_name/from_id.
 [[nodiscard]] std::optional<ActionStep> action_step_from_id(std::string_view id, std::string text);
 
 // One step of each kind with no text, in the order a new action offers them: the header step
@@ -53,6 +54,7 @@ struct ActionPreset {
   std::string description;
   std::vector<ActionStep> steps;
   bool built_in = false;
+  friend bool operator==(const ActionPreset&, const ActionPreset&) = default;
 };
 
 [[nodiscard]] std::vector<ActionPreset> builtin_action_presets();

@@ -109,21 +109,11 @@ struct SignatureMarkKind {
 };
 using SignatureMark = std::variant<SignatureMarkKind::Drawn, SignatureMarkKind::Typed, SignatureMarkKind::Image>;
 
-// The action wizard's steps are the engine's own, stored by their identifiers.
-using SavedStepKind = engine::ActionStepKind;
-
-struct SavedStep {
-  SavedStepKind kind = SavedStepKind::RecognizeText;
-  std::string argument;  // empty for the kinds that take none
-  friend bool operator==(const SavedStep&, const SavedStep&) = default;
-};
-
-struct SavedAction {
-  std::string name;
-  std::string description;
-  std::vector<SavedStep> steps;
-  friend bool operator==(const SavedAction&, const SavedAction&) = default;
-};
+// The user's own actions are stored as the engine's action records, their steps by identifier
+// (the built-in flag is never written: only the user's actions are stored).
+using ActionStepKind = engine::ActionStepKind;
+using ActionStep = engine::ActionStep;
+using ActionPreset = engine::ActionPreset;
 
 inline constexpr std::size_t kMaxPinnedFolders = 8;
 inline constexpr std::size_t kMaxAuthorCharacters = 200;
@@ -154,7 +144,7 @@ struct GuiSettings {
   // empty: no store.
   std::string certificate_store;
   std::vector<CustomStamp> custom_stamps;
-  std::vector<SavedAction> actions;
+  std::vector<ActionPreset> actions;
   bool javascript_disabled = false;
   std::vector<std::string> trusted_certificates;  // PEM texts
 };

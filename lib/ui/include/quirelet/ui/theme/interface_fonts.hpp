@@ -20,8 +20,8 @@ namespace quirelet::ui::theme {
 
 // The complete set: the compiled-in one, plus "system-fallback" at the end of every family when
 // the system has a usable font, and before it the system's Simplified Chinese font when it has
-// one.
-[[nodiscard]] shell::FontSet ui_fonts(bool prefer_simplified_chinese);
+// one. The application core's frame update knows it as ui_fonts; the fonts' own routine names it.
+[[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese);
 
 // The "semibold" family at `size` points, as the set above defines it; none until the toolkit
 // has built that size (it has on the next frame).
