@@ -35,8 +35,8 @@ struct ActionStep {
   friend bool operator==(const ActionStep&, const ActionStep&) = default;
 };
 
-// The identifier matched exactly; the text is kept only for the kinds that take one. The engine's
-// lookup keeps its own name; the settings and the wizard call it ActionStep::from_name/from_id.
+// The step an identifier names, matched exactly; the text is kept only for the kinds that take
+// one. The settings and the wizard read their steps through it.
 [[nodiscard]] std::optional<ActionStep> action_step_from_id(std::string_view id, std::string text);
 
 // One step of each kind with no text, in the order a new action offers them: the header step
