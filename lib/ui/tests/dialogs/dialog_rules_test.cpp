@@ -86,12 +86,12 @@ TEST(PasswordRules, TheFormBecomesOneProtectionEditAndResetsToItsOpeningValues) 
   const auto editing = std::get<engine::EditOperation::ProtectWithPassword>(form.to_operation().kind).settings;
   EXPECT_EQ(editing.open_password, std::nullopt);
   EXPECT_EQ(editing.permissions_password, "pw");
-  EXPECT_EQ(editing.printing, 1);
-  EXPECT_EQ(editing.changes, 4);
-  EXPECT_TRUE(editing.copying);
+  EXPECT_EQ(editing.printing, engine::PrintingPermission::Low);
+  EXPECT_EQ(editing.changes, engine::ChangesPermission::AnyExceptExtract);
+  EXPECT_TRUE(editing.copy);
   EXPECT_TRUE(editing.accessibility);
-  EXPECT_EQ(editing.compatibility, 2);
-  EXPECT_EQ(editing.metadata, 1) << "metadata left readable";
+  EXPECT_EQ(editing.compatibility, engine::EncryptionLevel::Aes128);
+  EXPECT_FALSE(editing.encrypt_metadata) << "metadata left readable";
   EXPECT_EQ(form.password, "pw") << "the form keeps its texts";
 
   // The RC4 levels always encrypt the metadata; going back to AES does not restore the choice.
