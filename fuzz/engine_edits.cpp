@@ -78,7 +78,7 @@ EditOperation make_operation(Reader& in, int depth) {
       if (in.byte() % 2 == 0) settings.permissions_password = in.text();
       // 256-bit AES derives its keys through thousands of hash rounds on every save and load;
       // the three older levels exercise the same protection steps at a fraction of the cost.
-      settings.compatibility = in.byte() % 3;
+      settings.compatibility = static_cast<engine::EncryptionLevel>(in.byte() % 3);
       return Op::ProtectWithPassword{settings};
     }
     case 6: return Op::RemoveSecurity{};
