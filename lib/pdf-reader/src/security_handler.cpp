@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/crypt/key_derivation.hpp"
@@ -84,6 +85,21 @@ std::optional<Bytes> owner_check(const TolerantEncryptParams& params, const Tole
   auto user = user_password_from_owner(params, password);
   if (!user || !check_user_value(params, document, *user)) return std::nullopt;
   return user;
+}
+
+// The parameters to try a legacy password with. A revision 3 or 4 file that states no key length
+// is tried with the 40-bit default first, then with every other length up to 128 bits: a writer
+// that left /Length out (or misspelt it) must not turn a file every other reader opens into one
+// that refuses its passwords.
+std::vector<TolerantEncryptParams> legacy_key_length_candidates(const TolerantEncryptParams& params) {
+  if (params.r < 3 || params.key_length) return {params};
+  std::vector<TolerantEncryptParams> candidates;
+  for (std::size_t bytes = 5; bytes <= kMaxLegacyKeyBytes; ++bytes) {
+    candidates.push_back(params);
+    candidates.back().key_length = bytes * 8;
+  }
+  std::swap(candidates[1], candidates.back());
+  return candidates;
 }
 
 std::expected<Bytes, TolerantDecryptionError> prepared_password(std::int64_t revision, ByteView password) {
@@ -276,8 +292,12 @@ std::expected<Bytes, TolerantDecryptionError> compute_file_key(const TolerantEnc
   const auto prepared = prepared_password(params.r, password);
   if (!prepared) return std::unexpected(prepared.error());
   if (is_legacy_revision(params.r)) {
-    if (check_user_value(params, document, *prepared)) return legacy_file_key(params, document, *prepared);
-    if (const auto user = owner_check(params, document, *prepared)) return legacy_file_key(params, document, *user);
+    for (const TolerantEncryptParams& candidate : legacy_key_length_candidates(params)) {
+      if (check_user_value(candidate, document, *prepared)) return legacy_file_key(candidate, document, *prepared);
+      if (const auto user = owner_check(candidate, document, *prepared)) {
+        return legacy_file_key(candidate, document, *user);
+      }
+    }
     // Used without a prior check_password: the key of the password as it stands.
     return legacy_file_key(params, document, *prepared);
   }
@@ -305,11 +325,15 @@ std::expected<void, TolerantError> check_password(const TolerantDocument& docume
   const auto prepared = prepared_password(params->r, password);
   if (!prepared) return std::unexpected(errors::Decryption{prepared.error()});
   if (is_legacy_revision(params->r)) {
-    // Both checks run; a failure reports the user side's error.
-    const bool owner = owner_check(*params, document, *prepared).has_value();
-    const auto user = check_user_value(*params, document, *prepared);
-    if (owner || user) return {};
-    return std::unexpected(errors::Decryption{user.error()});
+    // Both checks run; a failure reports the user side's error at the stated (or default) length.
+    std::optional<TolerantDecryptionError> first_error;
+    for (const TolerantEncryptParams& candidate : legacy_key_length_candidates(*params)) {
+      const bool owner = owner_check(candidate, document, *prepared).has_value();
+      const auto user = check_user_value(candidate, document, *prepared);
+      if (owner || user) return {};
+      if (!first_error) first_error = user.error();
+    }
+    return std::unexpected(errors::Decryption{*first_error});
   }
   const bool owner = owner_test(*params, *prepared);
   const bool user = user_test(*params, *prepared);
