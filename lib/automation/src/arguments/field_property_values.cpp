@@ -41,7 +41,7 @@ ArgResult<forms::FieldFormat> number_format(const Json& object) {
   format.decimals = small_count(object, "decimals", 255, 2);
   format.separator_style = small_count(object, "separator", 4, 0);
   format.negative_style = small_count(object, "negative", 3, 0);
-  format.currency = read_text_member(object, "currency").value_or("");
+  format.currency = get_text_or_none(object, "currency").value_or("");
   if (const Json* after = member(object, "currency_after"); after != nullptr && after->is_boolean()) {
     format.currency_prepend = !after->get<bool>();
   }
@@ -82,7 +82,7 @@ std::optional<forms::FieldFont> field_font(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> read_text_member(const Json& object, std::string_view key) {
+std::optional<std::string> get_text_or_none(const Json& object, std::string_view key) {
   const Json* value = member(object, key);
   if (value == nullptr || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
@@ -96,7 +96,7 @@ std::string_view default_time_pattern() noexcept {
   return "HH:MM";
 }
 
-ArgResult<std::optional<std::optional<Colour>>> read_colour_member(const Json& object, std::string_view key) {
+ArgResult<std::optional<std::optional<Colour>>> get_colour_or_none_arg(const Json& object, std::string_view key) {
   const Json* value = member(object, key);
   if (value == nullptr) return std::nullopt;
   if (!value->is_string()) {
@@ -138,20 +138,20 @@ ArgResult<forms::FieldFormat> parse_format_property(const Json& value) {
     return std::unexpected(ToolError::invalid_argument(
         R"(format must be an object such as {"type": "number", "decimals": 2}, or "none")"));
   }
-  const std::string type = read_text_member(value, "type").value_or("");
+  const std::string type = get_text_or_none(value, "type").value_or("");
   if (type == "none") return forms::NoFormat{};
   for (const auto& [name, kind] : kSpecialTypes) {
     if (type == name) return forms::SpecialFormat{kind};
   }
   if (type == "date") {
-    return forms::DateFormat{read_text_member(value, "pattern").value_or(std::string(default_date_pattern()))};
+    return forms::DateFormat{get_text_or_none(value, "pattern").value_or(std::string(default_date_pattern()))};
   }
   if (type == "time") {
-    return forms::TimeFormat{read_text_member(value, "pattern").value_or(std::string(default_time_pattern()))};
+    return forms::TimeFormat{get_text_or_none(value, "pattern").value_or(std::string(default_time_pattern()))};
   }
   if (type == "mask") {
-    auto mask = read_text_member(value, "mask");
-    if (!mask) return std::unexpected(ToolError::mask_needs_mask_error());
+    auto mask = get_text_or_none(value, "mask");
+    if (!mask) return std::unexpected(ToolError::mask_missing());
     return forms::MaskFormat{std::move(*mask)};
   }
   if (type == "number") return number_format(value);
@@ -179,10 +179,10 @@ ArgResult<CalculationChange> parse_calculate_property(const Json& value) {
     return std::unexpected(ToolError::invalid_argument(
         "calculate must be {\"op\": \u2026, \"fields\": [\u2026]}, {\"notation\": \u2026} or \"none\""));
   }
-  if (auto notation = read_text_member(value, "notation")) {
+  if (auto notation = get_text_or_none(value, "notation")) {
     return forms::FieldCalculation{forms::NotationCalculation{std::move(*notation)}};
   }
-  const std::string op = read_text_member(value, "op").value_or("");
+  const std::string op = get_text_or_none(value, "op").value_or("");
   const auto operation = calc_operation(op);
   if (!operation) {
     return std::unexpected(
@@ -201,24 +201,24 @@ ArgResult<CalculationChange> parse_calculate_property(const Json& value) {
 ArgResult<forms::FieldAppearance> parse_appearance_property(const Json& value, const forms::FieldAppearance& current) {
   if (!value.is_object()) return std::unexpected(ToolError::invalid_argument("appearance must be an object"));
   forms::FieldAppearance appearance = current;
-  const auto border = read_colour_member(value, "border");
+  const auto border = get_colour_or_none_arg(value, "border");
   if (!border) return std::unexpected(border.error());
   if (*border) appearance.border_color = **border;
-  const auto fill = read_colour_member(value, "fill");
+  const auto fill = get_colour_or_none_arg(value, "fill");
   if (!fill) return std::unexpected(fill.error());
   if (*fill) appearance.fill_color = **fill;
-  const auto text = read_colour_member(value, "text_color");
+  const auto text = get_colour_or_none_arg(value, "text_color");
   if (!text) return std::unexpected(text.error());
   if (*text) appearance.text_color = (*text)->value_or(Colour{0, 0, 0});
   if (const Json* width = member(value, "width"); width != nullptr && width->is_number()) {
     appearance.border_width = std::clamp(width->get<double>(), 0.0, 12.0);
   }
-  if (const auto style = read_text_member(value, "style")) {
+  if (const auto style = get_text_or_none(value, "style")) {
     const auto parsed = border_style(*style);
     if (!parsed) return std::unexpected(ToolError::invalid_argument("unknown style " + quote_text(*style)));
     appearance.border_style = *parsed;
   }
-  if (const auto font = read_text_member(value, "font")) {
+  if (const auto font = get_text_or_none(value, "font")) {
     const auto parsed = field_font(*font);
     if (!parsed) {
       return std::unexpected(

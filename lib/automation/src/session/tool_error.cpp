@@ -23,7 +23,7 @@ ToolError ToolError::from_digital_id_error(const sign::SignError& error) {
   return from_sign_error(error);
 }
 
-ToolError ToolError::print_argument_error(const print::PrintError& error) {
+ToolError ToolError::print_argument(const print::PrintError& error) {
   return InvalidArgument{error.fmt()};
 }
 

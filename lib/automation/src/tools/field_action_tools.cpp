@@ -58,7 +58,7 @@ Json action_object(const forms::FieldAction& action) {
 }
 
 // The string items of an array; any other value gives no names.
-std::vector<std::string> read_field_name_list(const Json& value) {
+std::vector<std::string> json_text_items(const Json& value) {
   std::vector<std::string> names;
   if (!value.is_array()) return names;
   for (const Json& item : value)
@@ -82,15 +82,14 @@ ArgResult<forms::FieldAction> parse_action_item(const Json& item) {
     if (const Json* js = string_member(item, "javascript"))
       return action(forms::JavaScriptAction{js->get<std::string>()});
     if (const Json* url = string_member(item, "url")) return action(forms::UriAction{url->get<std::string>()});
-    if (const Json* reset = find_arg(item, "reset"))
-      return action(forms::ResetFormAction{read_field_name_list(*reset)});
+    if (const Json* reset = find_arg(item, "reset")) return action(forms::ResetFormAction{json_text_items(*reset)});
     if (const Json* menu = string_member(item, "menu")) return action(forms::NamedAction{menu->get<std::string>()});
     if (const Json* page = find_arg(item, "page"); page != nullptr && page->is_number_unsigned()) {
       const std::uint64_t number = page->get<std::uint64_t>();
       return action(forms::GoToPageAction{number == 0 ? 0 : number - 1});
     }
-    if (const Json* show = find_arg(item, "show")) return action(forms::HideAction{read_field_name_list(*show), false});
-    if (const Json* hide = find_arg(item, "hide")) return action(forms::HideAction{read_field_name_list(*hide), true});
+    if (const Json* show = find_arg(item, "show")) return action(forms::HideAction{json_text_items(*show), false});
+    if (const Json* hide = find_arg(item, "hide")) return action(forms::HideAction{json_text_items(*hide), true});
     if (const Json* submit = string_member(item, "submit"))
       return action(forms::SubmitFormAction{submit->get<std::string>()});
   }

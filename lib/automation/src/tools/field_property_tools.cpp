@@ -54,7 +54,7 @@ ArgResult<std::optional<std::array<double, 4>>> read_field_rect(const engine::Do
   if (!*given) return std::nullopt;
   const forms::FieldWidget* first = field.widgets.empty() ? nullptr : &field.widgets.front();
   if (first == nullptr || !first->page || *first->page >= document.inspection.pages.size()) {
-    return std::unexpected(ToolError::field_not_on_page_error(field_name));
+    return std::unexpected(ToolError::field_not_on_page(field_name));
   }
   const render::PageGeometry geometry = render::page_geometry(document.inspection.pages[*first->page]);
   const Rect& shown = **given;
@@ -146,7 +146,7 @@ std::optional<ToolError> read_properties(const engine::DocumentSession& document
   }
   if (auto failed = read_into(props.font_size, [&] { return get_number_arg(args, "font_size"); })) return failed;
   if (const Json* appearance = find_arg(args, "appearance")) {
-    if (field.widgets.empty()) return ToolError::field_without_widget_error();
+    if (field.widgets.empty()) return ToolError::field_without_widget();
     auto parsed = parse_appearance_property(*appearance, forms::read_field_appearance(*document.document, field));
     if (!parsed) return parsed.error();
     props.appearance = std::move(*parsed);

@@ -95,7 +95,7 @@ ArgResult<print::PageIndices> read_pages(const Json& args, const engine::Documen
       pages != nullptr ? std::optional<std::string_view>(pages->get_ref<const std::string&>()) : std::nullopt;
   auto list =
       print::parse_page_ranges(labels.size(), text, labels, *subset, reverse != nullptr && reverse->get<bool>());
-  if (!list) return std::unexpected(ToolError::print_argument_error(list.error()));
+  if (!list) return std::unexpected(ToolError::print_argument(list.error()));
   return std::move(*list);
 }
 
@@ -251,7 +251,7 @@ std::expected<Json, ToolError> doc_print(ToolSession& session, const Json& args)
   const auto again = resolve_document(session.engine.sessions, args);
   if (!again) return std::unexpected(again.error());
   const auto sheets = print::compute_print_layout(page_sizes_of(**again), *options);
-  if (!sheets) return std::unexpected(ToolError::print_argument_error(sheets.error()));
+  if (!sheets) return std::unexpected(ToolError::print_argument(sheets.error()));
   const auto pdf = session.engine.build_print_file((*again)->id, *options);
   if (!pdf) return std::unexpected(ToolError::from_engine_error(pdf.error()));
   Json result = Json::object();

@@ -27,13 +27,13 @@ using CalculationChange = std::variant<forms::RemoveProperty, forms::FieldCalcul
                                                                           const forms::FieldAppearance& current);
 
 // The text under `key`, or none when it is missing or not a text.
-[[nodiscard]] std::optional<std::string> read_text_member(const Json& object, std::string_view key);
+[[nodiscard]] std::optional<std::string> get_text_or_none(const Json& object, std::string_view key);
 [[nodiscard]] std::string_view default_date_pattern() noexcept;
 [[nodiscard]] std::string_view default_time_pattern() noexcept;
 // Outer none: the key is absent. Inner none: the key holds "none". Anything but a text fails
 // with "{key} must be a colour or "none""; a text that is not a colour with parse_colour's error.
-[[nodiscard]] ArgResult<std::optional<std::optional<Colour>>> read_colour_member(const Json& object,
-                                                                                 std::string_view key);
+[[nodiscard]] ArgResult<std::optional<std::optional<Colour>>> get_colour_or_none_arg(const Json& object,
+                                                                                     std::string_view key);
 // The first candidate whose name ("Check", "Circle", ...) equals `name` ignoring ASCII case.
 [[nodiscard]] std::optional<forms::CheckStyle> find_check_style(std::span<const forms::CheckStyle> candidates,
                                                                 std::string_view name);

@@ -79,16 +79,16 @@ class ToolError {
   [[nodiscard]] static ToolError signature_rect_too_small() {
     return InvalidArgument{"the signature rectangle is too small"};
   }
-  [[nodiscard]] static ToolError mask_needs_mask_error() { return InvalidArgument{R"(mask needs "mask")"}; }
-  [[nodiscard]] static ToolError field_not_on_page_error(std::string_view field) {
+  [[nodiscard]] static ToolError mask_missing() { return InvalidArgument{R"(mask needs "mask")"}; }
+  [[nodiscard]] static ToolError field_not_on_page(std::string_view field) {
     return Failed{std::string(field) + " is not on a page"};
   }
-  [[nodiscard]] static ToolError field_without_widget_error() { return Failed{"this field has no widget"}; }
+  [[nodiscard]] static ToolError field_without_widget() { return Failed{"this field has no widget"}; }
   [[nodiscard]] static ToolError flags_not_object() { return InvalidArgument{"flags must be an object of booleans"}; }
   // "the digital ID password is incorrect" for the wrong password, else from_sign_error.
   [[nodiscard]] static ToolError from_digital_id_error(const sign::SignError& error);
   // The print layout refusing a request, and sending the print file failing, with its text.
-  [[nodiscard]] static ToolError print_argument_error(const print::PrintError& error);
+  [[nodiscard]] static ToolError print_argument(const print::PrintError& error);
   [[nodiscard]] static ToolError from_print_error(const print::PrintError& error);
   // A signature image that can't be imported, with the import's own text.
   [[nodiscard]] static ToolError from_signature_image_error(const engine::SignatureImageError& error) {
