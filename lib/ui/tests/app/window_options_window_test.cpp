@@ -139,9 +139,10 @@ TEST_F(WindowOptions, EachOptionSetsItsStateOrSaysWhyNot) {
        [](const json& s) { return s["active"]["tool"] == "comment.note" && s["panels"]["side_panel"].is_null(); }},
       {"quick", "measure-area", "", tool_is("measure.area")},
       {"quick", "measure-perimeter", "", tool_is("measure.perimeter")},
-      // The prefix goes once: what follows it must name a measuring tool itself.
-      {"quick", "measure-measure-area", "unknown tool measure-measure-area", tool_is("measure.perimeter")},
-      {"quick", "measure-angle", "unknown tool measure-angle", tool_is("measure.perimeter")},
+      // Every leading prefix goes; what is left must name a measuring tool.
+      {"quick", "measure-measure-area", "", tool_is("measure.area")},
+      {"quick", "measure-angle", "unknown tool measure-angle", tool_is("measure.area")},
+      {"quick", "measure-measure-", "unknown tool measure-measure-", tool_is("measure.area")},
       {"quick", "stamp-APPROVED", "", tool_is("stamp-approved")},
       {"quick", "stamp-nope", "unknown stamp stamp-nope", tool_is("stamp-approved")},
       {"quick", "custom-stamp-x", "bad stamp custom-stamp-x", anything},
