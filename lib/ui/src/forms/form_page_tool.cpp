@@ -338,7 +338,7 @@ bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocume
       add_field(frame, doc, page->first, {x, y - size[1], x + size[0], y});
     } else {
       FormLayoutSelection selection{view.primary_field, doc.extra};
-      selection.click(hit ? std::optional(widgets[*hit].ref) : std::nullopt, io.KeyShift || io.KeySuper);
+      selection.click(hit ? std::optional(widgets[*hit].ref) : std::nullopt, io.KeyShift || io.KeyCtrl || io.KeySuper);
       view.primary_field = selection.primary;
       doc.extra = selection.extra;
       used = true;

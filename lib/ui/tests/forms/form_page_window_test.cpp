@@ -212,6 +212,23 @@ std::string two_text_fields() {
   return pdf.build("/Root 1 0 R");
 }
 
+// A single-line text field "Line" holding "abc" at (60, 200) and a multi-line one "Notes"
+// holding "été café" at (60, 100), 60 points high.
+std::string line_and_notes_fields() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add(
+      "<< /FT /Tx /T (Line) /V (abc) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add(
+      "<< /FT /Tx /Ff 4096 /T (Notes) /V (\351t\351 caf\351) /Type /Annot /Subtype /Widget "
+      "/Rect [60 100 240 160] /P 3 0 R /DA (/Helv 12 Tf 0 g) >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 class FormLayoutWindow : public PageViewWindow {
  protected:
   // The window on `pdf` at 100 %, in form preparation, with the page where it settles.
@@ -810,29 +827,14 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
-  // A widget alone has nothing to line up with: its menu offers the arrangements greyed, and a
-  // click on one changes nothing. A click on the page puts the menu away.
+  // A widget alone has nothing to line up with: its menu offers no arrangements. A click on the
+  // page puts the menu away.
   ok({"click", words[0], words[1], "button=right"});
   ASSERT_FALSE(ok({"inspect", "query=Page menu"})["widgets"].empty());
-  ok({"click", "label=Align"});
-  // The entry of that label in the open submenu.
-  const auto entry = [&](const std::string& label) -> json {
-    const json found = ok({"inspect", "query=" + label});
-    for (const json& w : found["widgets"]) {
-      if (w.value("label", "") == label) return w;
-    }
-    return json();
-  };
-  for (const char* label : {"Left", "Right", "Top", "Bottom", "Center vertically", "Center horizontally"}) {
-    EXPECT_EQ(entry(label).value("enabled", true), false) << label;
+  for (const char* label : {"Align", "Distribute", "Set Fields to Same Size"}) {
+    const json found = ok({"inspect", std::string("query=") + label});
+    for (const json& w : found["widgets"]) EXPECT_NE(w.value("label", ""), label) << "offered for a lone widget";
   }
-  const json left = entry("Left");
-  ASSERT_TRUE(left["rect"].is_array()) << left.dump();
-  const double lx = (left["rect"][0].get<double>() + left["rect"][2].get<double>()) / 2;
-  const double ly = (left["rect"][1].get<double>() + left["rect"][3].get<double>()) / 2;
-  ok({"click", "x=" + std::to_string(lx), "y=" + std::to_string(ly)});
-  ok({"command", "id=file.save"});
-  expect_rect(widget_rects(file())[7], {150, 200, 170, 220}, "a greyed entry moves nothing");
   ok({"click", words[0], words[1]});
   EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
   ok({"command", "id=file.save"});
@@ -920,8 +922,8 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
 
-  // One field selected: its menu holds the arrangement submenus (greyed: nothing to line it up
-  // with), then Properties…, Duplicate… and Delete.
+  // One field selected: its menu holds Properties…, Duplicate… and Delete, and no arrangements
+  // (nothing to line it up with).
   ok({"click", words[0], words[1], "button=right"});
   {
     const json shown = ok({"inspect", "limit=5000"})["widgets"];
@@ -933,8 +935,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
       if (menu) entries.push_back(w.value("label", ""));
       if (!menu && w.value("label", "") == "Page menu") menu = depth;
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"Align", "Distribute", "Set Fields to Same Size", "Properties\u2026",
-                                                 "Duplicate\u2026", "Delete"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Properties\u2026", "Duplicate\u2026", "Delete"}));
   }
   // Duplicate… offers every page; the copy lands on the second page at the same place.
   ok({"click", "label=Duplicate\u2026"});
@@ -957,6 +958,42 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   EXPECT_EQ(view()["form"]["primary"], json());
   ok({"command", "id=file.save"});
   EXPECT_TRUE(saved_fields().empty());
+}
+
+// Ctrl is the command key here: held on a click it adds a widget to the selection or takes it
+// out again, as Shift does, and on the widget that leads the selection it changes nothing.
+TEST_F(FormLayoutWindow, ACtrlClickAddsAWidgetToTheSelectionAndASecondTakesItOut) {
+  prepare_at_full_size(two_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json first = {{"field", "First"}, {"widget", 0}};
+  const json second = {{"field", "Second"}, {"widget", 0}};
+  const auto selection_becomes = [&](const json& primary, const json& extra) {
+    json form;
+    for (int i = 0; i < 100; ++i) {
+      form = view()["form"];
+      if (form["primary"] == primary && form["extra"] == extra) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the selection stayed " << form.dump();
+  };
+  const auto [fx, fy] = screen(120, 211);
+  const auto [sx, sy] = screen(120, 161);
+  ASSERT_TRUE(person->click(fx, fy).has_value());
+  selection_becomes(first, json::array());
+  struct Step {
+    double x, y;
+    json extra;
+  };
+  const Step steps[] = {{sx, sy, json::array({second})}, {fx, fy, json::array({second})}, {sx, sy, json::array()}};
+  for (const Step& step : steps) {
+    // Apart by more than a double click's time, which would open the field's properties.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(person->click_holding(step.x, step.y, "Control_L").has_value());
+    selection_becomes(first, step.extra);
+    EXPECT_EQ(ok({"state"})["dialog"], json()) << "a click opened a dialog";
+  }
 }
 
 TEST_F(FormLayoutWindow, EscapeLetsGoOfTheSelectedFieldsAndBackspaceDeletesThemAsOneStep) {
@@ -1022,6 +1059,40 @@ TEST_F(FormLayoutWindow, TabAndShiftTabStepThroughTheFieldsAndKeepWhatWasTyped) 
   std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values["First"], "Ann");
   EXPECT_EQ(values["Second"], "Bo");
+}
+
+// A click into a text field, of one line or of several, opens its editor with the whole value
+// selected, multi-byte characters included: the first key typed replaces it.
+TEST_F(FormLayoutWindow, AClickedTextFieldOpensWithItsWholeValueSelected) {
+  start(line_and_notes_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  struct Case {
+    std::string field;
+    double x, y;
+  };
+  for (const Case& c : {Case{"Line", 120, 211}, Case{"Notes", 150, 130}}) {
+    SCOPED_TRACE(c.field);
+    const auto [sx, sy] = screen(c.x, c.y);
+    ASSERT_TRUE(person->click(sx, sy).has_value());
+    state_when(
+        [&](const json& s) {
+          const json& editing = s["active"]["form"]["editing"];
+          return editing.is_object() && editing["field"] == c.field;
+        },
+        "the editor opens on the clicked field");
+    ASSERT_TRUE(person->type("Q").has_value());
+    // A click on the page beside the fields ends the typing.
+    const auto [ex, ey] = screen(320, 40);
+    ASSERT_TRUE(person->click(ex, ey).has_value());
+    state_when([](const json& s) { return s["active"]["form"]["editing"].is_null(); }, "the editor closes");
+  }
+  std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values["Line"], "Q");
+  EXPECT_EQ(values["Notes"], "Q");
 }
 
 TEST_F(FormLayoutWindow, TheFieldListsArrowsMoveAFieldInTheTabOrderWhileAFormIsPrepared) {
