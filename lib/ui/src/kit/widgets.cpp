@@ -248,6 +248,16 @@ Response sized_text_field(Ui& ui, std::string_view name, std::string& text, cons
     if (options.multiline) {
       changed = ImGui::InputTextMultiline(toolkit.c_str(), &text, ImVec2(options.width, height), flags,
                                           options.char_limit > 0 ? limit_chars : nullptr, &limit);
+      // The toolkit selects all on taking the keys in single-line fields only; a field of several
+      // lines asked to do the same is selected here, in characters, on the frame it takes them.
+      const ImGuiContext& g = *ImGui::GetCurrentContext();
+      if (options.select_all && g.ActiveId == id && g.ActiveIdPreviousFrame != id) {
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(static_cast<ImGuiID>(id))) {
+          state->SelectAll();
+          // The press that opened the field must not drag the selection away again.
+          state->SelectedAllMouseLock = true;
+        }
+      }
     } else {
       changed = ImGui::InputTextWithHint(toolkit.c_str(), options.hint.c_str(), &text, flags,
                                          options.char_limit > 0 ? limit_chars : nullptr, &limit);
