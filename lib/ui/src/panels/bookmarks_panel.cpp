@@ -145,14 +145,13 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
     const float wrap = std::max(60.0F, width - title_left - label_width - 12);
     const ImVec2 title = face->CalcTextSizeA(text_size, FLT_MAX, wrap, item.title.c_str(), nullptr);
     const float height = std::max(kRowHeight, title.y + 12);
-    // The chevron comes first, so that a click on it opens or closes the branch, not the row.
+    // The chevron's button comes first, so that a click on it opens or closes the branch, not the
+    // row; under a filter every shown row is open and the chevron only shows it.
     if (!item.children.empty() && !tree.filtering) {
       ImGui::SetCursorPos(ImVec2(start.x + indent, start.y + kRowInset));
       // A 16-point square of its own with the chevron drawn at 14 points inside it.
       const auto chevron = ui::kit::custom_widget(
           frame.ui, {.id = id + ".chevron", .size = {16, 16}, .label = ui::tr(open ? "Collapse" : "Expand")});
-      ui::kit::paint_icon(frame.ui, chevron.rect, open ? "chevron-down" : "chevron-right", 14,
-                          frame.palette.text_secondary);
       if (chevron.clicked) storage->SetBool(open_key, !open);
       ImGui::SetCursorPos(start);
     }
@@ -162,6 +161,12 @@ void bookmark_row(BookmarkTreeContext& tree, const render::OutlineItem& item, Bo
     const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
     if (row.hovered || selected) {
       list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 6);
+    }
+    // Painted over the row's fill: a hovered or selected row keeps its chevron.
+    if (!item.children.empty()) {
+      const ImVec2 corner(min.x + indent, min.y + kRowInset);
+      ui::kit::paint_icon(frame.ui, corner, ImVec2(corner.x + 16, corner.y + 16),
+                          open ? "chevron-down" : "chevron-right", 14, frame.palette.text_secondary);
     }
     list->AddText(face, text_size, ImVec2(min.x + title_left, min.y + kRowInset), colour(frame.palette.text),
                   item.title.c_str(), nullptr, wrap);

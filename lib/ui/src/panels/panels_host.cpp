@@ -199,7 +199,7 @@ void empty_state_contents(ui::kit::Ui& ui, const ui::Palette& palette, std::stri
 }  // namespace
 
 void bookmark_search_field(ui::kit::Ui& ui, const ui::Palette& palette, std::string& search_text) {
-  ui::kit::text_field(ui, ui::tr("Search bookmarks"), search_text,
+  ui::kit::text_field(ui, ui::tr("Search"), search_text,
                       {.hint = std::string(ui::tr("Search")), .width = ImGui::GetContentRegionAvail().x - 32});
   ImGui::SameLine();
   const auto clear = ui::kit::icon_button(ui, ui::tr("Clear"), "x", 26, false, palette, {.id = "bookmark_clear"});

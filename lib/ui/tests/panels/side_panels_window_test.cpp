@@ -336,14 +336,14 @@ TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThrou
     EXPECT_EQ(widgets(title).size(), 1u) << title;
   }
   // The search keeps matches and their ancestors, in any case and without surrounding spaces.
-  click("Search bookmarks");
+  click("Search");
   ok({"type", "text=  ALPHA "});
   EXPECT_EQ(widgets("Section Alpha").size(), 1u);
   EXPECT_EQ(widgets("Chapter One").size(), 1u);
   EXPECT_TRUE(widgets("Chapter Two").empty());
   ok({"screenshot", "--out", (scratch_.path() / "bookmarks.png").string()});
   click("Clear");
-  click("Search bookmarks");
+  click("Search");
   ok({"type", "text=zzz"});
   EXPECT_EQ(widgets("No matches.").size(), 1u);
   click("Clear");
@@ -354,7 +354,7 @@ TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThrou
   EXPECT_EQ(state["active"]["page"], 3);
   EXPECT_EQ(state["panels"]["selected_bookmark"], json({0, 1}));
   // The selected item stays shown whatever the search.
-  click("Search bookmarks");
+  click("Search");
   ok({"type", "text=zzz"});
   EXPECT_TRUE(widgets("No matches.").empty());
   EXPECT_EQ(widgets("Section Beta").size(), 1u);
@@ -566,6 +566,63 @@ TEST_F(SidePanelsWindow, BookmarkRowsSpanTheTreeWithTheirTitleAfterTheIndent) {
   EXPECT_NEAR(ink(top, top[0].get<double>() + 21, 1) - top[0].get<double>(), 20, 2.5);
   // The page label's ink ends at the row's right edge.
   EXPECT_GT(ink(top, top[2].get<double>() - 1, -1), top[2].get<double>() - 3.5);
+}
+
+// A row with children keeps its chevron in sight while the pointer is on the row, while the row
+// is selected and while a search shows the row open (there the chevron is no button).
+TEST_F(SidePanelsWindow, ABookmarkChevronShowsOverTheHoveredSelectedAndFilteredRow) {
+  start(4);
+  ASSERT_EQ(panels_when([](const json& p) { return p["side_panel"] == "Bookmarks"; })["side_panel"], "Bookmarks");
+  ok({"set", "key=theme", "value=light"});
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto row_of = [&](const std::string& title) {
+    for (const json& w : widgets(title)) {
+      if (w.value("label", "") == title && w["rect"].is_array()) return w["rect"];
+    }
+    ADD_FAILURE() << "no row " << title;
+    return json::array({0, 0, 0, 0});
+  };
+  // Pixels of the chevron's 16-point square at the row's indent, 6 points below its top, that
+  // stand out from the row's fill below the title.
+  const auto chevron_ink = [&](const std::string& shot_name) {
+    const json row = row_of("Chapter One");
+    const fs::path out = scratch_.path() / shot_name;
+    ok({"screenshot", "--out", out.string()});
+    const auto shot = ui::testing::read_png(out);
+    if (!shot) {
+      ADD_FAILURE() << shot.error();
+      return 0;
+    }
+    const auto grey = [&](double x, double y) {
+      const auto p = shot->at(static_cast<int>(x), static_cast<int>(y));
+      return p[0] + p[1] + p[2];
+    };
+    const double left = row[0].get<double>();
+    const double top = row[1].get<double>();
+    const int fill = grey(left + 40, row[3].get<double>() - 3);
+    int ink = 0;
+    for (int dx = 0; dx < 16; ++dx) {
+      for (int dy = 0; dy < 16; ++dy) ink += grey(left + dx, top + 6 + dy) < fill - 150 ? 1 : 0;
+    }
+    return ink;
+  };
+  const json row = row_of("Chapter One");
+  const double x = (row[0].get<double>() + row[2].get<double>()) / 2;
+  const double y = (row[1].get<double>() + row[3].get<double>()) / 2;
+  ASSERT_TRUE(person->hover(x, y).has_value());
+  EXPECT_GT(chevron_ink("hovered.png"), 4) << "no chevron on the hovered row";
+  ASSERT_TRUE(person->click(x, y).has_value());
+  panels_when([](const json& p) { return p["selected_bookmark"] == json({0}); });
+  const json beta = row_of("Chapter Two");
+  ASSERT_TRUE(person->hover(beta[2].get<double>() - 4, beta[3].get<double>() + 40).has_value());
+  EXPECT_GT(chevron_ink("selected.png"), 4) << "no chevron on the selected row";
+  const auto [fx, fy] = centre("Search");
+  ASSERT_TRUE(person->click(fx, fy).has_value());
+  ASSERT_TRUE(person->type("alpha").has_value());
+  panels_when([&](const json&) { return widgets("Chapter Two").empty(); });
+  EXPECT_TRUE(widgets("Collapse").empty()) << "a filtered row's chevron is a button";
+  EXPECT_GT(chevron_ink("filtered.png"), 4) << "no chevron on the filtered row";
 }
 
 // A document whose security forbids page changes offers no bookmark changes: no new bookmark,
