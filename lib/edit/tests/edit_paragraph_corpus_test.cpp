@@ -113,5 +113,32 @@ TEST(EditParagraphCorpus, ReflowingAParagraphChangesOnlyItsWords) {
   EXPECT_GT(edited, 0) << "no sample document had a paragraph to edit";
 }
 
+// A TeX font without an Encoding entry puts "fi" at code 12 of its program's own encoding: the
+// paragraph must read "fields" and "first", and an edit of another word must keep them on the page.
+TEST(EditParagraphCorpus, LigaturesOfTheProgramEncodingStayInTheParagraph) {
+  QUIRELET_REQUIRE_CORPUS();
+  const auto path = *testing::corpus_dir() / "forms/deb-tl-latex-extra_gh-eforms.pdf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus file missing";
+  const auto original = testing::read_file(path);
+  cos::CosDocument document = test::load(testing::text_of(original));
+  const auto lines = analyze_page_lines(document, 0);
+  ASSERT_TRUE(lines.has_value());
+  const std::vector<TextParagraph> paragraphs = group_lines_into_paragraphs(*lines);
+  const auto found = std::ranges::find_if(
+      paragraphs, [](const TextParagraph& p) { return p.text.find("The next three") != std::string::npos; });
+  ASSERT_NE(found, paragraphs.end());
+  EXPECT_NE(found->text.find("three fields perform calculations"), std::string::npos) << found->text;
+  EXPECT_NE(found->text.find("the first two"), std::string::npos) << found->text;
+
+  std::string edited_text = found->text;
+  edited_text.replace(edited_text.find("calculations"), 12, "sums");
+  const auto index = static_cast<std::size_t>(found - paragraphs.begin());
+  const auto result = edit_paragraph(document, 0, index, edited_text, {});
+  ASSERT_TRUE(result.has_value()) << result.error().describe();
+  const std::string after = test::without_ligatures(test::pdftotext(test::save(document)));
+  EXPECT_NE(after.find("fields perform sums"), std::string::npos) << after;
+  EXPECT_NE(after.find("first two"), std::string::npos) << after;
+}
+
 }  // namespace
 }  // namespace quirelet::edit

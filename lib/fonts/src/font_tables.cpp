@@ -87,6 +87,27 @@ const std::array<char32_t, 256>& base_encoding_table(BaseEncoding table) {
   return standard;
 }
 
+std::optional<std::string> glyph_name_text(std::string_view name) {
+  std::u32string text;
+  if (const auto listed = pi::glyph_list_text(name))
+    text = *listed;
+  else if (const auto value = pi::glyph_name_to_unicode(name))
+    text = std::u32string(1, *value);
+  else
+    return std::nullopt;
+  // The Latin ligature characters (U+FB00 ff to U+FB06 st) stand for their letters: an editor
+  // that offers U+FB01 cannot write it back in a standard font, and nobody types it.
+  static constexpr std::array<std::string_view, 7> kLigatureLetters = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+  std::string utf8;
+  for (const char32_t c : text) {
+    if (c >= 0xFB00 && c <= 0xFB06)
+      utf8 += kLigatureLetters[c - 0xFB00];
+    else
+      base::append_utf8(utf8, c);
+  }
+  return utf8;
+}
+
 void apply_differences(const cos::CosArray& differences, std::map<std::uint32_t, std::string>& map) {
   std::uint32_t code = 0;
   for (const cos::CosObject& item : differences) {
@@ -96,15 +117,7 @@ void apply_differences(const cos::CosArray& differences, std::map<std::uint32_t,
     }
     const auto name = item.name();
     if (!name) continue;
-    if (const auto text = pi::glyph_list_text(*name)) {
-      std::string utf8;
-      for (char32_t c : *text) base::append_utf8(utf8, c);
-      map[code] = std::move(utf8);
-    } else if (const auto value = pi::glyph_name_to_unicode(*name)) {
-      std::string utf8;
-      base::append_utf8(utf8, *value);
-      map[code] = std::move(utf8);
-    }
+    if (auto text = glyph_name_text(*name)) map[code] = std::move(*text);
     ++code;
   }
 }

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quirelet/cos/object.hpp"
@@ -27,6 +29,10 @@ enum class BaseEncoding : std::uint8_t { Standard, WinAnsi, MacRoman };
 
 // 256 Unicode values, 0 where a code is unmapped (always so for 0 to 31 and 127).
 [[nodiscard]] const std::array<char32_t, 256>& base_encoding_table(BaseEncoding table);
+
+// The text of a glyph name as the editor reads it (the glyph list, else a uniXXXX reading), a
+// ligature character given as its letters: "fi" gives "fi", not U+FB01.
+[[nodiscard]] std::optional<std::string> glyph_name_text(std::string_view name);
 
 // Walks a /Differences array: a number sets the current code, a known glyph name maps it and
 // moves on; an unknown name only moves on.

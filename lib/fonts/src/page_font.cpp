@@ -8,6 +8,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/pdf-interpret/type1_program.hpp"
 
 namespace quirelet::fonts {
 namespace {
@@ -210,6 +211,22 @@ void read_simple(const cos::CosDocument& document, const cos::CosDictionary& dic
   }
 }
 
+void apply_program_encoding(const cos::CosDocument& document, const cos::CosDictionary& dict,
+                            std::map<std::uint32_t, std::string>& map) {
+  const auto descriptor = dictionary_entry(document, dict, "FontDescriptor");
+  if (!descriptor) return;
+  auto bytes = stream_bytes(document, *descriptor, "FontFile");
+  if (!bytes) return;
+  const auto program = pdf_interpret::Type1Program::create(base::SharedBytes(std::move(*bytes)));
+  if (!program) return;
+  for (std::uint32_t code = 0; code < 256; ++code) {
+    const auto glyph = program->builtin_glyph_for_code(static_cast<std::uint8_t>(code));
+    const auto name = glyph ? program->glyph_name(*glyph) : std::nullopt;
+    if (!name || *name == ".notdef") continue;
+    if (auto text = glyph_name_text(*name)) map[code] = std::move(*text);
+  }
+}
+
 void read_unicode_map(const cos::CosDocument& document, const cos::CosDictionary& dict, PdfFont& font) {
   std::map<std::uint32_t, std::string> map;
   if (!font.composite) {
@@ -236,6 +253,10 @@ void read_unicode_map(const cos::CosDocument& document, const cos::CosDictionary
         map[code] = std::move(text);
       }
     }
+    // Without an Encoding entry the codes are those of the embedded program's own encoding (a
+    // TeX font puts its ligatures at 11 to 15): reading them as the standard encoding lost those
+    // letters from the text the editor offers and writes back.
+    if (encoding == nullptr) apply_program_encoding(document, dict, map);
     if (differences_dict != nullptr) {
       cos::ObjectRef diff_hold;
       const cos::CosObject* differences = resolved(document, differences_dict->get("Differences"), diff_hold);
