@@ -10,7 +10,6 @@
 #include "check_record.hpp"
 #include "commands.hpp"
 #include "page_document.hpp"
-#include "quirelet/pdf-syntax/page_content_faults.hpp"
 #include "quirelet/render/inspection.hpp"
 
 namespace quirelet::cli {
@@ -26,18 +25,9 @@ Findings open_error(const std::string& error_text) {
   return Findings{.status = "open-error:" + error_short_form(error_text), .detail = error_text};
 }
 
-// A page whose content streams cannot be decoded draws blank without failing: each such stream
-// is an entry, as a failed drawing would be.
-void add_content_faults(const render::RenderDocument& document, std::uint64_t page, const std::string& prefix,
-                        std::vector<std::string>& failures) {
-  const pdf_syntax::SyntaxPage* syntax_page = document.parsed() ? document.parsed()->page_at(page) : nullptr;
-  if (syntax_page == nullptr) return;
-  for (const pdf_syntax::ContentStreamFault& fault : pdf_syntax::page_content_faults(syntax_page->dict()))
-    failures.push_back(prefix + pdf_syntax::describe(fault));
-}
-
-// Draws and extracts every page up to the limit on this thread; each failed job is one entry,
-// and so is each content stream of a drawn page that draws nothing.
+// Draws and extracts every page up to the limit on this thread; each failed job is one entry.
+// Only the jobs' own errors count: content the renderer cannot decode draws blank, and the
+// drawing job that succeeded leaves that page ok.
 Findings check_pages(const base::SharedBytes& bytes, const render::DocumentInspection& inspection, float dpi) {
   Findings findings;
   findings.pages = inspection.pages.size();
@@ -56,11 +46,7 @@ Findings check_pages(const base::SharedBytes& bytes, const render::DocumentInspe
     const render::RenderResult extracted = document.run_job(text);
     const std::string number = std::to_string(page + 1);
     if (extracted.error) failures.push_back("p" + number + " text: " + *extracted.error);
-    if (drawn.error) {
-      failures.push_back("p" + number + ": " + *drawn.error);
-    } else {
-      add_content_faults(document, page, "p" + number + ": ", failures);
-    }
+    if (drawn.error) failures.push_back("p" + number + ": " + *drawn.error);
   }
   findings.failed_pages = failures.size();
   findings.status = failures.empty() ? "ok" : "page-errors";

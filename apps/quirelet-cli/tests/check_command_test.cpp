@@ -92,34 +92,21 @@ TEST_F(CheckOneCommand, AnswersWithOneCompactRecord) {
   EXPECT_EQ(got.out.rfind("{\"detail\":\"\",\"failed_pages\":0,\"file\":", 0), 0u) << got.out;
 }
 
-// A page whose content cannot be decoded draws blank without any job failing; the check names
-// the page and the stream, and the file is not ok. A page that decodes stays quiet.
-TEST_F(CheckOneCommand, ContentThatCannotBeDecodedIsAPageError) {
+// A page whose content cannot be decoded draws blank without any job failing; only failed jobs
+// are entries, so such a page is as ok as one that decodes.
+TEST_F(CheckOneCommand, ContentThatCannotBeDecodedLeavesThePageOk) {
   struct Case {
     std::string label;
     std::string contents;  // the page's /Contents and the objects from 5 on
     std::vector<std::string> streams;
-    std::string detail;
   };
   const std::string drawn = "0 0 1 rg 10 10 50 50 re f";
   const Case cases[] = {
-      {"corrupt Flate data",
-       "5 0 R",
-       {"/Filter /FlateDecode|this is not deflate data at all"},
-       "p1: content stream 5 0 R: its data decodes to nothing"},
-      {"a filter no reader knows",
-       "5 0 R",
-       {"/Filter /SecretDecode|" + drawn},
-       "p1: content stream 5 0 R: filter /SecretDecode cannot be decoded"},
-      {"one bad stream of two",
-       "[6 0 R 5 0 R]",
-       {"/Filter /FlateDecode|garbage!", "|" + drawn},
-       "p1: content stream 5 0 R: its data decodes to nothing"},
-      {"a reference to nothing",
-       "9 0 R",
-       {"|" + drawn},
-       "p1: content stream 9 0 R: /Contents is neither a stream nor an array of streams"},
-      {"plain content", "5 0 R", {"|" + drawn}, ""},
+      {"corrupt Flate data", "5 0 R", {"/Filter /FlateDecode|this is not deflate data at all"}},
+      {"a filter no reader knows", "5 0 R", {"/Filter /SecretDecode|" + drawn}},
+      {"one bad stream of two", "[6 0 R 5 0 R]", {"/Filter /FlateDecode|garbage!", "|" + drawn}},
+      {"a reference to nothing", "9 0 R", {"|" + drawn}},
+      {"plain content", "5 0 R", {"|" + drawn}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -136,9 +123,10 @@ TEST_F(CheckOneCommand, ContentThatCannotBeDecodedIsAPageError) {
     const ProgramStreams got = run({"check-one", path});
     ASSERT_EQ(got.exit_code, 0) << got.err;
     const json record = json::parse(got.out);
-    EXPECT_EQ(record["status"], c.detail.empty() ? "ok" : "page-errors");
-    EXPECT_EQ(record["detail"], c.detail);
-    EXPECT_EQ(record["failed_pages"], c.detail.empty() ? 0 : 1);
+    EXPECT_EQ(record["status"], "ok");
+    EXPECT_EQ(record["detail"], "");
+    EXPECT_EQ(record["failed_pages"], 0);
+    EXPECT_EQ(record["pages"], 1);
   }
 }
 
