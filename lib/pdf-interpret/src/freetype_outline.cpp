@@ -55,11 +55,8 @@ int pen_move(const FT_Vector* to, void* user) {
 }
 int pen_line(const FT_Vector* to, void* user) {
   auto& sink = *static_cast<PenSink*>(user);
-  const FixedPoint p = fixed(to);
-  // A line to where the pen already stands draws nothing and would hide the contour's real end.
-  if (p == sink.last) return 0;
-  sink.last = p;
-  sink.pen.line_to(p);
+  sink.last = fixed(to);
+  sink.pen.line_to(sink.last);
   return 0;
 }
 int pen_conic(const FT_Vector* control, const FT_Vector* to, void* user) {

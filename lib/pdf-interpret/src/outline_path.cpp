@@ -2,16 +2,31 @@
 // the contour's start (the close element draws that side).
 #include "quirelet/pdf-interpret/outline_path.hpp"
 
+#include <optional>
+
 namespace quirelet::pdf_interpret {
 namespace {
 
-constexpr double kFixedScale = 1.0 / 65536.0;
+constexpr float kFixedScale = 1.0F / 65536.0F;
+
+// Through a 32-bit float first, as the font-parsing library hands coordinates on: values past
+// 256 units keep only the 24 bits a float holds.
+double to_coordinate(std::int32_t fixed) noexcept {
+  return static_cast<double>(static_cast<float>(fixed) * kFixedScale);
+}
 
 Point to_point(FixedPoint p) noexcept {
-  return {p.x * kFixedScale, p.y * kFixedScale};
+  return {to_coordinate(p.x), to_coordinate(p.y)};
 }
 
 }  // namespace
+
+std::optional<FixedPoint> OutlinePath::pending_end() const noexcept {
+  if (const auto* move = std::get_if<PendingMove>(&pending_)) return move->p;
+  if (const auto* line = std::get_if<PendingLine>(&pending_)) return line->p;
+  if (const auto* curve = std::get_if<PendingCurve>(&pending_)) return curve->p;
+  return std::nullopt;
+}
 
 void OutlinePath::push(bool closing) {
   Pending pending = std::exchange(pending_, std::monostate{});
@@ -37,6 +52,8 @@ void OutlinePath::move_to(FixedPoint p) {
 }
 
 void OutlinePath::line_to(FixedPoint p) {
+  // A line to where the pen already stands draws nothing and would hide the contour's real end.
+  if (pending_end() == p) return;
   push(false);
   pending_ = PendingLine{p};
 }

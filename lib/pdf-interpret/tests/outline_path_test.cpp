@@ -12,8 +12,9 @@ constexpr FixedPoint kA{0, 0};
 constexpr FixedPoint kB{10 << 16, 0};
 constexpr FixedPoint kC{10 << 16, 10 << 16};
 
+// Coordinates pass through a 32-bit float, as the pen converts them.
 Point pt(FixedPoint p) {
-  return {p.x / 65536.0, p.y / 65536.0};
+  return {static_cast<float>(p.x) / 65536.0F, static_cast<float>(p.y) / 65536.0F};
 }
 
 struct CloseCase {
@@ -71,6 +72,23 @@ TEST(OutlinePath, ClosingDropsTheReturnLineAndClosesOnce) {
          pen.close();
        },
        {path_el::MoveTo{pt(kA)}, path_el::CurveTo{pt(kB), pt(kC), pt(kA)}, path_el::ClosePath{}}},
+      {"a second line to the same point is dropped",
+       [](OutlinePath& pen) {
+         pen.move_to(kA);
+         pen.line_to(kB);
+         pen.line_to(kB);
+         pen.line_to(kC);
+         pen.close();
+       },
+       {path_el::MoveTo{pt(kA)}, path_el::LineTo{pt(kB)}, path_el::LineTo{pt(kC)}, path_el::ClosePath{}}},
+      {"a line to where a curve ended is dropped",
+       [](OutlinePath& pen) {
+         pen.move_to(kA);
+         pen.curve_to(kB, kC, kB);
+         pen.line_to(kB);
+         pen.close();
+       },
+       {path_el::MoveTo{pt(kA)}, path_el::CurveTo{pt(kB), pt(kC), pt(kB)}, path_el::ClosePath{}}},
       {"unclosed contour stays open",
        [](OutlinePath& pen) {
          pen.move_to(kA);
@@ -88,6 +106,18 @@ TEST(OutlinePath, ClosingDropsTheReturnLineAndClosesOnce) {
     EXPECT_EQ(path, c.want);
     EXPECT_EQ(pen.contour_open(), c.open_after);
   }
+}
+
+// A float keeps 24 bits: 256 units and one 16.16 step comes out as 256, and the second step
+// survives only below that.
+TEST(OutlinePath, CoordinatesPassThroughAFloat) {
+  Path path;
+  OutlinePath pen(path);
+  pen.move_to({(256 << 16) + 1, (255 << 16) + 1});
+  pen.line_to(kB);
+  pen.finish();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), (PathElement{path_el::MoveTo{{256.0, 255.0 + 1.0 / 65536.0}}}));
 }
 
 }  // namespace

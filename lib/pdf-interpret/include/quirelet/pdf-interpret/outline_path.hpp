@@ -3,6 +3,7 @@
 // pen holds the last one back until the next arrives, so that closing a contour can drop a
 // final line that merely returns to the contour's start.
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -22,6 +23,7 @@ class OutlinePath {
   explicit OutlinePath(Path& path) noexcept : path_(&path) {}
 
   void move_to(FixedPoint p);
+  // A line ending where the pending element ends is dropped.
   void line_to(FixedPoint p);
   void curve_to(FixedPoint c1, FixedPoint c2, FixedPoint p);
   // Emits the pending element in closing mode (a move is dropped, a line back onto the start
@@ -46,6 +48,8 @@ class OutlinePath {
   using Pending = std::variant<std::monostate, PendingMove, PendingLine, PendingCurve>;
 
   void push(bool closing);
+  // Where the pending element ends, when there is one.
+  [[nodiscard]] std::optional<FixedPoint> pending_end() const noexcept;
 
   Path* path_;
   Pending pending_;
