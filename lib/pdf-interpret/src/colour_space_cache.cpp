@@ -59,7 +59,7 @@ std::size_t SharedValueCache::size() const {
 
 std::optional<ColorSpace> load_icc_color_space(const std::shared_ptr<SharedValueCache>& cache, const Fingerprint& key,
                                                const pdf_syntax::SyntaxStream& stream, std::size_t n) {
-  return InterpreterCache::get_or_load<ColorSpace>(*cache, key, [&] { return compute_icc_space(cache, stream, n); });
+  return cache->get_or_insert<ColorSpace>(key, [&] { return compute_icc_space(cache, stream, n); });
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -48,8 +48,8 @@ std::optional<SharedColorSpace> InterpreterCache::get_color_space(const Interpre
   if (!object) return std::nullopt;
   const std::shared_ptr<SharedValueCache>& objects = context.cache.objects;
   if (!objects) return ColorSpace::load(*object, objects);
-  return get_or_load<SharedColorSpace>(*objects, object_key(*object),
-                                       [&] { return ColorSpace::load(*object, objects); });
+  return objects->get_or_insert<SharedColorSpace>(object_key(*object),
+                                                  [&] { return ColorSpace::load(*object, objects); });
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -40,13 +40,12 @@ std::shared_ptr<const Shading> load_shading_object(const pdf_syntax::SyntaxObjec
   const auto* dict = object.as_dict();
   if (dict == nullptr) return nullptr;
   if (!cache) return load_fresh(*dict, nullptr, cache);
-  const std::optional<std::shared_ptr<const Shading>> shared =
-      InterpreterCache::get_or_load<std::shared_ptr<const Shading>>(
-          *cache, shading_key(*dict), [&]() -> std::optional<std::shared_ptr<const Shading>> {
-            auto loaded = load_fresh(*dict, nullptr, cache);
-            if (!loaded) return std::nullopt;
-            return loaded;
-          });
+  const std::optional<std::shared_ptr<const Shading>> shared = cache->get_or_insert<std::shared_ptr<const Shading>>(
+      shading_key(*dict), [&]() -> std::optional<std::shared_ptr<const Shading>> {
+        auto loaded = load_fresh(*dict, nullptr, cache);
+        if (!loaded) return std::nullopt;
+        return loaded;
+      });
   return shared ? *shared : nullptr;
 }
 

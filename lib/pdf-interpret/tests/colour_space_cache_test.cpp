@@ -66,12 +66,11 @@ TEST(SharedValueCache, RemembersResultsAndFailures) {
       return value;
     };
   };
-  EXPECT_EQ(InterpreterCache::get_or_load<int>(cache, {1, 1}, count(5)), 5);
-  EXPECT_EQ(InterpreterCache::get_or_load<int>(cache, {1, 1}, count(6)), 5) << "answered from the entry";
-  EXPECT_EQ(InterpreterCache::get_or_load<int>(cache, {2, 2}, count(std::nullopt)), std::nullopt);
-  EXPECT_EQ(InterpreterCache::get_or_load<int>(cache, {2, 2}, count(7)), std::nullopt) << "the failure is remembered";
-  EXPECT_EQ(InterpreterCache::get_or_load<double>(cache, {1, 1}, [] { return std::optional<double>(1.0); }),
-            std::nullopt)
+  EXPECT_EQ(cache.get_or_insert<int>({1, 1}, count(5)), 5);
+  EXPECT_EQ(cache.get_or_insert<int>({1, 1}, count(6)), 5) << "answered from the entry";
+  EXPECT_EQ(cache.get_or_insert<int>({2, 2}, count(std::nullopt)), std::nullopt);
+  EXPECT_EQ(cache.get_or_insert<int>({2, 2}, count(7)), std::nullopt) << "the failure is remembered";
+  EXPECT_EQ(cache.get_or_insert<double>({1, 1}, [] { return std::optional<double>(1.0); }), std::nullopt)
       << "a value of another type reads as a failure";
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(cache.size(), 2U);
@@ -80,18 +79,18 @@ TEST(SharedValueCache, RemembersResultsAndFailures) {
 TEST(SharedValueCache, ComputationsMayUseTheCacheAndRunUnlocked) {
   auto cache = std::make_shared<SharedValueCache>();
   const auto nested = [&cache] {
-    return InterpreterCache::get_or_load<int>(*cache, {9, 9}, [] { return std::optional<int>(3); })
-        .transform([](int v) { return v + 1; });
+    return cache->get_or_insert<int>({9, 9}, [] { return std::optional<int>(3); }).transform([](int v) {
+      return v + 1;
+    });
   };
-  EXPECT_EQ(InterpreterCache::get_or_load<int>(*cache, {8, 8}, nested), 4);
+  EXPECT_EQ(cache->get_or_insert<int>({8, 8}, nested), 4);
   std::vector<std::thread> threads;
   std::vector<int> seen(8, 0);
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&cache, &seen, t] {
       for (std::uint64_t k = 0; k < 200; ++k) {
-        seen[static_cast<std::size_t>(t)] += InterpreterCache::get_or_load<int>(*cache, {k, 0}, [k] {
-                                               return std::optional<int>(static_cast<int>(k));
-                                             }).value_or(-1000);
+        seen[static_cast<std::size_t>(t)] +=
+            cache->get_or_insert<int>({k, 0}, [k] { return std::optional<int>(static_cast<int>(k)); }).value_or(-1000);
       }
     });
   }

@@ -77,8 +77,8 @@ TEST_F(ResourceCacheTest, MissingNamesAreNotStoredFailuresAre) {
   EXPECT_EQ(cache_.objects->size(), 1U);
   // The stored failure is what answers: a loader run now would succeed, but it is not asked.
   const Fingerprint bad_key = InterpreterCache::object_key(object_of("[/Bogus]"));
-  const auto answer = InterpreterCache::get_or_load<SharedColorSpace>(
-      *cache_.objects, bad_key, [] { return std::optional<SharedColorSpace>(ColorSpace::device_rgb()); });
+  const auto answer = cache_.objects->get_or_insert<SharedColorSpace>(
+      bad_key, [] { return std::optional<SharedColorSpace>(ColorSpace::device_rgb()); });
   EXPECT_FALSE(answer.has_value());
 }
 
@@ -87,8 +87,8 @@ TEST_F(ResourceCacheTest, FamilyNamesAreKeyedByTheirBytes) {
   ASSERT_TRUE(rgb.has_value());
   EXPECT_EQ((*rgb)->kind(), ColorSpaceKind::DeviceRgb);
   bool loaded = false;
-  const auto again = InterpreterCache::get_or_load<SharedColorSpace>(
-      *cache_.objects, InterpreterCache::object_key(object_of("/DeviceRGB")), [&loaded] {
+  const auto again =
+      cache_.objects->get_or_insert<SharedColorSpace>(InterpreterCache::object_key(object_of("/DeviceRGB")), [&loaded] {
         loaded = true;
         return std::optional<SharedColorSpace>();
       });
@@ -113,8 +113,8 @@ TEST_F(ResourceCacheTest, AValueOfAnotherTypeReadsAsNothing) {
   const auto spaces = resources->get_dict("ColorSpace");
   const auto object = spaces->get_object(pdf_syntax::SyntaxName::copy_of(std::string_view("C")));
   ASSERT_TRUE(object.has_value());
-  const auto stored = InterpreterCache::get_or_load<int>(*cache_.objects, InterpreterCache::object_key(*object),
-                                                         [] { return std::optional<int>(7); });
+  const auto stored =
+      cache_.objects->get_or_insert<int>(InterpreterCache::object_key(*object), [] { return std::optional<int>(7); });
   EXPECT_EQ(stored, 7);
   EXPECT_FALSE(get("C").has_value());
 }

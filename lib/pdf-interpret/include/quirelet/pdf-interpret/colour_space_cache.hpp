@@ -1,10 +1,11 @@
 #pragma once
 // The per-job map, safe to share between threads, from a 128-bit fingerprint to a value of any
-// copyable type, remembering failures as well as results (filled through
-// InterpreterCache::get_or_load); and the ICCBased colour-space load
+// copyable type, remembering failures as well as results (filled through get_or_insert); and
+// the ICCBased colour-space load
 // that goes through it, so a profile used many times is decoded and parsed once per job.
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,18 @@ class SharedValueCache {
   void insert(const Fingerprint& key, const std::optional<T>& value) {
     std::lock_guard lock(mutex_);
     map_.insert_or_assign(key, value ? std::optional<std::any>(std::in_place, *value) : std::nullopt);
+  }
+
+  // The remembered answer for `key` when there is one: a copy of the value when it has type T,
+  // nothing when it was a failure or holds another type. Otherwise `compute` runs with no lock
+  // held (it may use the map again, and may take long), and its result, value or failure, is
+  // stored under `key`, replacing whatever another user stored meanwhile, and returned.
+  template <typename T, typename Compute>
+  [[nodiscard]] std::optional<T> get_or_insert(const Fingerprint& key, Compute&& compute) {
+    if (std::optional<std::optional<T>> found = lookup<T>(key)) return std::move(*found);
+    std::optional<T> result = std::invoke(std::forward<Compute>(compute));
+    insert<T>(key, result);
+    return result;
   }
 
   [[nodiscard]] std::size_t size() const;

@@ -41,20 +41,6 @@ struct InterpreterCache {
   // dictionary. Byte-identical source texts share a key.
   [[nodiscard]] static Fingerprint object_key(const pdf_syntax::SyntaxObject& object);
 
-  // The remembered answer of `objects` for `key` when there is one: a copy of the value when it
-  // has type T, nothing when it was a failure or holds another type. Otherwise `loader` runs
-  // with no lock held (it may use the map again, and may take long), and its result, value or
-  // failure, is stored under `key`, replacing whatever another user stored meanwhile, and
-  // returned.
-  template <typename T, typename Loader>
-  [[nodiscard]] static std::optional<T> get_or_load(SharedValueCache& objects, const Fingerprint& key,
-                                                    Loader&& loader) {
-    if (std::optional<std::optional<T>> found = objects.lookup<T>(key)) return std::move(*found);
-    std::optional<T> result = std::invoke(std::forward<Loader>(loader));
-    objects.insert<T>(key, result);
-    return result;
-  }
-
   // The colour space the resource name `name` stands for in `resources` (the innermost level
   // first, then the parents), loaded once per object key into the objects map of the context's
   // cache; none when the name is not there (nothing is stored then) or its object is no colour
