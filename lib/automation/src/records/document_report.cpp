@@ -2,6 +2,7 @@
 
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/records/document_records.hpp"
+#include "quirelet/automation/records/initial_view_texts.hpp"
 #include "quirelet/automation/records/listing_records.hpp"
 
 namespace quirelet::automation {
@@ -50,23 +51,9 @@ Json comment_json(const render::DocumentInspection& inspection, const render::Co
               {"type", comment.subtype}};
 }
 
-std::string_view field_kind_name(const std::optional<render::FieldKind>& kind) {
-  if (!kind) return "Unknown";
-  switch (*kind) {
-    case render::FieldKind::Text: return "Text";
-    case render::FieldKind::CheckBox: return "CheckBox";
-    case render::FieldKind::Radio: return "Radio";
-    case render::FieldKind::PushButton: return "PushButton";
-    case render::FieldKind::Combo: return "Combo";
-    case render::FieldKind::List: return "List";
-    case render::FieldKind::Signature: return "Signature";
-  }
-  return "Unknown";
-}
-
 Json field_json(const render::FieldSummary& field) {
   return Json{{"has_actions", field.has_actions},
-              {"kind", field_kind_name(field.kind)},
+              {"kind", InspectedFieldKind::name(field.kind)},
               {"name", field.name},
               {"page", field.page_index ? Json(*field.page_index + 1) : Json(nullptr)},
               {"tooltip", optional_text(field.tooltip)},

@@ -44,19 +44,33 @@ std::string_view name_at(const std::array<std::string_view, N>& names, std::size
 
 }  // namespace
 
-std::string_view navigation_panel_name(organize::InitialPageMode mode) {
+std::string_view NavigationPanel::name(organize::InitialPageMode mode) {
   return name_at(kNavigation, static_cast<std::size_t>(mode));
 }
 
-std::string_view page_layout_name(organize::InitialPageLayout layout) {
+std::string_view PageLayout::name(organize::InitialPageLayout layout) {
   return name_at(kLayouts, static_cast<std::size_t>(layout));
 }
 
-std::string magnification_name(const organize::InitialMagnification& magnification) {
+std::string Magnification::name(const organize::InitialMagnification& magnification) {
   if (magnification.kind == organize::InitialMagnification::Kind::Percent) {
     return "Percent(" + percent_text(magnification.percent) + ")";
   }
   return std::string(name_at(kMagnifications, static_cast<std::size_t>(magnification.kind)));
+}
+
+std::string_view InspectedFieldKind::name(const std::optional<render::FieldKind>& kind) {
+  if (!kind) return "Unknown";
+  switch (*kind) {
+    case render::FieldKind::Text: return "Text";
+    case render::FieldKind::CheckBox: return "CheckBox";
+    case render::FieldKind::Radio: return "Radio";
+    case render::FieldKind::PushButton: return "PushButton";
+    case render::FieldKind::Combo: return "Combo";
+    case render::FieldKind::List: return "List";
+    case render::FieldKind::Signature: return "Signature";
+  }
+  return "Unknown";
 }
 
 }  // namespace quirelet::automation

@@ -109,9 +109,9 @@ Json initial_view_json(const InitialView& view) {
               {"hide_toolbar", view.hide_toolbar},
               {"hide_window_ui", view.hide_window_ui},
               {"language", view.lang ? Json(*view.lang) : Json(nullptr)},
-              {"layout", page_layout_name(view.page_layout)},
-              {"magnification", magnification_name(view.magnification)},
-              {"navigation", navigation_panel_name(view.page_mode)},
+              {"layout", PageLayout::name(view.page_layout)},
+              {"magnification", Magnification::name(view.magnification)},
+              {"navigation", NavigationPanel::name(view.page_mode)},
               {"page", view.open_page + 1}};
 }
 
