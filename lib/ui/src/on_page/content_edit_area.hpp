@@ -102,7 +102,7 @@ class ContentEditArea {
   void pick_replacement_image(ImageSelection target);
   // The answer of the replace dialog: the first picked file replaces the image; none, or an
   // empty first entry, nothing.
-  [[nodiscard]] PickerCallback replace_image_answer(ImageSelection target);
+  [[nodiscard]] PickerCallback replace_page_image_answer(ImageSelection target);
   void replace_page_image_from_file(ImageSelection target, const std::string& path);
 
   AreaContext& app_;

@@ -348,10 +348,10 @@ void ContentEditArea::pick_replacement_image(ImageSelection target) {
                          [&](const std::string& path) { replace_page_image_from_file(target, path); }))
     return;
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Replace image"),
-                           DocumentBinding::of_active_tab(app_), replace_image_answer(target));
+                           DocumentBinding::of_active_tab(app_), replace_page_image_answer(target));
 }
 
-PickerCallback ContentEditArea::replace_image_answer(ImageSelection target) {
+PickerCallback ContentEditArea::replace_page_image_answer(ImageSelection target) {
   return [this, target](App&, std::vector<std::string> paths) {
     if (!paths.empty() && !paths.front().empty()) replace_page_image_from_file(target, paths.front());
   };
