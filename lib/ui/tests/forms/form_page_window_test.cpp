@@ -1093,6 +1093,24 @@ TEST_F(FormLayoutWindow, AClickedTextFieldOpensWithItsWholeValueSelected) {
   std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values["Line"], "Q");
   EXPECT_EQ(values["Notes"], "Q");
+  // Tab from the field before opens the field of several lines the same way.
+  const auto [lx, ly] = screen(120, 211);
+  ASSERT_TRUE(person->click(lx, ly).has_value());
+  state_when([](const json& s) { return s["active"]["form"]["editing"].is_object(); }, "the editor opens");
+  ASSERT_TRUE(person->tap("Tab").has_value());
+  state_when(
+      [](const json& s) {
+        const json& editing = s["active"]["form"]["editing"];
+        return editing.is_object() && editing["field"] == "Notes";
+      },
+      "Tab opens the next field");
+  ASSERT_TRUE(person->type("R").has_value());
+  const auto [ex, ey] = screen(320, 40);
+  ASSERT_TRUE(person->click(ex, ey).has_value());
+  state_when([](const json& s) { return s["active"]["form"]["editing"].is_null(); }, "the editor closes");
+  values = saved_values();
+  EXPECT_EQ(values["Line"], "Q");
+  EXPECT_EQ(values["Notes"], "R");
 }
 
 TEST_F(FormLayoutWindow, TheFieldListsArrowsMoveAFieldInTheTabOrderWhileAFormIsPrepared) {
