@@ -131,6 +131,7 @@ void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
     const PagePlacement& placement = page.second;
     if (state.text_box && state.text_box->page == page.first) {
       state.text_box_screen = item_rect_on_screen(placement, state.text_box->format.rect);
+      state.text_box_right_edge = std::min(placement.rect.x1, frame.tab.view.viewport_rect.x1);
       const float zoom = placement.rect.width() / std::max(placement.display.width, 1.0F);
       state.text_box_font_pixels = std::clamp(static_cast<float>(state.text_box->format.size) * zoom, 6.0F, 64.0F);
     }

@@ -258,7 +258,11 @@ void ContentEditArea::draw_text_box_editor() {
   const ui::kit::AreaScope area(app_.ui(), area_id.c_str(), {r.x0, r.y0}, ui::kit::Layer::Foreground);
   ImGui::SetWindowFontScale(scale);
   ui::kit::TextAreaOptions options;
-  options.width = std::max(r.width(), 40.0F);
+  // A new box is 200 points wide from the click; opened near the page's right edge it would
+  // run past the pages over the side panel, hiding the Done button there. The field is narrowed
+  // (never below 40) so that it and the button end 6 points inside the page and the view.
+  constexpr float kDoneRoom = 24 + 2;
+  options.width = std::clamp(r.width(), 40.0F, std::max(state.text_box_right_edge - 6 - kDoneRoom - r.x0, 40.0F));
   options.request_focus = std::exchange(box.focus_requested, false);
   const ui::kit::IdGuard opening(state.text_box_opening);
   const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Text box", box.text, options);

@@ -101,6 +101,8 @@ struct ContentEditing {
   // Filled by asking, also while the state is only read.
   mutable UnencodableCache unencodable_cache;
   std::optional<ViewRect> text_box_screen;
+  // The right edge the box may reach on screen: the nearer of its page's and the pages' view's.
+  float text_box_right_edge = 0;
   float text_box_font_pixels = 12;
   bool text_box_had_focus = false;
   // Counts the boxes opened: each is a field of its own to the toolkit, which would otherwise

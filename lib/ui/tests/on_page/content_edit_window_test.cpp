@@ -984,6 +984,48 @@ TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderThe
   EXPECT_EQ(items[0]["text"], "Lodz");
 }
 
+// A box opened by a click close to the page's right edge stays within the page and the pages'
+// view, its Done button too, so a person's pointer reaches the button there.
+TEST_F(ContentEditWindow, ABoxOpenedNearThePageRightEdgeStaysWithinThePage) {
+  json state = start_with_add_text();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  ASSERT_TRUE(person->click(page[2].get<double>() - 60 * scale, page[1].get<double>() + 200 * scale).has_value());
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ASSERT_TRUE(person->type("Edge").has_value());
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "Edge";
+  });
+  const json shown = ok({"state"})["active"];
+  const double right_edge =
+      std::min(shown["pages_on_screen"][0]["rect"][2].get<double>(), shown["viewport"][2].get<double>());
+  // The widgets of the box's own area, by label.
+  std::map<std::string, json> in_box;
+  std::optional<int> inside;
+  const json tree = ok({"inspect", "limit=5000"});
+  for (const json& w : tree["widgets"]) {
+    const int depth = w.value("depth", 0);
+    if (inside && depth <= *inside) inside.reset();
+    if (!inside && w.value("label", "").starts_with("added-text")) inside = depth;
+    if (inside && depth > *inside) in_box[w.value("label", "")] = w;
+  }
+  for (const char* label : {"Text box", "Done adding text"}) {
+    SCOPED_TRACE(label);
+    ASSERT_TRUE(in_box.contains(label));
+    EXPECT_LE(in_box[label]["rect"][2].get<double>(), right_edge);
+  }
+  const json& done = in_box["Done adding text"]["rect"];
+  ASSERT_TRUE(person
+                  ->click((done[0].get<double>() + done[2].get<double>()) / 2,
+                          (done[1].get<double>() + done[3].get<double>()) / 2)
+                  .has_value());
+  state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+  EXPECT_TRUE(state["content_edit"]["text_box"].is_null());
+}
+
 // Typed with a person's keyboard and clicked with a person's pointer: each new box starts empty
 // and takes what is typed next; each click away writes the box that was open, once.
 TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {
