@@ -146,7 +146,10 @@ void ChromeArea::draw_command_palette() {
   std::optional<PaletteTarget> target;
   command_palette_popup(app_.ui(), this->palette(), state_.palette_query, state_.palette_field_focused, results,
                         target);
-  if (!target) return;
+  if (!target) {
+    app_.ui().note_layer_over_modals();
+    return;
+  }
   state_.palette_open = false;
   state_.palette_field_focused = false;
   state_.palette_query.clear();

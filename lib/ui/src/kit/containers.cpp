@@ -237,7 +237,7 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
       closed_by_ = ModalClose::Backdrop;
     }
   }
-  if (topmost && open && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+  if (topmost && open && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && !ui.layer_over_modals() &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     open = false;
     closed_by_ = ModalClose::Escape;

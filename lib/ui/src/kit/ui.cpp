@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/text/arabic_shaping.hpp"
@@ -43,6 +44,7 @@ void Ui::begin_frame(shell::Context& context, std::string window_label) {
   tooltip_layer_.clear();
   modal_last_frame_ = modal_this_frame_;
   modal_this_frame_.reset();
+  layer_over_modals_last_frame_ = std::exchange(layer_over_modals_this_frame_, false);
   const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
   front_popup_.reset();
   if (!popups.empty()) front_popup_ = popups.back().PopupId;

@@ -252,6 +252,42 @@ TEST_F(DialogFramesWindow, EveryEntryOfALongListTakesAClickWhereTheTreeShowsIt) 
   }
 }
 
+// The command palette opened over a dialog takes Escape for itself: one press closes the palette
+// alone, and the dialog behind it keeps what was typed into it.
+TEST_F(DialogFramesWindow, EscapeOverADialogClosesOnlyThePaletteInFront) {
+  open_words(1);
+  auto keys = RealInput::open(server_->display());
+  ASSERT_TRUE(keys.has_value()) << keys.error();
+  ASSERT_TRUE(keys->tap_holding("d", "Control_L").has_value());
+  (void)wait_for("Dialog", "Document Properties");
+  const json title = wait_for("TextInput", "Title");
+  ASSERT_TRUE(title.is_object());
+  ASSERT_TRUE(keys->click(centre_x(title), centre_y(title)).has_value());
+  ASSERT_TRUE(keys->type("XYZ").has_value());
+  const auto typed = [&] {
+    const json field = find("TextInput", "Title");
+    return field.is_object() && field.value("value", "") == "XYZ";
+  };
+  for (int i = 0; i < 100 && !typed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(typed()) << "the Title never showed what was typed";
+  ASSERT_TRUE(keys->tap_holding("k", "Control_L").has_value());
+  for (int i = 0; i < 100 && !ok({"state"})["palette_open"].get<bool>(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(ok({"state"})["palette_open"].get<bool>()) << "Ctrl+K opened no palette over the dialog";
+  ASSERT_TRUE(keys->tap("Escape").has_value());
+  for (int i = 0; i < 100 && ok({"state"})["palette_open"].get<bool>(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const json st = ok({"state"});
+  EXPECT_FALSE(st["palette_open"].get<bool>()) << "Escape left the palette open";
+  EXPECT_FALSE(st["dialog"].is_null()) << "the same Escape closed the dialog behind the palette";
+  EXPECT_TRUE(typed()) << "the dialog lost what was typed into it";
+  // The next Escape is the dialog's.
+  ASSERT_TRUE(keys->tap("Escape").has_value());
+  dialog_gone();
+}
+
 TEST_F(DialogFramesWindow, DialogsOfTheUsualWidthKeepItAndStartTheirBodyUnderTheTitle) {
   open_words(3);
   // An edit makes Revert available.

@@ -213,4 +213,19 @@ std::expected<void, std::string> RealInput::tap(const std::string& key_name) {
   return {};
 }
 
+std::expected<void, std::string> RealInput::tap_holding(const std::string& key_name, const std::string& held_name) {
+  Display* display = connection_->display;
+  const KeyCode code = key_named(display, key_name);
+  const KeyCode held = key_named(display, held_name);
+  if (code == 0) return std::unexpected("no key " + key_name);
+  if (held == 0) return std::unexpected("no key " + held_name);
+  // A millisecond apart: the toolkit reads the modifier as down when the key's press comes.
+  XTestFakeKeyEvent(display, held, True, 1);
+  XTestFakeKeyEvent(display, code, True, 1);
+  XTestFakeKeyEvent(display, code, False, 1);
+  XTestFakeKeyEvent(display, held, False, 1);
+  XSync(display, False);
+  return {};
+}
+
 }  // namespace quirelet::gui

@@ -48,6 +48,8 @@ class RealInput {
   [[nodiscard]] std::expected<void, std::string> type(std::string_view keys);
   // Presses and lets go of the key of that X key name ("Escape", "Return", "F5"...).
   [[nodiscard]] std::expected<void, std::string> tap(const std::string& key_name);
+  // Taps the key of that X key name with the key `held_name` down around it, as Ctrl+K is typed.
+  [[nodiscard]] std::expected<void, std::string> tap_holding(const std::string& key_name, const std::string& held_name);
 
  private:
   // Puts the pointer at (`x`, `y`) in the window's points; sent with what follows.

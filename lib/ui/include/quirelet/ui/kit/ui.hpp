@@ -45,6 +45,10 @@ class Ui {
   // Modal frames: the one drawn last in the previous frame is the topmost.
   void note_modal(std::uint64_t id) { modal_this_frame_ = id; }
   [[nodiscard]] bool is_top_modal(std::uint64_t id) const noexcept { return modal_last_frame_ == id; }
+  // A layer drawn over the dialogs (the command palette) closes on Escape itself: noted in each
+  // frame it stays open, it keeps the dialog under it open on the press that closes the layer.
+  void note_layer_over_modals() noexcept { layer_over_modals_this_frame_ = true; }
+  [[nodiscard]] bool layer_over_modals() const noexcept { return layer_over_modals_last_frame_; }
 
   // How large a modal dialog's body and closing rows came out when last drawn, in points; the
   // next frame fits the body to the window from them.
@@ -72,6 +76,8 @@ class Ui {
   std::vector<ImGuiWindow*> tooltip_layer_;
   std::optional<std::uint64_t> modal_this_frame_;
   std::optional<std::uint64_t> modal_last_frame_;
+  bool layer_over_modals_this_frame_ = false;
+  bool layer_over_modals_last_frame_ = false;
   std::map<std::uint64_t, ModalFit> modal_fits_;
   DialogFooter* footer_ = nullptr;
   // The innermost pop-up open when the frame began, for closing it on Escape at the frame's end.
