@@ -125,32 +125,31 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
   CommentPropertiesDialog& dialog = *state_.properties;
   {
     const FontScope heading(kit_ui, ui::kSemiboldFamily, 18);
-    (void)ui::kit::label(kit_ui,
-                         ui::fill_placeholders(tr("{kind} Properties"),
-                                               {{"kind", tr(subtype_display_name(dialog.comment_properties.kind))}}));
+    (void)ui::kit::label(kit_ui, ui::fill_placeholders(tr("{kind} Properties"),
+                                                       {{"kind", tr(subtype_display_name(dialog.edited.kind))}}));
   }
   ImGui::Dummy(ImVec2(0, 6));
   static constexpr std::string_view kTabs[] = {"Appearance", "General", "Review History"};
   for (std::size_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ImGui::SameLine();
-    const bool on = static_cast<std::size_t>(dialog.comment_properties_tab) == i;
+    const bool on = static_cast<std::size_t>(dialog.tab) == i;
     if (ui::kit::choice_button(kit_ui, tr(kTabs[i]), on, palette,
                                widget_options(true, "comment-tab" + std::to_string(i)))
             .clicked) {
-      dialog.comment_properties_tab = static_cast<CommentPropertiesTab>(i);
+      dialog.tab = static_cast<CommentPropertiesTab>(i);
     }
   }
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
-  switch (dialog.comment_properties_tab) {
-    case CommentPropertiesTab::Appearance: appearance_tab(kit_ui, palette, dialog.comment_properties); break;
-    case CommentPropertiesTab::General: general_tab(kit_ui, dialog.comment_properties); break;
+  switch (dialog.tab) {
+    case CommentPropertiesTab::Appearance: appearance_tab(kit_ui, palette, dialog.edited); break;
+    case CommentPropertiesTab::General: general_tab(kit_ui, dialog.edited); break;
     case CommentPropertiesTab::ReviewHistory:
-      history_tab(kit_ui, palette, session->inspection.annotations, dialog.comment_key());
+      history_tab(kit_ui, palette, session->inspection.annotations, dialog.key);
       break;
   }
   ImGui::Dummy(ImVec2(0, 12));
-  (void)ui::kit::check_box(kit_ui, tr("Locked"), dialog.comment_properties.locked);
+  (void)ui::kit::check_box(kit_ui, tr("Locked"), dialog.edited.locked);
   ImGui::Dummy(ImVec2(0, 8));
   const ConfirmAnswer answer = dialog_button_row(kit_ui, tr("OK"), true, width, palette);
   if (answer.confirmed) outcome.comment_props = true;

@@ -13,9 +13,9 @@ double snap_thickness(double width) noexcept {
 
 std::optional<engine::EditOperation> comment_property_edits(const CommentPropertiesDialog& dialog) {
   using Op = engine::EditOperation;
-  const annot::CommentProperties& was = dialog.comment_properties_unchanged;
-  const annot::CommentProperties& now = dialog.comment_properties;
-  const CommentKey key = dialog.comment_key();
+  const annot::CommentProperties& was = dialog.initial;
+  const annot::CommentProperties& now = dialog.edited;
+  const CommentKey key = dialog.key;
   std::vector<Op> operations;
   if (was.locked && !now.locked) operations.push_back({Op::SetCommentLocked{key.page, key.index, false}});
 

@@ -13,18 +13,16 @@
 
 namespace quirelet::gui {
 
+// The dialog's tabs; the plain name `PropertiesTab` is already the Document Properties tabs' type.
 enum class CommentPropertiesTab : std::uint8_t { Appearance = 0, General = 1, ReviewHistory = 2 };
 
 struct CommentPropertiesDialog {
-  // The editable copy, the values as read (kept for comparison) and the comment they belong to.
-  annot::CommentProperties comment_properties;
-  annot::CommentProperties comment_properties_unchanged;
-  // Which comment: the dialog's own members (the action that opens it calls the pair its target).
-  std::uint64_t comment_properties_page = 0;
-  std::uint64_t comment_properties_index = 0;
-  CommentPropertiesTab comment_properties_tab = CommentPropertiesTab::Appearance;
-
-  [[nodiscard]] CommentKey comment_key() const noexcept { return {comment_properties_page, comment_properties_index}; }
+  // The values as read when the dialog opened (kept for comparison) and the copy the controls change.
+  annot::CommentProperties initial;
+  annot::CommentProperties edited;
+  // Which comment the values belong to.
+  CommentKey key;
+  CommentPropertiesTab tab = CommentPropertiesTab::Appearance;
 };
 
 // Labels of the line endings in the order of their values.

@@ -89,7 +89,8 @@ void CommentsPanelArea::open_comment_properties(CommentKey key) {
   if (session == nullptr || !session->document) return;
   const auto read = annot::read_comment_properties(*session->document, key.page, key.index);
   if (!read) return;
-  state_.properties = CommentPropertiesDialog{*read, *read, key.page, key.index, CommentPropertiesTab::Appearance};
+  state_.properties =
+      CommentPropertiesDialog{.initial = *read, .edited = *read, .key = key, .tab = CommentPropertiesTab::Appearance};
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CommentProps));
 }
 
@@ -147,15 +148,14 @@ json CommentsPanelArea::report() const {
   if (state_.properties) {
     const CommentPropertiesDialog& d = *state_.properties;
     static constexpr std::string_view kTabs[] = {"Appearance", "General", "ReviewHistory"};
-    out["properties"] = {
-        {"comment", key_json(d.comment_key())},
-        {"tab", kTabs[static_cast<std::size_t>(d.comment_properties_tab)]},
-        {"colour", d.comment_properties.color ? json(*d.comment_properties.color) : json(nullptr)},
-        {"opacity", d.comment_properties.opacity},
-        {"border_width", d.comment_properties.border_width ? json(*d.comment_properties.border_width) : json(nullptr)},
-        {"locked", d.comment_properties.locked},
-        {"author", d.comment_properties.author},
-        {"subject", d.comment_properties.subject}};
+    out["properties"] = {{"comment", key_json(d.key)},
+                         {"tab", kTabs[static_cast<std::size_t>(d.tab)]},
+                         {"colour", d.edited.color ? json(*d.edited.color) : json(nullptr)},
+                         {"opacity", d.edited.opacity},
+                         {"border_width", d.edited.border_width ? json(*d.edited.border_width) : json(nullptr)},
+                         {"locked", d.edited.locked},
+                         {"author", d.edited.author},
+                         {"subject", d.edited.subject}};
   }
   if (tab == nullptr) return out;
   const engine::DocumentSession* session = app_.engine().find(tab->document_id);

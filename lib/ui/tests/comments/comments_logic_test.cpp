@@ -362,15 +362,15 @@ TEST(CommentPropertiesLogic, OkBuildsOnlyWhatChangedWithTheLockAroundIt) {
       {"width", false, [](auto& p) { p.border_width = 1.5; }, {look}},
   };
   for (const auto& c : cases) {
-    CommentPropertiesDialog dialog{base, base, 2, 5, CommentPropertiesTab::Appearance};
-    dialog.comment_properties_unchanged.locked = dialog.comment_properties.locked = c.locked_before;
-    c.change(dialog.comment_properties);
+    CommentPropertiesDialog dialog{base, base, {2, 5}, CommentPropertiesTab::Appearance};
+    dialog.initial.locked = dialog.edited.locked = c.locked_before;
+    c.change(dialog.edited);
     EXPECT_EQ(names(comment_property_edits(dialog)), c.kinds) << c.what;
   }
   // Exactly the changed values, for the comment of the dialog.
-  CommentPropertiesDialog dialog{base, base, 2, 5, CommentPropertiesTab::General};
-  dialog.comment_properties.subject = "Review";
-  dialog.comment_properties.opacity = 0.4;
+  CommentPropertiesDialog dialog{base, base, {2, 5}, CommentPropertiesTab::General};
+  dialog.edited.subject = "Review";
+  dialog.edited.opacity = 0.4;
   const auto op = comment_property_edits(dialog);
   ASSERT_TRUE(op);
   const auto& batch = op->get_if<Op::Batch>()->operations;
