@@ -97,13 +97,15 @@ void ToolRail::draw(const DocumentTab& tab) {
   const ui::kit::AreaScope area(ui, "tool_rail",
                                 {tab.view.viewport_rect.x0 + kRailInset, tab.view.viewport_rect.y0 + kRailInset},
                                 ui::kit::Layer::Foreground);
-  // The rail floats over the page on a pane of the window colour with a soft shadow under it.
-  const ui::kit::FrameScope frame(ui, {.fill = color(palette.window),
+  // The canvas that hosts the rail gives its frame: a translucent black pane, so the page shows
+  // through it, darker in the dark theme where a light tint would vanish.
+  const ui::kit::FrameScope frame(ui, {.fill = dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16),
                                        .stroke = color(palette.border),
                                        .stroke_width = 1,
                                        .radius = 10,
                                        .inner_margin = 4,
-                                       .shadow = {2, 10, dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16)}});
+                                       .outer_margin = 0,
+                                       .shadow = {}});
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const auto rail_button = [&](std::string_view id, std::string_view icon, std::string_view hover, bool selected) {
     return glyph_button(ui, palette,

@@ -124,17 +124,36 @@ TEST_F(ToolRailWindow, FloatsInTheCornerAndStartsWithTheFirstToolOfEachGroup) {
   EXPECT_TRUE(shown("Fill & Sign"));
   EXPECT_FALSE(shown("Keep tool selected"));
   EXPECT_EQ(tool(), "select");
-  // The frame's margin beside the buttons is the light theme's window white, whatever lies under.
-  ok({"set", "key=theme", "value=light"});
+  // The frame's margin beside the buttons is what lies under the rail seen through black at the
+  // theme's alpha: the canvas just left of the frame, darkened by that much.
   const int x = static_cast<int>(select["rect"][0].get<double>()) - 2;
   const int y = static_cast<int>((select["rect"][1].get<double>() + select["rect"][3].get<double>()) / 2);
-  std::array<std::uint8_t, 4> margin{};
-  for (int i = 0; i < 40; ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    margin = screenshot("rail.png").at(x, y);
-    if (margin[0] == 255 && margin[1] == 255 && margin[2] == 255) break;
+  const int outside_x = static_cast<int>(state["viewport"][0].get<double>()) + 7;
+  struct Case {
+    const char* theme;
+    int alpha;
+  };
+  for (const Case c : {Case{"light", 0x16}, Case{"dark", 0x50}}) {
+    SCOPED_TRACE(c.theme);
+    ok({"set", "key=theme", "value=" + std::string(c.theme)});
+    std::array<int, 3> expected{};
+    std::array<int, 3> margin{};
+    const auto near = [&] {
+      return std::ranges::all_of(std::array{0, 1, 2}, [&](int i) { return std::abs(margin[i] - expected[i]) <= 3; });
+    };
+    for (int i = 0; i < 40 && (i == 0 || !near()); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const ui::testing::Picture shot = screenshot("rail.png");
+      const auto under = shot.at(outside_x, y);
+      const auto seen = shot.at(x, y);
+      for (int k = 0; k < 3; ++k) {
+        expected[k] = static_cast<int>(std::lround(under[k] * (255.0 - c.alpha) / 255.0));
+        margin[k] = seen[k];
+      }
+    }
+    EXPECT_TRUE(near()) << "margin " << margin[0] << "," << margin[1] << "," << margin[2] << " expected " << expected[0]
+                        << "," << expected[1] << "," << expected[2];
   }
-  EXPECT_EQ((std::array<int, 3>{margin[0], margin[1], margin[2]}), (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST_F(ToolRailWindow, GroupButtonsRunTheirToolThenOpenTheirMenu) {
