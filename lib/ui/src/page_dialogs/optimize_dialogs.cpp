@@ -18,6 +18,9 @@ namespace {
 
 using ui::tr;
 
+// The height of the tallest tab, Discard Objects with its nine boxes.
+constexpr float kOptimizerBodyHeight = 300;
+
 void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
   ui::kit::label(ui, text);
@@ -218,7 +221,14 @@ void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palett
   optimizer_tab_bar(ui, palette, dialog.optimizer_tab);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
+  // Every tab stands in one body as high as the tallest tab, not one fitted to the tab's rows: a
+  // fitted body resizes the centred dialog over the frames after a tab is chosen, which moves the
+  // tab row from under the pointer, so the next click on a tab lands beside it.
+  const float body_top = ImGui::GetCursorPosY();
   draw_optimizer_tab(palette);
+  if (const float used = ImGui::GetCursorPosY() - body_top; used < kOptimizerBodyHeight) {
+    ImGui::Dummy(ImVec2(0, kOptimizerBodyHeight - used - ImGui::GetStyle().ItemSpacing.y));
+  }
   ImGui::Dummy(ImVec2(0, 12));
   optimizer_bottom_row(ui, palette, width, dialog, outcome);
   if (!dialog.optimizer_audit_requested) return;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "glyph_ink.hpp"
 #include "page_dialogs/optimize_job.hpp"
@@ -434,6 +436,37 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
 // percentage, with no detail.
 // In another interface language the audit's rows name their kinds in it: no row keeps the
 // English name of its kind.
+// The tab row stays where it is whichever tab is shown, so a click where a tab was a moment ago
+// still chooses it.
+TEST_F(OptimizeDialogs, TheTabsStayUnderThePointerWhicheverTabIsShown) {
+  open(write("tabs.pdf", ramp_pdf(1, 100)));
+  command("optimize.advanced");
+  dialog_is("Optimize");
+  const auto first = widget_rect("Clean Up");
+  ASSERT_TRUE(first.has_value());
+  for (const char* tab : {"Discard Objects", "Discard User Data", "Clean Up", "Images", "Discard User Data"}) {
+    SCOPED_TRACE(tab);
+    const auto rect = widget_rect(tab);
+    ASSERT_TRUE(rect.has_value());
+    press(tab);
+    state_when([&](const json& s) { return s["optimize"]["tab"] == tab; }, "the click missed the tab");
+    // The dialog settles over a few frames; it must settle where it was (a point of rounding aside).
+    const auto same_place = [&](const std::optional<json>& now) {
+      if (!now) return false;
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (std::abs((*now)[i].get<double>() - (*first)[i].get<double>()) > 1) return false;
+      }
+      return true;
+    };
+    std::optional<json> now;
+    for (int i = 0; i < 20 && !same_place(now); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      now = widget_rect("Clean Up");
+    }
+    EXPECT_TRUE(same_place(now)) << (now ? now->dump() : "gone") << " was " << first->dump();
+  }
+}
+
 TEST_F(OptimizeDialogs, TheSpaceAuditNamesItsKindsInTheInterfaceLanguage) {
   open(write("report.pdf", ramp_pdf(1, 400)));
   ok({"set", "key=language", "value=\"de\""});
