@@ -155,9 +155,9 @@ void ContentEditArea::add_image_to_current_page(std::string name, base::SharedBy
   if (!app_.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(name), std::move(bytes), page})) {
     return;
   }
-  // The new picture comes selected, with the Edit image section beside it.
-  if (app_.active_tool().family != ToolFamily::AddedItems)
-    app_.set_active_tool({ToolFamily::AddedItems, 0}, "edit.text");
+  // The new picture comes selected, with the Edit image section beside it. The tool in hand stays:
+  // the editing page alone lets the picture be moved and edited, and a switch to Add text would
+  // open a text box at the next click.
   app_.show_tools_page("edit");
   state_.selected_item = std::pair{page, before};
 }

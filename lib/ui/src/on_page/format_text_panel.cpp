@@ -200,9 +200,9 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
     }
     apply = paragraph_rows(context, edit.format) || apply;
     if (apply) apply_paragraph_format();
-  } else if (family == ToolFamily::AddedItems && state.document_id == tab->document_id) {
-    // An added item is selected, outlined and edited only under its own tool: under another one
-    // its section would change an item the page no longer shows as selected.
+  } else if (added_items_editable() && state.document_id == tab->document_id) {
+    // An added item is selected, outlined and edited only under its own tool or beside the editing
+    // page: elsewhere its section would change an item the page no longer shows as selected.
     // The panel is drawn before the pages: after an edit of the last frame it reads the items first.
     if (state.items_revision != session->revision && session->document) {
       state.items = edit::read_added_items(*session->document);

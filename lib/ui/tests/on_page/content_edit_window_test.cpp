@@ -1176,6 +1176,7 @@ TEST_F(ContentEditWindow, AnAddedPictureComesSelectedAndItsEditImageSectionTurns
   json state = until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
   EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));
   EXPECT_EQ(state["chrome"]["tools_panel_tool"], "edit");
+  EXPECT_EQ(state["active"]["tool"], "select") << "adding a picture leaves the tool in hand";
   // The crop row ends inside the tools panel, its last field whole.
   json panel;
   json crop_top;
