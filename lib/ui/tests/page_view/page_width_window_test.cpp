@@ -151,15 +151,14 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   const json tool_rail = area("tool_rail");
   ASSERT_TRUE(tool_rail.is_array());
   EXPECT_LT(tool_rail[2].get<double>(), page[0].get<double>()) << tool_rail.dump() << page.dump();
-  // The rail stands on a pane of the window colour: in its margin, inside the border, no canvas
-  // shows through.
+  // The rail stands on a translucent black pane: in its margin, inside the border, the canvas
+  // shows through darkened by the theme's alpha.
   {
-    const ui::Rgba window = ui::palette_for(ok({"state"})["chrome"]["dark"].get<bool>()).window;
-    const double middle = (tool_rail[1].get<double>() + tool_rail[3].get<double>()) / 2;
-    const auto pane = shot.at(static_cast<int>(tool_rail[0].get<double>() + 2.5), static_cast<int>(middle));
-    EXPECT_NEAR(pane[0], window.r, 3);
-    EXPECT_NEAR(pane[1], window.g, 3);
-    EXPECT_NEAR(pane[2], window.b, 3);
+    const int alpha = ok({"state"})["chrome"]["dark"].get<bool>() ? 0x50 : 0x16;
+    const int middle = static_cast<int>((tool_rail[1].get<double>() + tool_rail[3].get<double>()) / 2);
+    const auto pane = shot.at(static_cast<int>(tool_rail[0].get<double>() + 2.5), middle);
+    const auto canvas = shot.at(static_cast<int>(tool_rail[0].get<double>() - 3), middle);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pane[k], canvas[k] * (255.0 - alpha) / 255.0, 3) << k;
   }
   const double bar = 8 * width_zoom / 100 * kScreenPerPdfPoint;
   const double left_bar = page[0].get<double>() + bar / 2;
