@@ -35,7 +35,7 @@ void font_choice_row(const TabContext& tab, TextBoxFormat& working) {
   const std::size_t family = std::min<std::size_t>(static_cast<std::size_t>(working.family), families.size() - 1);
   std::vector<std::string> family_items(families.begin(), families.end());
   std::size_t picked = 0;
-  if (ui::kit::choice_box(tab.ui, "Font family", families[family], family_items, family, picked, 110,
+  if (ui::kit::choice_box(tab.ui, ui::tr("Font family"), families[family], family_items, family, picked, 110,
                           tab.options("format-family"))
           .changed) {
     working.family = static_cast<edit::StandardFamily>(picked);
@@ -43,8 +43,8 @@ void font_choice_row(const TabContext& tab, TextBoxFormat& working) {
   ImGui::SameLine();
   std::vector<std::string> sizes;
   for (const double size : font_size_choices()) sizes.push_back(font_size_label(size));
-  if (ui::kit::choice_box(tab.ui, "Font size", font_size_label(working.size), sizes, listed_font_size(working.size),
-                          picked, 70, tab.options("format-size"))
+  if (ui::kit::choice_box(tab.ui, ui::tr("Font size"), font_size_label(working.size), sizes,
+                          listed_font_size(working.size), picked, 70, tab.options("format-size"))
           .changed) {
     working.size = font_size_choices()[picked];
   }
