@@ -1,6 +1,7 @@
 // The number and text conversions shared by the form-script languages.
 #include "quirelet/js/script_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -42,11 +43,19 @@ std::string number_to_text(double number) {
   if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
   if (number == std::trunc(number) && std::fabs(number) < 1e15)
     return std::to_string(static_cast<std::int64_t>(number));
+  // Twelve places after the point, but never more than the 15 significant digits a double carries
+  // faithfully: past them the places show the binary value's noise, so a sum such as 0.5 + 5 + 1e5 + 0.2
+  // would read 100005.699999999997 where the form means 100005.7 (0.1 + 0.2 reads 0.3 for the same reason).
+  const double magnitude = std::fabs(number);
+  const int whole_digits = magnitude < 1 ? 0 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+  const int places = std::clamp(15 - whole_digits, 0, 12);
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, 12);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, places);
   std::string text(buffer, result.ptr);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  while (!text.empty() && text.back() == '.') text.pop_back();
+  if (places > 0) {
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    while (!text.empty() && text.back() == '.') text.pop_back();
+  }
   if (text.empty() || text == "-0") return "0";
   return text;
 }
