@@ -8,6 +8,8 @@
 #include "fixtures.hpp"
 #include "quirelet/automation/dispatcher.hpp"
 #include "quirelet/automation/records/listing_records.hpp"
+#include "quirelet/automation/records/page_texts.hpp"
+#include "quirelet/engine/engine.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -83,6 +85,33 @@ TEST(TextTools, LineRecordsAreNumberedFromTheStartAndPlacedOnTheShownPage) {
   EXPECT_EQ(images[0].at("image"), 1);
   EXPECT_EQ(images[0].at("kind"), "form");
   EXPECT_EQ(images[0].at("pixels"), Json::array({0, 0}));
+}
+
+// A page's text comes back as the caller's own copy: a page that shows words gives them with one
+// line id and one space flag per character; a page that draws nothing gives three empty lists.
+TEST(TextTools, PageTextIsAnOwnedCopyOfTheJobsText) {
+  testing::PdfBuilder blank;
+  blank.add("<< /Type /Catalog /Pages 2 0 R >>");
+  blank.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  blank.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  ToolSession session;
+  const std::uint64_t worded = fixtures::open_in(session, fixtures::letter_pages(2));
+  const std::uint64_t empty = fixtures::open_in(session, blank.build("/Root 1 0 R"), "blank.pdf");
+
+  render::RenderDocument opened = engine::open_for_reading(*session.engine.find(worded));
+  const auto second = extract_page_text(opened, 1);
+  ASSERT_TRUE(second.has_value()) << second.error();
+  const OwnedPageText& text = *second;
+  EXPECT_EQ(page_text_string(text), "Page 2 hello world");
+  EXPECT_EQ(text.line_ids.size(), text.chars.size());
+  EXPECT_EQ(text.space_before.size(), text.chars.size());
+
+  render::RenderDocument nothing = engine::open_for_reading(*session.engine.find(empty));
+  const auto none = extract_page_text(nothing, 0);
+  ASSERT_TRUE(none.has_value()) << none.error();
+  EXPECT_TRUE(none->chars.empty());
+  EXPECT_TRUE(none->line_ids.empty());
+  EXPECT_TRUE(none->space_before.empty());
 }
 
 }  // namespace

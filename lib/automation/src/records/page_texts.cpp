@@ -18,7 +18,7 @@ constexpr std::size_t kMostWorkers = 8;
 
 struct PageTextRecord {
   std::size_t index = 0;
-  std::expected<render::SharedPageText, std::string> text;
+  std::expected<OwnedPageText, std::string> text;
 };
 
 std::vector<PageTextRecord> extract_serially(const engine::DocumentSession& document,
@@ -51,16 +51,17 @@ std::vector<PageTextRecord> extract_on_workers(const engine::DocumentSession& do
 
 }  // namespace
 
-std::expected<render::SharedPageText, std::string> extract_page_text(render::RenderDocument& document,
-                                                                     std::size_t page_index) {
+std::expected<OwnedPageText, std::string> extract_page_text(render::RenderDocument& document, std::size_t page_index) {
   render::RenderRequest request;
   request.page = page_index;
   request.scale = 1.0f;
   request.text = true;
   render::RenderResult result = document.run_job(request);
   if (result.error) return std::unexpected(*result.error);
-  if (result.text) return std::move(result.text);
-  return std::make_shared<const render::PageText>();
+  if (!result.text) return OwnedPageText{};
+  OwnedPageText owned = *result.text;
+  result.text.reset();
+  return owned;
 }
 
 std::expected<std::vector<render::SharedPageText>, ToolError> extract_page_texts_parallel(
@@ -92,7 +93,7 @@ std::expected<std::vector<render::SharedPageText>, ToolError> extract_page_texts
       return std::unexpected(
           ToolError::failure("page " + std::to_string(record.index + 1) + ": " + record.text.error()));
     }
-    entry.pages[record.index] = std::move(*record.text);
+    entry.pages[record.index] = std::make_shared<const render::PageText>(std::move(*record.text));
   }
   std::vector<render::SharedPageText> texts;
   texts.reserve(indices.size());
