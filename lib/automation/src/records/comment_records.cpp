@@ -152,6 +152,9 @@ Json describe_comment(const engine::DocumentSession& document, const render::Com
               {"type", comment.subtype}};
 }
 
+namespace {
+
+// The record plus `status`, `marked`, `locked` and `replies`, the replies drawn from `all`.
 Json comment_list_item_json(const engine::DocumentSession& document, const render::CommentSummary& comment,
                             const std::vector<render::CommentSummary>& all) {
   const std::vector<const render::CommentSummary*> replies = engine::comment_replies_in_order(all, comment.name);
@@ -179,6 +182,18 @@ Json comment_list_item_json(const engine::DocumentSession& document, const rende
   item["replies"] = std::move(texts);
   item["status"] = std::move(status);
   return item;
+}
+
+}  // namespace
+
+std::optional<Json> CommentListIter::next() {
+  while (position_ < comments_.size()) {
+    const render::CommentSummary& comment = comments_[position_++];
+    if (comment.in_reply_to) continue;
+    if (page_filter_ && comment.page_index != *page_filter_) continue;
+    return comment_list_item_json(document_, comment, comments_);
+  }
+  return std::nullopt;
 }
 
 CommentStyle default_comment_style(std::size_t kind, std::uint8_t sub_kind) {

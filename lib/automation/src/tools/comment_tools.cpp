@@ -16,11 +16,8 @@ ToolResult handle_comment_list(ToolSession& session, const Json& args) {
   const auto comments = list_document_comments(session.engine.sessions, args);
   if (!comments) return std::unexpected(comments.error());
   Json listed = Json::array();
-  for (const render::CommentSummary& comment : *comments) {
-    if (comment.in_reply_to) continue;
-    if (page_filter && comment.page_index != *page_filter) continue;
-    listed.push_back(comment_list_item_json(**document, comment, *comments));
-  }
+  CommentListIter items(*comments, page_filter, **document);
+  while (auto item = items.next()) listed.push_back(std::move(*item));
   const std::size_t count = listed.size();
   return ToolOutputs{Json{{"comments", std::move(listed)}, {"count", count}}};
 }

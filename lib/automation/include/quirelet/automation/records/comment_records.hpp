@@ -37,10 +37,24 @@ struct CommentRef {
                                                                         std::uint64_t page_index);
 
 [[nodiscard]] Json describe_comment(const engine::DocumentSession& document, const render::CommentSummary& comment);
-// The record plus `status`, `marked`, `locked` and `replies`, the replies drawn from `all`.
-[[nodiscard]] Json comment_list_item_json(const engine::DocumentSession& document,
-                                          const render::CommentSummary& comment,
-                                          const std::vector<render::CommentSummary>& all);
+
+// The listed comments, one at a time: each comment that replies to no other (on the filtered page
+// only, when a page is given) as its record plus `status`, `marked`, `locked` and `replies`. The
+// list is borrowed; it is both the sequence walked and the set searched for replies.
+class CommentListIter {
+ public:
+  CommentListIter(const std::vector<render::CommentSummary>& comments, std::optional<std::uint64_t> page_filter,
+                  const engine::DocumentSession& document)
+      : comments_(comments), page_filter_(page_filter), document_(document) {}
+  // The next record; none at the end of the list.
+  [[nodiscard]] std::optional<Json> next();
+
+ private:
+  const std::vector<render::CommentSummary>& comments_;
+  std::optional<std::uint64_t> page_filter_;
+  const engine::DocumentSession& document_;
+  std::size_t position_ = 0;
+};
 
 // The look a new comment takes: colour, optional fill, opacity and line width.
 struct CommentStyle {
