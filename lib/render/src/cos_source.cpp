@@ -23,7 +23,7 @@ ObjectId tolerant_id(cos::ObjectId id) {
 
 bool dictionary_converts(const cos::CosDictionary& value, std::uint32_t depth);
 
-// Whether convert_cos_object(value, depth) succeeds, found without converting anything: its only
+// Whether convert_object(value, depth) succeeds, found without converting anything: its only
 // failure is the depth limit.
 bool converts(const cos::CosObject& value, std::uint32_t depth) {
   if (depth > kMaxConversionDepth) return false;
@@ -47,7 +47,7 @@ bool dictionary_converts(const cos::CosDictionary& value, std::uint32_t depth) {
 
 std::optional<TolerantDictionary::Entry> convert_dictionary_entry(const cos::CosDictEntry& entry, std::uint32_t depth,
                                                                   std::optional<TolerantError>& error_slot) {
-  auto value = convert_cos_object(entry.value, depth + 1);
+  auto value = convert_object(entry.value, depth + 1);
   if (!value) {
     error_slot = std::move(value.error());
     return std::nullopt;
@@ -88,14 +88,14 @@ std::expected<TolerantDictionary, TolerantError> convert_cos_dictionary(const co
 
 std::expected<TolerantObject, TolerantError> convert_entries(const cos::CosObject& value, KeyFilter keys) {
   const cos::CosDictionary* dictionary = value.as_dictionary();
-  if (dictionary == nullptr) return convert_cos_object(value, 0);
-  // At the depth convert_cos_object(value, 0) gives its dictionary.
+  if (dictionary == nullptr) return convert_object(value, 0);
+  // At the depth convert_object(value, 0) gives its dictionary.
   auto converted = convert_entries_of(*dictionary, 1, keys);
   if (!converted) return std::unexpected(std::move(converted.error()));
   return TolerantObject::dictionary(std::move(*converted));
 }
 
-std::expected<TolerantObject, TolerantError> convert_cos_object(const cos::CosObject& value, std::uint32_t depth) {
+std::expected<TolerantObject, TolerantError> convert_object(const cos::CosObject& value, std::uint32_t depth) {
   if (depth > kMaxConversionDepth) return std::unexpected(TolerantError(errors::RecursionLimit{}));
   switch (value.kind()) {
     case cos::CosKind::Null: return TolerantObject::null();
@@ -115,7 +115,7 @@ std::expected<TolerantObject, TolerantError> convert_cos_object(const cos::CosOb
       pdf_reader::TolerantArray items;
       items.reserve(value.as_array()->size());
       for (const cos::CosObject& item : *value.as_array()) {
-        auto converted = convert_cos_object(item, depth + 1);
+        auto converted = convert_object(item, depth + 1);
         if (!converted) return std::unexpected(std::move(converted.error()));
         items.push_back(std::move(*converted));
       }
@@ -174,7 +174,7 @@ std::optional<TolerantObject> CosSource::load_converted(std::uint32_t number, st
     failed_ = true;
     return std::nullopt;
   }
-  auto converted = keys ? convert_entries(**loaded, *keys) : convert_cos_object(**loaded, 0);
+  auto converted = keys ? convert_entries(**loaded, *keys) : convert_object(**loaded, 0);
   loaded->reset();  // the converted copy is all we keep
   if (!converted) {
     failed_ = true;

@@ -88,11 +88,11 @@ class TolerantSource final : public StructureSource {
 
 // Converts an object-layer value into a tolerant value; a value nested more than 100 levels
 // below `depth` 0 fails with RecursionLimit.
-[[nodiscard]] std::expected<TolerantObject, TolerantError> convert_cos_object(const cos::CosObject& value,
-                                                                              std::uint32_t depth);
+[[nodiscard]] std::expected<TolerantObject, TolerantError> convert_object(const cos::CosObject& value,
+                                                                          std::uint32_t depth);
 [[nodiscard]] std::expected<TolerantDictionary, TolerantError> convert_cos_dictionary(const cos::CosDictionary& value,
                                                                                       std::uint32_t depth);
-// As convert_cos_object, with a dictionary given only its entries under `keys`; the entries left out
+// As convert_object, with a dictionary given only its entries under `keys`; the entries left out
 // are still checked, so the conversion fails exactly when the whole one would.
 [[nodiscard]] std::expected<TolerantObject, TolerantError> convert_entries(const cos::CosObject& value, KeyFilter keys);
 // One entry of a dictionary being converted at `depth`: the converted entry, or nothing with

@@ -95,7 +95,7 @@ TEST(StructureSource, ConvertsRealsToSinglePrecisionAndRecordsUnreadableObjects)
 
   cos::CosObject nested = cos::CosArray{};
   for (int i = 0; i < 101; ++i) nested = cos::CosArray{std::move(nested)};
-  const auto converted = convert_cos_object(nested, 0);
+  const auto converted = convert_object(nested, 0);
   ASSERT_FALSE(converted.has_value());
   EXPECT_EQ(converted.error().kind(), pdf_reader::TolerantErrorKind::RecursionLimit);
   cos::CosDictionary outer;
@@ -128,7 +128,7 @@ TEST(StructureSource, ConvertsTheEntriesAskedForAndFailsWhereTheWholeWouldFail) 
     annotation.set("Border", nested(c.unread_nesting));
     annotation.set("Rect", cos::CosArray{cos::CosObject(std::int64_t{1}), cos::CosObject(2.5)});
     const cos::CosObject value(annotation);
-    const auto whole = convert_cos_object(value, 0);
+    const auto whole = convert_object(value, 0);
     const auto asked = convert_entries(value, kKeys);
     EXPECT_EQ(whole.has_value(), c.converts);
     ASSERT_EQ(asked.has_value(), c.converts);
