@@ -132,13 +132,13 @@ InspectionContext build_inspection_context(const StructureSource& source) {
   if (!catalog) return context;
   const TolerantObject* names_entry = lookup(**catalog, "Names");
   if (names_entry == nullptr) return context;
-  const auto* names = std::get_if<TolerantDictionary>(&resolve_or_raw(source, *names_entry).value());
+  const TolerantDictionary* names = resolve_dictionary(source, *names_entry);
   if (names == nullptr) return context;
   const TolerantObject* dests_entry = lookup(*names, "Dests");
   if (dests_entry == nullptr) return context;
   const auto resolved = source.resolve(*dests_entry);
   const TolerantObject& dests_value = resolved ? *resolved->object : *dests_entry;
-  const auto* dests = std::get_if<TolerantDictionary>(&dests_value.value());
+  const TolerantDictionary* dests = dictionary_of(dests_value);
   if (dests == nullptr) return context;
   collect_name_map(context, *dests, resolved ? resolved->id : std::nullopt, context.named_destinations);
   return context;

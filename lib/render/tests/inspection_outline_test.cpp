@@ -65,6 +65,19 @@ TEST(Outline, FollowsNamedDestinationsUpToEightLookups) {
   EXPECT_EQ(old_style.outline.at(0).destination, (Destination{0, DestFitV{72.0F}}));
 }
 
+TEST(Outline, NamedDestinationsAreFoundUnderNamesAndDestsWrittenAsStreams) {
+  // A stream's dictionary counts as a dictionary: /Names (object 7) and its /Dests (object 8)
+  // are streams here.
+  const std::string pdf = build_document(
+      outline_document({"<< /Title (Named) /Dest (n0) >>", "<< /Length 0 /Dests 8 0 R >>\nstream\n\nendstream",
+                        "<< /Length 0 /Names [(n0) [4 0 R /Fit]] >>\nstream\n\nendstream"},
+                       "/Names 7 0 R"));
+  for (const DocumentInspection& inspection : {inspect(pdf), test::collect_tolerant(pdf, 2)}) {
+    ASSERT_EQ(inspection.outline.size(), 1u);
+    EXPECT_EQ(inspection.outline[0].destination, (Destination{1, DestFit{}}));
+  }
+}
+
 TEST(Outline, NamedDestinationTreesThatLoopOrShareObjectsResolveAsWritten) {
   // Root 9 lists itself and node 10 twice; node 10 lists itself and the root. Names "alpha" and
   // "beta" share the destination object 12; "gamma" is in two leaves and the first in tree order
