@@ -26,9 +26,10 @@ std::vector<std::uint8_t> undo_png(const std::vector<std::uint8_t>& data, std::s
     const std::uint8_t* in = data.data() + r * (row_bytes + 1);
     std::uint8_t* row = out.data() + r * row_bytes;
     if (in[0] == 1) {
-      PackedSampleReader input{std::span(in + 1, row_bytes), 0, bpp, 8};
+      PackedSampleReader raw{std::span(in + 1, row_bytes)};
+      PackedSampleReader above{std::span(up, row_bytes)};
       SampleWriter output{std::span(row, row_bytes)};
-      predict_row_left(input, output);
+      predict_row_left(raw, above, zero_pixel(bpp), zero_pixel(bpp), output, bpp, 8);
     } else {
       filters::unfilter_png_row(in[0], in + 1, up, row, row_bytes, bpp);
     }
@@ -42,11 +43,14 @@ std::vector<std::uint8_t> undo_png(const std::vector<std::uint8_t>& data, std::s
 std::vector<std::uint8_t> undo_tiff(const std::vector<std::uint8_t>& data, std::size_t row_bytes, std::size_t rows,
                                     const PredictorParams& params) {
   std::vector<std::uint8_t> out(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(row_bytes * rows));
+  const std::vector<std::uint8_t> zero_row(row_bytes, 0);
+  const SampleList zeros = zero_pixel(params.colors);
   for (std::size_t r = 0; r < rows; ++r) {
-    PackedSampleReader input{std::span(data.data() + r * row_bytes, row_bytes), 0, params.colors,
-                             params.bits_per_component};
+    PackedSampleReader raw{std::span(data.data() + r * row_bytes, row_bytes)};
+    PackedSampleReader above{r == 0 ? std::span(zero_row)
+                                    : std::span<const std::uint8_t>(out.data() + (r - 1) * row_bytes, row_bytes)};
     SampleWriter output{std::span(out.data() + r * row_bytes, row_bytes)};
-    predict_row_left(input, output);
+    predict_row_left(raw, above, zeros, zeros, output, params.colors, params.bits_per_component);
   }
   return out;
 }

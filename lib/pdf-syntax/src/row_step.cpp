@@ -33,39 +33,52 @@ std::optional<SampleList> read_pixel_components(std::span<const std::uint8_t> da
   return pixel;
 }
 
-void predict_row_left(PackedSampleReader& input, SampleWriter& output) {
-  const std::size_t count = input.count;
-  const unsigned width = input.width;
-  if (count == 0 || width == 0 || width > 16) return;
-  output.width = input.width;
+SampleList zero_pixel(std::size_t samples) {
+  SampleList pixel;
+  for (std::size_t i = 0; i < samples; ++i) pixel.push_back(0);
+  return pixel;
+}
+
+void predict_row_left(PackedSampleReader& raw, PackedSampleReader& above, SampleList left, SampleList above_left,
+                      SampleWriter& output, std::size_t samples_per_pixel, std::uint8_t width) {
+  if (samples_per_pixel == 0 || width == 0 || width > 16) return;
+  raw.count = above.count = samples_per_pixel;
+  raw.width = above.width = output.width = width;
+  const bool whole_pixels = left.size() >= samples_per_pixel && above_left.size() >= samples_per_pixel;
   // Whole bytes, the common case, add byte to byte without taking pixels apart.
-  if (width == 8 && input.bit_position % 8 == 0 && output.bit_position % 8 == 0) {
-    const std::size_t in_at = input.bit_position / 8;
-    const std::size_t out_at = output.bit_position / 8;
-    const std::size_t pixels = std::min(input.data.size() - std::min(in_at, input.data.size()),
-                                        output.data.size() - std::min(out_at, output.data.size())) /
-                               count;
-    const std::uint8_t* in = input.data.data() + in_at;
-    std::uint8_t* out = output.data.data() + out_at;
-    for (std::size_t i = 0; i < pixels * count; ++i)
-      out[i] = static_cast<std::uint8_t>(in[i] + (i >= count ? out[i - count] : 0));
-    input.bit_position += std::uint64_t{pixels} * count * 8;
-    output.bit_position += std::uint64_t{pixels} * count * 8;
+  if (width == 8 && whole_pixels && raw.bit_position % 8 == 0 && above.bit_position % 8 == 0 &&
+      output.bit_position % 8 == 0) {
+    const auto bytes_left = [](std::size_t size, std::uint64_t bit) {
+      return size - std::min<std::size_t>(bit / 8, size);
+    };
+    const std::size_t pixels =
+        std::min({bytes_left(raw.data.size(), raw.bit_position), bytes_left(above.data.size(), above.bit_position),
+                  bytes_left(output.data.size(), output.bit_position)}) /
+        samples_per_pixel;
+    const std::uint8_t* in = raw.data.data() + raw.bit_position / 8;
+    std::uint8_t* out = output.data.data() + output.bit_position / 8;
+    const std::size_t spp = samples_per_pixel;
+    for (std::size_t i = 0; i < pixels * spp; ++i)
+      out[i] = static_cast<std::uint8_t>(in[i] + (i >= spp ? out[i - spp] : left[i]));
+    const std::uint64_t bits = std::uint64_t{pixels} * spp * 8;
+    raw.bit_position += bits;
+    above.bit_position += bits;
+    output.bit_position += bits;
     return;
   }
   const std::uint32_t modulus_mask = (1u << width) - 1;
-  SampleList left;
   SampleList pixel;
-  while (read_packed_samples_into(input, pixel)) {
+  SampleList up;
+  while (read_packed_samples_into(raw, pixel) && read_packed_samples_into(above, up)) {
+    const std::size_t samples = std::min({pixel.size(), up.size(), left.size(), above_left.size()});
     const std::uint64_t written_at = output.bit_position;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t sum = std::uint32_t{pixel[i]} + (i < left.size() ? left[i] : 0u);
-      write_sample(output, sum & modulus_mask);
-    }
+    for (std::size_t i = 0; i < samples; ++i) write_sample(output, (std::uint32_t{pixel[i]} + left[i]) & modulus_mask);
     std::uint64_t read_back = written_at;
-    auto written = read_pixel_components(output.data, read_back, input.width, count);
+    auto written = read_pixel_components(output.data, read_back, width, samples);
     if (!written) return;
     left = std::move(*written);
+    // Carried as every row step carries it; the left-neighbour sum itself never reads it.
+    above_left = up;
   }
 }
 

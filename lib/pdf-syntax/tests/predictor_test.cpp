@@ -98,16 +98,39 @@ TEST(ReadPixelComponents, RefusesWhatIsNoPixel) {
   }
 }
 
-// The sum runs pixel by pixel at any component width and stops at the last pixel the input
-// holds whole; what follows is left alone.
+// The sum runs pixel by pixel at any sample width, starts from the left pixel it is given and
+// stops at the last pixel both the row and the row above hold whole; what follows is left alone.
 TEST(AddLeftPixels, SumsWholePixelsOnly) {
-  const Bytes in{0x12, 0x31, 0x11, 0xF0};  // (1,2,3) (1,1,1) and eight bits of no pixel
-  Bytes out(4, 0);
-  PackedSampleReader input{in, 0, 3, 4};
-  SampleWriter output{out};
-  predict_row_left(input, output);
-  EXPECT_EQ(out, (Bytes{0x12, 0x32, 0x34, 0x00}));
-  EXPECT_EQ(output.bit_position, 24u);
+  struct Case {
+    const char* name;
+    Bytes raw;
+    std::size_t above_bytes;
+    std::vector<std::uint16_t> left;
+    std::size_t samples_per_pixel;
+    std::uint8_t width;
+    Bytes want;
+    std::uint64_t written_bits;
+  };
+  const Case cases[] = {
+      // (1,2,3) (1,1,1) and eight bits of no pixel.
+      {"four-bit samples", {0x12, 0x31, 0x11, 0xF0}, 4, {0, 0, 0}, 3, 4, {0x12, 0x32, 0x34, 0x00}, 24},
+      {"bytes wrap modulo 256", {10, 250}, 2, {0}, 1, 8, {10, 4}, 16},
+      {"a given left pixel", {1, 2, 3, 4}, 4, {5, 6}, 2, 8, {6, 8, 9, 12}, 32},
+      {"the row above ends first", {1, 1, 1, 1}, 2, {0}, 1, 8, {1, 2, 0, 0}, 16},
+      {"one-bit samples", {0b10100000}, 1, {1}, 1, 1, {0b00111111}, 8},
+  };
+  for (const Case& c : cases) {
+    SampleList left;
+    for (const std::uint16_t v : c.left) left.push_back(v);
+    const Bytes above_row(c.above_bytes, 0x5A);
+    Bytes out(c.raw.size(), 0);
+    PackedSampleReader raw{c.raw};
+    PackedSampleReader above{above_row};
+    SampleWriter output{out};
+    predict_row_left(raw, above, left, zero_pixel(c.samples_per_pixel), output, c.samples_per_pixel, c.width);
+    EXPECT_EQ(out, c.want) << c.name;
+    EXPECT_EQ(output.bit_position, c.written_bits) << c.name;
+  }
 }
 
 TEST(PackSamples, ScalesAndPacksRows) {

@@ -53,11 +53,17 @@ void write_sample(SampleWriter& writer, std::uint32_t value) noexcept;
                                                               std::uint64_t& bit_position, std::uint8_t width,
                                                               std::size_t count);
 
-// The running sum of PNG Sub and the TIFF predictor over one row: each pixel of `input`
-// (`input.count` components of `input.width` bits) has the pixel written just before it added,
-// component by component modulo 2^width, and is written at `output`; the first pixel has
-// zeros to its left. Stops at the first pixel the input does not hold whole.
-void predict_row_left(PackedSampleReader& input, SampleWriter& output);
+// A pixel of `samples` zero samples: the left and above-left pixels of a row's first pixel.
+[[nodiscard]] SampleList zero_pixel(std::size_t samples);
+
+// The running sum of PNG Sub and the TIFF predictor over one row: each pixel of `raw`
+// (`samples_per_pixel` samples of `width` bits) has the pixel to its left added, sample by sample
+// modulo 2^width, and is written at `output`; `left` is the pixel before the first (zeros at a
+// row's start) and each pixel written becomes the next one's left pixel. `above` walks the row
+// above in step, `above_left` the pixel before it; a pixel has as many samples as the shortest of
+// the four. Stops at the first pixel that `raw` or `above` does not hold whole.
+void predict_row_left(PackedSampleReader& raw, PackedSampleReader& above, SampleList left, SampleList above_left,
+                      SampleWriter& output, std::size_t samples_per_pixel, std::uint8_t width);
 
 enum class PackSamplesError : std::uint8_t {
   BadParameters,  // BitsPerComponent outside 1..32, or no components, width or height
