@@ -17,12 +17,15 @@ constexpr std::uint32_t kEnd = 257;
 constexpr std::uint32_t kFirstFree = 258;
 
 // Four fixed arrays of 4096 entries: the prefix entry's code, the last byte, the first byte
-// and the length of each entry's string.
+// and the length of each entry's string (0 for the clear and end codes, which spell nothing).
+// `size` is the table's length, the code the next entry takes. Each string is its prefix entry
+// plus one byte, so no entry owns a copy of its bytes.
 struct LzwTable {
   std::array<std::uint16_t, kTableSize> prefix;
   std::array<std::uint8_t, kTableSize> last;
   std::array<std::uint8_t, kTableSize> first;
   std::array<std::uint16_t, kTableSize> length;
+  std::uint32_t size = kFirstFree;
 
   LzwTable() {
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -31,6 +34,8 @@ struct LzwTable {
       first[i] = static_cast<std::uint8_t>(i);
       length[i] = 1;
     }
+    length[kClear] = 0;
+    length[kEnd] = 0;
   }
 
   // Writes the string of `code` back to front into `dest` (length[code] bytes).
@@ -44,16 +49,24 @@ struct LzwTable {
   }
 };
 
-// Appends the string of `previous` followed by `byte` as entry `next` while the table holds
-// fewer than 4096 entries; the new entry's code, or none when the table is full.
-std::optional<std::uint32_t> lzw_table_add(LzwTable& table, std::uint32_t& next, std::uint32_t previous,
-                                           std::uint8_t byte) noexcept {
-  if (next >= kTableSize) return std::nullopt;
-  table.prefix[next] = static_cast<std::uint16_t>(previous);
-  table.last[next] = byte;
-  table.first[next] = table.first[previous];
-  table.length[next] = static_cast<std::uint16_t>(table.length[previous] + 1);
-  return next++;
+// A view of one table entry: its code, and the length and first byte of the string it spells.
+struct LzwEntryView {
+  std::uint32_t code = 0;
+  std::uint16_t length = 0;
+  std::uint8_t first = 0;
+};
+
+// Appends the string of `previous` followed by `byte` while the table holds fewer than 4096
+// entries; a view of the new entry, or none when the table is full or `previous` is past the
+// table's length or spells nothing.
+std::optional<LzwEntryView> lzw_table_add(LzwTable& table, std::uint32_t previous, std::uint8_t byte) noexcept {
+  if (previous >= table.size || table.length[previous] == 0 || table.size >= kTableSize) return std::nullopt;
+  const std::uint32_t code = table.size++;
+  table.prefix[code] = static_cast<std::uint16_t>(previous);
+  table.last[code] = byte;
+  table.first[code] = table.first[previous];
+  table.length[code] = static_cast<std::uint16_t>(table.length[previous] + 1);
+  return LzwEntryView{code, table.length[code], table.first[code]};
 }
 
 constexpr std::uint32_t width_for(std::uint32_t n) noexcept {
@@ -81,7 +94,6 @@ LzwExpansion expand_lzw(std::span<const std::uint8_t> data, bool early_change, s
     return false;
   };
 
-  std::uint32_t next = kFirstFree;
   std::uint32_t width = 9;
   bool have_previous = false;
   std::uint32_t previous = 0;
@@ -105,7 +117,7 @@ LzwExpansion expand_lzw(std::span<const std::uint8_t> data, bool early_change, s
     bits_read += width;
 
     if (code == kClear) {
-      next = kFirstFree;
+      table->size = kFirstFree;
       width = 9;
       have_previous = false;
       continue;
@@ -115,18 +127,18 @@ LzwExpansion expand_lzw(std::span<const std::uint8_t> data, bool early_change, s
     if (!have_previous) {
       if (code > 255) return ended(LzwEnd::BadCode, code);
       if (!emit(code)) return ended(LzwEnd::LimitReached);
-    } else if (code < next) {
+    } else if (code < table->size) {
       if (!emit(code)) return ended(LzwEnd::LimitReached);
-      (void)lzw_table_add(*table, next, previous, table->first[code]);
-    } else if (code == next) {  // code <= 4095, so next < 4096 here and the entry is added
-      (void)lzw_table_add(*table, next, previous, table->first[previous]);
+      (void)lzw_table_add(*table, previous, table->first[code]);
+    } else if (code == table->size) {  // code <= 4095, so the table has room and the entry is added
+      (void)lzw_table_add(*table, previous, table->first[previous]);
       if (!emit(code)) return ended(LzwEnd::LimitReached);
     } else {
       return ended(LzwEnd::BadCode, code);
     }
     previous = code;
     have_previous = true;
-    width = width_for(next + early);
+    width = width_for(table->size + early);
   }
 }
 
