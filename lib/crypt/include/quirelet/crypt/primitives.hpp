@@ -20,6 +20,12 @@ using ByteView = std::span<const std::uint8_t>;
 // RC4: the key schedule over the whole key, then the keystream XORed onto the data. The same
 // call encrypts and decrypts. An empty key leaves the data unchanged.
 [[nodiscard]] Bytes rc4(ByteView key, ByteView data);
+// Its two steps, for callers that take them apart: the state after the key schedule (the
+// identity permutation for an empty key), and the keystream of a scheduled state XORed onto
+// `data` (the state is taken by value: each call starts at the keystream's first byte).
+using Rc4State = std::array<std::uint8_t, 256>;
+[[nodiscard]] Rc4State rc4_key_schedule(ByteView key);
+void rc4_xor_keystream(Rc4State state, std::span<std::uint8_t> data);
 
 // Whether a CBC call adds (encrypting) or strips (decrypting) PKCS #7 padding.
 enum class Padding : std::uint8_t { None, Pkcs7 };

@@ -43,7 +43,7 @@ namespace quirelet::pdf_reader {
                                                                        ByteView file_key);
 
 // RC4's state after the key schedule; the key has 1 to 256 bytes.
-using Rc4State = std::array<std::uint8_t, 256>;
+using Rc4State = std::array<std::uint8_t, 256>;  // the same type as the crypt library's
 [[nodiscard]] Rc4State rc4_schedule(ByteView key);
 // Sixteen bytes XORed with the keystream of a freshly scheduled state.
 [[nodiscard]] std::array<std::uint8_t, 16> rc4_apply_block(const Rc4State& state, ByteView block);
