@@ -136,8 +136,8 @@ Jbig2Result<HalftoneRegionHeader> parse_halftone_region_header(std::span<const s
   return header;
 }
 
-Jbig2Result<void> decode_halftone_region(const HalftoneRegionHeader& header, const PatternDictionary& dictionary,
-                                         Jbig2Bitmap& target, std::vector<std::uint8_t>& context_buffer) {
+Jbig2Result<void> render_halftone(const HalftoneRegionHeader& header, const PatternDictionary& dictionary,
+                                  Jbig2Bitmap& target, std::vector<std::uint8_t>& context_buffer) {
   if (!grid_within_work_limits(header, dictionary, target))
     return fail(Jbig2ErrorKind::LimitError, LimitDetail::GridTooLarge);
   const auto values = decode_gray_values(header, dictionary, target, context_buffer);
@@ -154,12 +154,12 @@ Jbig2Result<void> decode_halftone_region(const HalftoneRegionHeader& header, con
   return {};
 }
 
-Jbig2Result<DecodedRegion> decode_halftone_region_segment(const HalftoneRegionHeader& header,
-                                                          const PatternDictionary& dictionary,
-                                                          std::vector<std::uint8_t>& context_buffer) {
+Jbig2Result<DecodedRegion> decode_halftone_region(const HalftoneRegionHeader& header,
+                                                  const PatternDictionary& dictionary,
+                                                  std::vector<std::uint8_t>& context_buffer) {
   auto bitmap = Jbig2Bitmap::create(header.region.width, header.region.height, header.hdefpixel);
   if (!bitmap) return std::unexpected(bitmap.error());
-  const auto decoded = decode_halftone_region(header, dictionary, *bitmap, context_buffer);
+  const auto decoded = render_halftone(header, dictionary, *bitmap, context_buffer);
   if (!decoded) return std::unexpected(decoded.error());
   bitmap->x = static_cast<std::int32_t>(header.region.x);
   bitmap->y = static_cast<std::int32_t>(header.region.y);

@@ -121,13 +121,13 @@ Jbig2Result<void> run_halftone_region(const Jbig2Segment& segment, Jbig2Context&
   if (!header) return std::unexpected(header.error());
   if (is_immediate(segment.type) && covers_untouched_page(context, header->region) &&
       direct_painted_region(context, header->hdefpixel, header->region.external_operator)) {
-    if (auto done = decode_halftone_region(*header, *stored->dictionary, context.page, context.context_buffer); !done) {
+    if (auto done = render_halftone(*header, *stored->dictionary, context.page, context.context_buffer); !done) {
       return done;
     }
     context.page_untouched = false;
     return {};
   }
-  auto region = decode_halftone_region_segment(*header, *stored->dictionary, context.context_buffer);
+  auto region = decode_halftone_region(*header, *stored->dictionary, context.context_buffer);
   if (!region) return std::unexpected(region.error());
   finish_region(context, segment, std::move(*region));
   return {};

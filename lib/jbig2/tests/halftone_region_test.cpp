@@ -108,7 +108,7 @@ TEST(HalftoneRegion, DrawsEveryOperatorOnBothPaths) {
       const auto header = parse_halftone_region_header(w.bytes());
       ASSERT_TRUE(header.has_value());
       std::vector<std::uint8_t> contexts;
-      const auto region = decode_halftone_region_segment(*header, dictionary, contexts);
+      const auto region = decode_halftone_region(*header, dictionary, contexts);
       ASSERT_TRUE(region.has_value());
 
       Jbig2Bitmap want = *Jbig2Bitmap::create(64, 10, black);
@@ -135,7 +135,7 @@ TEST(HalftoneRegion, SkipsCellsOutsideTheRegion) {
   ASSERT_TRUE(header.has_value());
   const PatternDictionary dictionary = four_patterns();
   std::vector<std::uint8_t> contexts;
-  const auto region = decode_halftone_region_segment(*header, dictionary, contexts);
+  const auto region = decode_halftone_region(*header, dictionary, contexts);
   ASSERT_TRUE(region.has_value());
   Jbig2Bitmap want = *Jbig2Bitmap::create(16, 16);
   for (std::uint32_t i = 0; i < values.size(); ++i) {
@@ -166,7 +166,7 @@ TEST(HalftoneRegion, MmrPlanesFollowEachOther) {
   dictionary.pattern_height = 1;
   for (const std::string_view row : {"..", "#.", ".#", "##"}) dictionary.patterns.push_back(picture({row}));
   std::vector<std::uint8_t> contexts;
-  const auto region = decode_halftone_region_segment(*header, dictionary, contexts);
+  const auto region = decode_halftone_region(*header, dictionary, contexts);
   ASSERT_TRUE(region.has_value());
   EXPECT_EQ(rows_of(region->bitmap), (std::vector<std::string>{".#.#", "....", ".#.#"}));
 }
@@ -185,7 +185,7 @@ TEST(HalftoneRegion, GrayValueBeyondThePatterns) {
   dictionary.pattern_height = 1;
   dictionary.patterns.push_back(picture({"#"}));
   std::vector<std::uint8_t> contexts;
-  EXPECT_EQ(decode_halftone_region_segment(*header, dictionary, contexts).error(),
+  EXPECT_EQ(decode_halftone_region(*header, dictionary, contexts).error(),
             (Jbig2Error{Jbig2ErrorKind::RegionError, 3}));
   BitWriter damaged;
   testing::region_info(damaged, 4, 4);
@@ -193,8 +193,7 @@ TEST(HalftoneRegion, GrayValueBeyondThePatterns) {
   damaged.code("0000001");  // no T.6 code
   const auto bad = parse_halftone_region_header(damaged.bytes());
   ASSERT_TRUE(bad.has_value());
-  EXPECT_EQ(decode_halftone_region_segment(*bad, dictionary, contexts).error(),
-            (Jbig2Error{Jbig2ErrorKind::RegionError, 2}));
+  EXPECT_EQ(decode_halftone_region(*bad, dictionary, contexts).error(), (Jbig2Error{Jbig2ErrorKind::RegionError, 2}));
 }
 
 TEST(HalftoneRegion, EmptyGridKeepsTheDefaultPixel) {
@@ -205,7 +204,7 @@ TEST(HalftoneRegion, EmptyGridKeepsTheDefaultPixel) {
   ASSERT_TRUE(header.has_value());
   const PatternDictionary dictionary = four_patterns();
   std::vector<std::uint8_t> contexts;
-  const auto region = decode_halftone_region_segment(*header, dictionary, contexts);
+  const auto region = decode_halftone_region(*header, dictionary, contexts);
   ASSERT_TRUE(region.has_value());
   EXPECT_EQ(rows_of(region->bitmap), (std::vector<std::string>{"#####", "#####"}));
 }
@@ -218,7 +217,7 @@ TEST(HalftoneRegion, WorkOutOfProportionToTheRegionIsRefused) {
     grid(w, 0, hgw, hgh, 0, 0, hrx, 0);
     const auto header = parse_halftone_region_header(w.bytes());
     std::vector<std::uint8_t> contexts;
-    return decode_halftone_region_segment(*header, dictionary, contexts);
+    return decode_halftone_region(*header, dictionary, contexts);
   };
   // 16 million cells over a 16 × 16 region: refused before any plane is decoded.
   EXPECT_EQ(decode(16, 16384, 1024, 256).error(), (Jbig2Error{Jbig2ErrorKind::LimitError, 1}));

@@ -33,10 +33,8 @@ struct GenericRegionHeader {
 [[nodiscard]] Jbig2Result<GenericRegionHeader> parse_generic_region_header(std::span<const std::uint8_t> data,
                                                                            bool length_unknown) noexcept;
 
-// The entry points keep the names every region decoder of this library uses (the _segment one
-// allocates, the plain one decodes into a given bitmap, results are Jbig2Bitmap and DecodedRegion);
-// they are also known as decode_generic_region and decode_generic_into, with Bitmap and
-// RegionBitmap, where decode_generic_region would name the allocating one.
+// The generic region's two entry points: the _segment one allocates, the plain one decodes into
+// a given bitmap (the page, on the whole-page path); results are Jbig2Bitmap and DecodedRegion.
 
 // Allocates the region bitmap (LimitError 0 beyond the limits) and decodes into it.
 [[nodiscard]] Jbig2Result<DecodedRegion> decode_generic_region_segment(const GenericRegionHeader& header,

@@ -33,21 +33,18 @@ struct HalftoneRegionHeader {
 // LimitError 1 (checked before the grid origin is read). Borrows `data`.
 [[nodiscard]] Jbig2Result<HalftoneRegionHeader> parse_halftone_region_header(std::span<const std::uint8_t> data);
 
-// Named like the other region decoders of this library (see generic_region.hpp): this one is
-// also known as render_halftone, and the _segment one below as decode_halftone_region.
 // Draws the region into `target`, which already holds HDEFPIXEL everywhere and has the
 // region's size (the page on the whole-page path): gray-scale decoding, then the patterns
 // placed on the grid with HCOMBOP. A gray value not below the pattern count: RegionError 3,
 // with the cells drawn so far left in the target; MMR failure: RegionError 2. The context
 // buffer is reused for arithmetic planes.
-[[nodiscard]] Jbig2Result<void> decode_halftone_region(const HalftoneRegionHeader& header,
-                                                       const PatternDictionary& dictionary, Jbig2Bitmap& target,
-                                                       std::vector<std::uint8_t>& context_buffer);
+[[nodiscard]] Jbig2Result<void> render_halftone(const HalftoneRegionHeader& header, const PatternDictionary& dictionary,
+                                                Jbig2Bitmap& target, std::vector<std::uint8_t>& context_buffer);
 
 // Makes the region bitmap filled with HDEFPIXEL (LimitError 0 beyond the limits), draws the
 // region into it and returns it at the region's place with the external operator.
-[[nodiscard]] Jbig2Result<DecodedRegion> decode_halftone_region_segment(const HalftoneRegionHeader& header,
-                                                                        const PatternDictionary& dictionary,
-                                                                        std::vector<std::uint8_t>& context_buffer);
+[[nodiscard]] Jbig2Result<DecodedRegion> decode_halftone_region(const HalftoneRegionHeader& header,
+                                                                const PatternDictionary& dictionary,
+                                                                std::vector<std::uint8_t>& context_buffer);
 
 }  // namespace quirelet::jbig2
