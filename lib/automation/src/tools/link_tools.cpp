@@ -108,7 +108,8 @@ ArgResult<annot::LinkStyle> read_link_style(const Json& args, annot::LinkStyle s
     const std::string word = value->get<std::string>();
     const auto* known =
         std::ranges::find(kWords, std::string_view(word), &std::pair<std::string_view, annot::LinkHighlight>::first);
-    if (known == std::end(kWords)) return std::unexpected(ToolError::invalid_argument("unknown highlight " + word));
+    if (known == std::end(kWords))
+      return std::unexpected(ToolError::invalid_argument("unknown highlight " + quote_text(word)));
     style.highlight = known->second;
   }
   return style;
