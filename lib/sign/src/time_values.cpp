@@ -31,7 +31,7 @@ std::string UtcDateTime::to_text() const {
          padded(minute, 2) + ":" + padded(second, 2) + " UTC";
 }
 
-UtcDateTime utc_datetime_from_unix(std::int64_t seconds) {
+UtcDateTime UtcDateTime::from_unix_seconds(std::int64_t seconds) {
   std::int64_t days = seconds / 86400;
   std::int64_t second_of_day = seconds - days * 86400;
   if (second_of_day < 0) {
@@ -82,7 +82,7 @@ std::optional<UtcDateTime> pdf_date_to_utc(std::string_view text) {
   const std::int64_t offset = hours * 3600 + minutes * 60;
   const std::int64_t local = days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600LL + t.minute * 60LL +
                              static_cast<std::int64_t>(t.second);
-  return utc_datetime_from_unix(mark == '+' ? local - offset : local + offset);
+  return UtcDateTime::from_unix_seconds(mark == '+' ? local - offset : local + offset);
 }
 
 Bytes encode_der_time(const UtcDateTime& time) {

@@ -288,7 +288,7 @@ TEST(TimeValues, DerTimesAndUnixSeconds) {
       {1709164800, {2024, 2, 29, 0, 0, 0}}, {4102444799, {2099, 12, 31, 23, 59, 59}},
       {-1, {1969, 12, 31, 23, 59, 59}},
   };
-  for (const Case& c : cases) EXPECT_EQ(utc_datetime_from_unix(c.seconds), c.expected) << c.seconds;
+  for (const Case& c : cases) EXPECT_EQ(UtcDateTime::from_unix_seconds(c.seconds), c.expected) << c.seconds;
   EXPECT_EQ((UtcDateTime{999, 1, 2, 3, 4, 5}).to_text(), "0999.01.02 03:04:05 UTC");
   EXPECT_EQ((UtcDateTime{2024, 13, 2, 3, 4, 5}).to_text(), "2024.13.02 03:04:05 UTC");
 }

@@ -38,7 +38,7 @@ inline Certificate load_pem_certificate(Scratch& scratch, const std::string& nam
 }
 
 inline UtcDateTime now() {
-  return utc_datetime_from_unix(static_cast<std::int64_t>(std::time(nullptr)));
+  return UtcDateTime::from_unix_seconds(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 inline UtcDateTime plus_seconds(const UtcDateTime& t, std::int64_t delta) {
@@ -49,7 +49,7 @@ inline UtcDateTime plus_seconds(const UtcDateTime& t, std::int64_t delta) {
   tm.tm_hour = static_cast<int>(t.hour);
   tm.tm_min = static_cast<int>(t.minute);
   tm.tm_sec = static_cast<int>(t.second);
-  return utc_datetime_from_unix(static_cast<std::int64_t>(timegm(&tm)) + delta);
+  return UtcDateTime::from_unix_seconds(static_cast<std::int64_t>(timegm(&tm)) + delta);
 }
 
 }  // namespace quirelet::sign::test

@@ -110,7 +110,7 @@ std::expected<Json, ToolError> create_digital_id(ToolSession& session, const Jso
 
   const std::uint64_t now = session.engine.now_seconds();
   const sign::Bytes serial = sign::new_id_serial(name, now);
-  const sign::UtcDateTime start = sign::utc_datetime_from_unix(static_cast<std::int64_t>(now));
+  const sign::UtcDateTime start = sign::UtcDateTime::from_unix_seconds(static_cast<std::int64_t>(now));
   auto certificate = sign::create_self_signed_certificate(subject, *key, start, clamp_validity_years(*years), serial);
   if (!certificate) return std::unexpected(ToolError::from_sign_error(certificate.error()));
 

@@ -132,7 +132,7 @@ std::expected<NewDigitalId, std::string> make_new_digital_id(const DigitalIdSetu
   if (!key) return std::unexpected(key.error().fmt());
   const sign::DistinguishedName subject =
       sign::build_subject_name(setup.name, setup.organizational_unit, setup.organization, setup.email, setup.country);
-  const sign::UtcDateTime start = sign::utc_datetime_from_unix(static_cast<std::int64_t>(now));
+  const sign::UtcDateTime start = sign::UtcDateTime::from_unix_seconds(static_cast<std::int64_t>(now));
   auto certificate =
       sign::create_self_signed_certificate(subject, *key, start, kValidityYears, sign::new_id_serial(setup.name, now));
   if (!certificate) return std::unexpected(certificate.error().fmt());

@@ -37,10 +37,11 @@ struct UtcDateTime {
 
   // "YYYY.MM.DD hh:mm:ss UTC".
   [[nodiscard]] std::string to_text() const;
-};
 
-// Seconds since 1970 as a UTC date and time: proleptic Gregorian calendar, days of 86,400 seconds.
-[[nodiscard]] UtcDateTime utc_datetime_from_unix(std::int64_t seconds);
+  // Seconds since 1970 as a UTC date and time: proleptic Gregorian calendar, days of 86,400
+  // seconds.
+  [[nodiscard]] static UtcDateTime from_unix_seconds(std::int64_t seconds);
+};
 
 // Byte strings of a DER element's content owned or viewed: joined OCTET STRING segments need
 // their own buffer, the primitive form is a view.
