@@ -67,7 +67,7 @@ Json mcp_initialize(const McpServer& server, const Json& params) {
       {"instructions", std::move(instructions)}};
 }
 
-Json make_rpc_error_response(Json id, int code, std::string message) {
+RpcResponse make_rpc_error_response(Json id, int code, std::string message) {
   return Json{
       {"error", Json{{"code", code}, {"message", std::move(message)}}}, {"id", std::move(id)}, {"jsonrpc", "2.0"}};
 }
@@ -83,7 +83,7 @@ McpOutcome mcp_dispatch(McpServer& server, std::string_view method, const Json& 
   return std::unexpected(RpcError{kRpcMethodNotFound, "method not found: " + std::string(method)});
 }
 
-std::optional<Json> mcp_parse_request(McpServer& server, const Json& request) {
+std::optional<RpcResponse> mcp_parse_request(McpServer& server, const Json& request) {
   if (!request.is_object()) {
     return make_rpc_error_response(nullptr, kRpcInvalidRequest, "expected a JSON-RPC request object");
   }
@@ -96,14 +96,17 @@ std::optional<Json> mcp_parse_request(McpServer& server, const Json& request) {
   }
   // Notifications (no id) are never run, whatever their method.
   if (!id) return std::nullopt;
-  // Taken by reference: a request's parameters may be most of a long line.
+  // The parameters are borrowed: they may be most of a long line.
   static const Json kNoParams;
   const auto params_member = request.find("params");
-  const Json& params = params_member == request.end() ? kNoParams : *params_member;
-  const std::string& name = method->get_ref<const std::string&>();
-  McpOutcome outcome = name == "tools/call" ? call_tool_guarded(server, params) : mcp_dispatch(server, name, params);
-  if (!outcome) return make_rpc_error_response(*id, outcome.error().code, std::move(outcome.error().message));
-  return Json{{"id", *id}, {"jsonrpc", "2.0"}, {"result", std::move(*outcome)}};
+  RpcRequest call{*id, method->get_ref<const std::string&>(),
+                  params_member == request.end() ? &kNoParams : &*params_member};
+  McpOutcome outcome = call.method == "tools/call" ? call_tool_guarded(server, *call.params)
+                                                   : mcp_dispatch(server, call.method, *call.params);
+  if (!outcome) {
+    return make_rpc_error_response(std::move(call.id), outcome.error().code, std::move(outcome.error().message));
+  }
+  return RpcResponse{{"id", std::move(call.id)}, {"jsonrpc", "2.0"}, {"result", std::move(*outcome)}};
 }
 
 std::optional<std::string> handle_mcp_line(McpServer& server, std::string_view line) {

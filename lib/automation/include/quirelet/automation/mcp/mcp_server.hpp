@@ -20,6 +20,18 @@ struct McpServer {
   bool compact = false;
 };
 
+// One request as read from its line: the id, copied unchanged into the reply; the method name;
+// the parameters, null when the line has none (borrowed from the parsed line).
+struct RpcRequest {
+  Json id;
+  std::string_view method;
+  const Json* params = nullptr;
+};
+
+// One reply line: "id", "jsonrpc" "2.0" and "result", or "error" {code, message}, "id" and
+// "jsonrpc" (members in ascending order, as every object of the server's JSON).
+using RpcResponse = Json;
+
 struct RpcError {
   int code = 0;
   std::string message;
@@ -50,10 +62,10 @@ inline constexpr std::size_t kMcpLineLimit = std::size_t{16} << 20;
 // fails: a line that is not JSON gets the -32700 reply.
 [[nodiscard]] std::optional<std::string> handle_mcp_line(McpServer& server, std::string_view line);
 // Checks one parsed request, runs it and builds its reply; none when no reply is due.
-[[nodiscard]] std::optional<Json> mcp_parse_request(McpServer& server, const Json& request);
+[[nodiscard]] std::optional<RpcResponse> mcp_parse_request(McpServer& server, const Json& request);
 // Runs one method by its exact name.
 [[nodiscard]] McpOutcome mcp_dispatch(McpServer& server, std::string_view method, const Json& params);
-[[nodiscard]] Json make_rpc_error_response(Json id, int code, std::string message);
+[[nodiscard]] RpcResponse make_rpc_error_response(Json id, int code, std::string message);
 // tools/call with internal faults turned into a failed tool result, so the server keeps going.
 [[nodiscard]] McpOutcome call_tool_guarded(McpServer& server, const Json& params);
 // The guard itself: the outcome of `run`, or the failed tool result "internal error: {text}"
