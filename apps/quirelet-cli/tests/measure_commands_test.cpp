@@ -126,6 +126,31 @@ TEST_F(MeasureCommands, ScriptMeasuresListsExportsAndSaves) {
   EXPECT_EQ(reread_steps[1].at("measurements"), all.at("measurements"));
 }
 
+// Measurement annotations that cannot be read are listed as unsupported, by their page and their
+// index among the page's annotations, and a page filter keeps only that page's.
+TEST_F(MeasureCommands, UnreadableMeasurementsAreListedAsUnsupported) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [6 0 R 5 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Line /IT /LineDimension /Rect [0 0 10 10] /L [0 0 10 10] >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /Rect [20 20 40 40] >>");
+  write("u.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "u.pdf"}},
+    {"tool": "measure_list", "args": {"doc": 1}},
+    {"tool": "measure_list", "args": {"doc": 1, "page": 2}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 3u) << run.out;
+  const Json first{{"index", 1}, {"page", 1}, {"reason", "measurement has no scale"}};
+  const Json second{{"index", 2}, {"page", 2}, {"reason", "measurement has no scale"}};
+  EXPECT_EQ(steps[1].at("count"), 0);
+  EXPECT_EQ(steps[1].at("unsupported"), Json::array({first, second}));
+  EXPECT_EQ(steps[2].at("unsupported"), Json::array({second}));
+}
+
 TEST_F(MeasureCommands, BadArgumentsAreRefusedWithTheirMessages) {
   write("a.pdf", drawing_pages());
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "a.pdf"}}, )";

@@ -20,6 +20,27 @@ using Op = engine::EditOperation;
 
 constexpr std::string_view kDefaultAuthor = "Vellumor";
 
+// The measurements the list could not read, one "unsupported" entry at a time: those of one page
+// when a page is given, else every one. The problem list is borrowed.
+class MeasureProblemIter {
+ public:
+  MeasureProblemIter(const std::vector<measure::SkippedMeasurement>& problems, std::optional<std::uint64_t> page)
+      : problems_(problems), page_(page) {}
+  std::optional<Json> next() {
+    while (position_ < problems_.size()) {
+      const measure::SkippedMeasurement& problem = problems_[position_++];
+      if (page_ && problem.page != *page_) continue;
+      return Json{{"page", problem.page + 1}, {"index", problem.index + 1}, {"reason", problem.message}};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const std::vector<measure::SkippedMeasurement>& problems_;
+  std::optional<std::uint64_t> page_;
+  std::size_t position_ = 0;
+};
+
 ArgResult<measure::MeasureScale> scale_at_first_vertex(const engine::DocumentSession& document,
                                                        const MeasurementPoints& points) {
   if (points.vertices.empty()) return std::unexpected(ToolError::failure("measurement needs points"));
@@ -128,10 +149,8 @@ ToolResult handle_measure_list(ToolSession& session, const Json& args) {
     measurements.push_back(std::move(*item));
   }
   Json unsupported = Json::array();
-  for (const measure::SkippedMeasurement& skipped : list.skipped) {
-    if (filter && skipped.page != *filter) continue;
-    unsupported.push_back(Json{{"page", skipped.page + 1}, {"index", skipped.index + 1}, {"reason", skipped.message}});
-  }
+  MeasureProblemIter problems(list.skipped, filter);
+  while (auto problem = problems.next()) unsupported.push_back(std::move(*problem));
   const std::size_t count = measurements.size();
   return ToolOutputs{Json{{"count", count},
                           {"measurements", std::move(measurements)},
