@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "image_transfer.hpp"
 #include "image_unpack.hpp"
@@ -72,14 +73,37 @@ Reduction reduction_for(std::uint32_t width, std::uint32_t height, DecodeHint hi
 struct DecodePair {
   float min = 0;
   float max = 1;
+  // As floats: a NaN equals nothing.
+  friend bool operator==(const DecodePair&, const DecodePair&) = default;
 };
+// One (min, max) pair per colour component of an image's samples.
+using DecodeArray = std::vector<DecodePair>;
+
+// The Decode array an image without one is read with: [0, 2^bits - 1] for an Indexed space,
+// [0 100] and the a and b ranges for Lab, one [0 1] pair for a Pattern space, [0 1] per component
+// for every other space.
+DecodeArray default_decode_array(const ColorSpace& space, float bits) {
+  if (space.as<pdf_interpret::IndexedSpace>() != nullptr) return {{0.0F, std::exp2(bits) - 1.0F}};
+  if (const auto* lab = space.as<pdf_interpret::LabSpace>()) {
+    return {{0.0F, 100.0F}, {lab->range[0], lab->range[1]}, {lab->range[2], lab->range[3]}};
+  }
+  if (space.kind() == pdf_interpret::ColorSpaceKind::Pattern) return {{0.0F, 1.0F}};
+  return DecodeArray(space.component_count(), DecodePair{0.0F, 1.0F});
+}
+
+// The default with min and max of every pair swapped.
+DecodeArray inverted_decode_array(const ColorSpace& space, float bits) {
+  DecodeArray pairs = default_decode_array(space, bits);
+  for (DecodePair& pair : pairs) std::swap(pair.min, pair.max);
+  return pairs;
+}
 
 // The Decode array ("D" first) as whole pairs of numbers; none when absent.
-std::optional<std::vector<DecodePair>> read_decode(const pdf_syntax::SyntaxDict& dict) {
+std::optional<DecodeArray> read_decode(const pdf_syntax::SyntaxDict& dict) {
   auto array = dict.get_array("D");
   if (!array) array = dict.get_array("Decode");
   if (!array) return std::nullopt;
-  std::vector<DecodePair> pairs;
+  DecodeArray pairs;
   auto it = array->iter();
   while (const auto lo = it.next_f32()) {
     const auto hi = it.next_f32();
@@ -199,8 +223,7 @@ void keep_decoded_components(std::vector<std::uint8_t>& samples, std::uint32_t c
 
 // Decode arrays of colour images other than Indexed remap each component linearly; samples the
 // array has no pair for are dropped.
-void apply_decode_array(std::vector<std::uint8_t>& samples, std::uint32_t components,
-                        const std::vector<DecodePair>& decode) {
+void apply_decode_array(std::vector<std::uint8_t>& samples, std::uint32_t components, const DecodeArray& decode) {
   if (components == 0) return;
   keep_decoded_components(samples, components, decode.size());
   components = static_cast<std::uint32_t>(std::min<std::size_t>(components, decode.size()));
@@ -298,27 +321,21 @@ std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const s
 // Whether an image's samples would be drawn as they are, or through its space's conversion of
 // bytes: 8 bits in a device or ICC space, with no transfer and a Decode array of the space's
 // default [0 1] pairs, or of [1 0] pairs.
-bool direct_image(const ColorSpace& space, std::uint8_t bits, const std::optional<std::vector<DecodePair>>& decode,
-                  bool transfer) {
+bool direct_image(const ColorSpace& space, std::uint8_t bits, const std::optional<DecodeArray>& decode, bool transfer) {
   if (bits != 8 || transfer || !space.supports_byte_conversion()) return false;
   if (!decode) return true;
-  if (decode->size() != space.component_count()) return false;
-  const auto all = [&](float lo, float hi) {
-    return std::ranges::all_of(*decode, [&](const DecodePair& p) { return p.min == lo && p.max == hi; });
-  };
-  return all(0.0F, 1.0F) || all(1.0F, 0.0F);
+  const auto depth = static_cast<float>(bits);
+  return *decode == default_decode_array(space, depth) || *decode == inverted_decode_array(space, depth);
 }
 
 // Lab samples in the space's own units, L, a and b, through their Decode pairs (by default 0 to
 // 100 and the space's ranges), then RGB. Components without a pair yield no value, which
 // shortens the image to the rows its values fill (`height` changes), the last padded with 0.
 // Black where the conversion fails.
-std::optional<std::vector<std::uint8_t>> lab_to_rgb(const ColorSpace& space, const pdf_interpret::LabSpace& lab,
-                                                    const std::vector<std::uint8_t>& samples, std::uint32_t width,
-                                                    std::uint32_t& height,
-                                                    const std::optional<std::vector<DecodePair>>& decode) {
-  const std::vector<DecodePair> pairs = decode.value_or(
-      std::vector<DecodePair>{{0.0F, 100.0F}, {lab.range[0], lab.range[1]}, {lab.range[2], lab.range[3]}});
+std::optional<std::vector<std::uint8_t>> lab_to_rgb(const ColorSpace& space, const std::vector<std::uint8_t>& samples,
+                                                    std::uint32_t width, std::uint32_t& height,
+                                                    const std::optional<DecodeArray>& decode) {
+  const DecodeArray pairs = decode.value_or(default_decode_array(space.without_pattern(), 8.0F));
   const std::size_t kept = std::min<std::size_t>(3, pairs.size());
   std::vector<float> values;
   values.reserve(samples.size() / 3 * kept + kept);
@@ -344,7 +361,7 @@ std::optional<AlphaMask> mask_alpha(const ImageXObject& mask, DecodeHint hint) {
   auto raw = decode_samples(mask, 1, hint, true, false);
   if (!raw) return std::nullopt;
   AlphaMask alpha{std::move(raw->bytes), raw->width, raw->height, mask.interpolate, raw->scale_x, raw->scale_y};
-  std::vector<DecodePair> decode = read_decode(mask.stream.dict).value_or(std::vector<DecodePair>{{0.0F, 1.0F}});
+  DecodeArray decode = read_decode(mask.stream.dict).value_or(DecodeArray{{0.0F, 1.0F}});
   // A stencil paints where its decoded value is 0: its coverage is 1 - v, which is v through the
   // pair taken from 1.
   if (mask.image_mask) {
@@ -481,8 +498,8 @@ std::optional<RasterImage> load_image_xobject(const ImageXObject& image, DecodeH
   const auto decode = read_decode(dict);
   const auto kind = space->without_pattern().kind();
   std::optional<std::vector<std::uint8_t>> rgb;
-  if (const auto* lab = space->without_pattern().as<pdf_interpret::LabSpace>()) {
-    rgb = lab_to_rgb(*space, *lab, samples, raw->width, height, decode);
+  if (space->without_pattern().as<pdf_interpret::LabSpace>() != nullptr) {
+    rgb = lab_to_rgb(*space, samples, raw->width, height, decode);
   } else {
     std::optional<DecodePair> index_decode;
     if (decode && space->as<pdf_interpret::IndexedSpace>()) {
