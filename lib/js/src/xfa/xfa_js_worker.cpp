@@ -213,6 +213,12 @@ void declare_node_names(duk_context* ctx, duk_idx_t global, const XfaScriptHost&
   }
 }
 
+// xfa.resolveNodes: the resolver that gives every match, from the node the running script
+// belongs to as the run's host holds it.
+void make_resolve_nodes_function(duk_context* ctx) {
+  detail::make_resolve_function(ctx, detail::xfa_host_of(ctx).current_node, true);
+}
+
 void install_xfa_globals(duk_context* ctx, const XfaEventTexts& event, const XfaPageInfo& page,
                          const XfaScriptHost& host, std::string_view source) {
   using namespace detail;
@@ -240,7 +246,7 @@ void install_xfa_globals(duk_context* ctx, const XfaEventTexts& event, const Xfa
   put(ctx, xfa, "template", kReadOnly);
   make_resolve_function(ctx, current, false);
   put(ctx, xfa, "resolveNode", kReadOnly);
-  make_resolve_function(ctx, current, true);
+  make_resolve_nodes_function(ctx);
   put(ctx, xfa, "resolveNodes", kReadOnly);
   define_functions(ctx, xfa, {{"recalculate", request_recalculate, 1}, {"remerge", request_relayout, 0}});
 
