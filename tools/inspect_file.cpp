@@ -45,8 +45,8 @@ json inspection_json(const DocumentInspection& inspection) {
   out["file_size"] = inspection.file_size;
   out["encrypted"] = inspection.encrypted;
   out["tagged"] = inspection.tagged;
-  out["has_javascript"] = inspection.has_scripts;
-  out["xfa"] = inspection.xfa_dynamic ? json(*inspection.xfa_dynamic) : json(nullptr);
+  out["has_javascript"] = inspection.has_javascript;
+  out["xfa"] = inspection.xfa ? json(*inspection.xfa) : json(nullptr);
   out["info"] = {{"title", optional_text(inspection.title)},     {"author", optional_text(inspection.author)},
                  {"subject", optional_text(inspection.subject)}, {"keywords", optional_text(inspection.keywords)},
                  {"creator", optional_text(inspection.creator)}, {"producer", optional_text(inspection.producer)}};

@@ -31,7 +31,7 @@ json optional_text(const std::optional<std::string>& text) {
 // the engine cannot open the bytes or made no layout of them.
 json xfa_layout_of(const render::DocumentInspection& inspection, const base::SharedBytes& bytes,
                    const std::optional<std::string>& password) {
-  if (!inspection.xfa_dynamic || !*inspection.xfa_dynamic) return nullptr;
+  if (!inspection.xfa || !*inspection.xfa) return nullptr;
   engine::Engine engine;
   const auto id = engine.open_bytes("info.pdf", bytes, password);
   if (!id) return nullptr;
@@ -51,7 +51,7 @@ json summary_of(const render::DocumentInspection& inspection, const std::string&
         json::array({static_cast<double>(inspection.pages[0].width), static_cast<double>(inspection.pages[0].height)});
   }
   json xfa = nullptr;
-  if (inspection.xfa_dynamic) xfa = *inspection.xfa_dynamic ? "dynamic" : "static";
+  if (inspection.xfa) xfa = *inspection.xfa ? "dynamic" : "static";
   // The object type keeps its keys sorted, which is the order the summary is printed in.
   return json{
       {"annotations", inspection.annotations.size()},
@@ -64,7 +64,7 @@ json summary_of(const render::DocumentInspection& inspection, const std::string&
       {"file", path_text(path)},
       {"file_size", inspection.file_size},
       {"first_page_pt", first_page},
-      {"javascript", inspection.has_scripts},
+      {"javascript", inspection.has_javascript},
       {"layers", inspection.layers.size()},
       {"links", inspection.links.size()},
       {"page_labels", labels},

@@ -118,7 +118,7 @@ void run_opening_form_scripts(FormProcessing& forms) {
 }  // namespace
 
 void process_forms_on_open(FormProcessing& forms) {
-  if (!forms.state.inspection.xfa_dynamic) return;
+  if (!forms.state.inspection.xfa) return;
   const auto* document = std::get_if<cos::CosDocument>(&forms.state.document);
   if (document == nullptr) return;
   std::optional<xfa::XfaLayoutRecord> record;
@@ -127,7 +127,7 @@ void process_forms_on_open(FormProcessing& forms) {
   } catch (...) {
     record.reset();
   }
-  if (*forms.state.inspection.xfa_dynamic && !record) {
+  if (*forms.state.inspection.xfa && !record) {
     lay_out_dynamic_form(forms, *document);
   } else {
     forms.xfa_layout = std::move(record);

@@ -65,7 +65,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
 
   // Only an XFA form's opening warnings are worth keeping across rebuilds.
   std::vector<std::string> notices;
-  if (state.inspection.xfa_dynamic) notices = state.inspection.warnings;
+  if (state.inspection.xfa) notices = state.inspection.warnings;
 
   DocumentSession session;
   auto* document = std::get_if<cos::CosDocument>(&state.document);

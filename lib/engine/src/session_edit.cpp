@@ -100,7 +100,7 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   const EditKind kind = edit_kind(operation);
   // A viewer that reads only the XFA data must see the fields as this edit left them.
   std::vector<std::string> data_notices;
-  if (session->inspection.xfa_dynamic && kind != EditKind::Comments) {
+  if (session->inspection.xfa && kind != EditKind::Comments) {
     auto written = write_back_xfa_data(work, context.xfa_state);
     if (!written) return std::unexpected(std::move(written.error()));
     data_notices = std::move(*written);

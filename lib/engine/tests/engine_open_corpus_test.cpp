@@ -63,7 +63,7 @@ TEST(EngineOpenCorpus, OpensWhatInspectionReads) {
       EXPECT_FALSE(session.read_only_reason->empty());
     }
     EXPECT_NE(session.render, nullptr);
-    if (!session.inspection.xfa_dynamic) {
+    if (!session.inspection.xfa) {
       EXPECT_TRUE(session.notices.empty());
     }
   }

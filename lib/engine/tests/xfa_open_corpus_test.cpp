@@ -25,7 +25,7 @@ TEST(XfaOpenCorpus, DynamicFormsOpenLaidOut) {
                                       std::nullopt);
     if (!id) continue;
     const DocumentSession& session = *engine.find(*id);
-    if (!session.inspection.xfa_dynamic || !*session.inspection.xfa_dynamic || !session.document) continue;
+    if (!session.inspection.xfa || !*session.inspection.xfa || !session.document) continue;
     if (!xfa::read_xfa_template(*session.document)) continue;
     ASSERT_TRUE(session.xfa_layout) << (session.notices.empty() ? "" : session.notices.back());
     EXPECT_EQ(session.inspection.pages.size(), session.xfa_layout->pages);

@@ -72,7 +72,7 @@ std::optional<LinkTarget> read_link_action(const InspectionContext& context, con
     return LinkTarget(std::move(*destination));
   }
   if (*type == "SetOCGState") return read_ocg_state_action(source, *action);
-  if (*type == "JavaScript") inspection.has_scripts = true;
+  if (*type == "JavaScript") inspection.has_javascript = true;
   return LinkAction{*type};
 }
 

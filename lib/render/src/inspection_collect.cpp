@@ -48,7 +48,7 @@ void collect_fields(const InspectionContext& context, const TolerantDictionary& 
     }
   }
   for (const FieldSummary& field : inspection.fields) {
-    if (field.has_actions) inspection.has_scripts = true;
+    if (field.has_actions) inspection.has_javascript = true;
   }
 }
 
@@ -58,7 +58,7 @@ void collect_xfa(const StructureSource& source, const TolerantDictionary& catalo
     if (const auto* value = std::get_if<bool>(&resolve_or_raw(source, *entry).value())) needs_rendering = *value;
   }
   const TolerantDictionary* form = acro_form(source, catalog);
-  if (form != nullptr && form->has("XFA")) inspection.xfa_dynamic = needs_rendering || inspection.fields.empty();
+  if (form != nullptr && form->has("XFA")) inspection.xfa = needs_rendering || inspection.fields.empty();
 }
 
 const TolerantDictionary* oc_properties(const StructureSource& source, const TolerantDictionary& catalog) {
@@ -104,7 +104,7 @@ void collect_embedded_files(const InspectionContext& context, const TolerantDict
       }
     }
   }
-  if (names->has("JavaScript")) inspection.has_scripts = true;
+  if (names->has("JavaScript")) inspection.has_javascript = true;
 }
 
 }  // namespace

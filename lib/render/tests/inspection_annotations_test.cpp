@@ -94,7 +94,7 @@ TEST(Annotations, ReadsLinkTargets) {
       {"(http://example.org/\xE9)"});
   ASSERT_EQ(inspection.links.size(), 4u);
   EXPECT_EQ(std::get<LinkAction>(inspection.links[0].target).type, "JavaScript");
-  EXPECT_TRUE(inspection.has_scripts);
+  EXPECT_TRUE(inspection.has_javascript);
   EXPECT_EQ(std::get<LinkAction>(inspection.links[1].target).type, "Launch");
   EXPECT_EQ(std::get<LinkUri>(inspection.links[2].target).uri, "http://example.org/\xEF\xBF\xBD");
   const SetOcgState& state = std::get<SetOcgState>(inspection.links[3].target);
@@ -139,7 +139,7 @@ TEST(Annotations, ListsAttachmentsFromAnnotationsAndTheNameTree) {
   // A Name key gives an empty name unless the file specification names the file.
   EXPECT_EQ(inspection.attachments[3].name, "");
   EXPECT_EQ(std::get<EmbeddedFileOrigin>(inspection.attachments[3].origin).key_bytes, testing::byte_vector("NameKey"));
-  EXPECT_TRUE(inspection.has_scripts);
+  EXPECT_TRUE(inspection.has_javascript);
   // Both file-attachment annotations are comments too.
   EXPECT_EQ(inspection.annotations.size(), 2u);
 }

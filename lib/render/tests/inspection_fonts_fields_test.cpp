@@ -90,7 +90,7 @@ TEST(Fields, JoinsNamesAndInheritsTypeAndFlags) {
   EXPECT_EQ(inspection.fields[2].kind, FieldKind::Radio);
   EXPECT_EQ(inspection.fields[2].value, "On");
   EXPECT_EQ(inspection.fields[2].page_index, 0u);  // found through the page's /Annots
-  EXPECT_TRUE(inspection.has_scripts);
+  EXPECT_TRUE(inspection.has_javascript);
 }
 
 TEST(Fields, DerivesKindsAndValues) {
@@ -125,9 +125,9 @@ TEST(Fields, StopsBelowDepthThirtyTwoAndMarksXfa) {
   chain.push_back("<< /T (leaf) /FT /Tx >>");
   EXPECT_TRUE(inspect_fields("4 0 R", chain).fields.empty());
 
-  EXPECT_EQ(inspect_fields("", {}, "", "/XFA 4 0 R").xfa_dynamic, true);
-  EXPECT_EQ(inspect_fields("4 0 R", {"<< /T (a) /FT /Tx >>"}, "", "/XFA 5 0 R").xfa_dynamic, false);
-  EXPECT_EQ(inspect_fields("4 0 R", {"<< /T (a) /FT /Tx >>"}).xfa_dynamic, std::nullopt);
+  EXPECT_EQ(inspect_fields("", {}, "", "/XFA 4 0 R").xfa, true);
+  EXPECT_EQ(inspect_fields("4 0 R", {"<< /T (a) /FT /Tx >>"}, "", "/XFA 5 0 R").xfa, false);
+  EXPECT_EQ(inspect_fields("4 0 R", {"<< /T (a) /FT /Tx >>"}).xfa, std::nullopt);
 }
 
 TEST(Layers, ReadsStatesAndRadioGroups) {

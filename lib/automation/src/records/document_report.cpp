@@ -137,7 +137,7 @@ Json build_document_report(const engine::DocumentSession& document) {
                 {"name", font.name},
                 {"subset", font.subset}};
   });
-  report["has_javascript"] = inspection.has_scripts;
+  report["has_javascript"] = inspection.has_javascript;
   report["keywords"] = optional_text(inspection.keywords);
   report["layers"] = array_of(inspection.layers, [](const render::LayerState& layer) {
     return Json{{"name", layer.name}, {"visible", layer.visible}};
@@ -168,7 +168,7 @@ Json build_document_report(const engine::DocumentSession& document) {
   report["tagged"] = inspection.tagged;
   report["title"] = optional_text(inspection.title);
   report["warnings"] = inspection.warnings;
-  report["xfa"] = inspection.xfa_dynamic ? Json(*inspection.xfa_dynamic ? "dynamic" : "static") : Json(nullptr);
+  report["xfa"] = inspection.xfa ? Json(*inspection.xfa ? "dynamic" : "static") : Json(nullptr);
   report["xfa_layout"] = xfa_layout_json(document.xfa_layout);
   // An XFA form's opening notices are the ones the session keeps across rebuilds; other
   // documents keep none.

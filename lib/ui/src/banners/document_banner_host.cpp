@@ -30,7 +30,7 @@ BannerInputs banner_inputs(const BannerTabState& tab, const engine::DocumentSess
     in.secured = banner_secured(encryption->permissions, encryption->opened_with_owner);
   }
   in.repaired = session.document && !session.document->repair_notes().empty();
-  in.xfa = session.inspection.xfa_dynamic;
+  in.xfa = session.inspection.xfa;
   in.xfa_layout = session.xfa_layout ? &*session.xfa_layout : nullptr;
   in.field_count = session.inspection.fields.size();
   in.has_fillable_field = std::ranges::any_of(session.inspection.fields, fillable);

@@ -307,7 +307,7 @@ void DocumentDialogsArea::DocumentPropertiesDialog(PropertiesTab tab, const engi
       grid.properties_row("Comments", std::to_string(inspection.annotations.size()));
       grid.properties_row("Layers", std::to_string(inspection.layers.size()));
       grid.properties_row("Attachments", std::to_string(inspection.attachments.size()));
-      grid.properties_row("JavaScript", yes_no_text(inspection.has_scripts), true);
+      grid.properties_row("JavaScript", yes_no_text(inspection.has_javascript), true);
       if (session.document) revision_buttons(app_.ui(), grid, session.document->revision_ends().size(), outcome);
       if (forms_.view_draft) {
         const ui::kit::DisabledGuard disabled(!may_edit);

@@ -173,20 +173,20 @@ struct DocumentInspection {
   std::vector<PageInfo> pages;
   std::vector<OutlineItem> outline;
   std::vector<CommentSummary> annotations;
-  std::vector<FieldSummary> fields;
-  std::vector<LinkSummary> links;
+  std::vector<FieldInfo> fields;
+  std::vector<LinkInfo> links;
   std::vector<LayerState> layers;
   std::vector<std::vector<ObjectId>> rb_groups;
-  std::vector<FontSummary> fonts;
-  std::vector<AttachmentSummary> attachments;
+  std::vector<FontInfo> fonts;
+  std::vector<AttachmentInfo> attachments;
   std::vector<std::string> warnings;
   std::optional<std::string> title, author, subject, keywords, creator, producer;
   std::uint64_t file_size = 0;
   bool encrypted = false;
   bool tagged = false;
-  bool has_scripts = false;
+  bool has_javascript = false;
   // Absent without an XFA form; true for a dynamic one.
-  std::optional<bool> xfa_dynamic;
+  std::optional<bool> xfa;
 };
 
 enum class InspectErrorKind : std::uint8_t { Unreadable, PasswordRequired, WrongPassword, EncryptionUnsupported };
