@@ -147,13 +147,17 @@ ToolResult run_registry_command(ToolSession& session, const Json& args) {
   return outputs;
 }
 
+// One step of a batch, as command_run takes its arguments: a JSON object with `id` (the registry
+// command id) and optional `params` (an object, or null).
+using CommandBatchStep = Json;
+
 // Every step is checked before the first one runs, so a malformed batch changes nothing.
 std::expected<void, ToolError> check_steps(const Json& steps) {
   if (steps.size() > kMaxBatchSteps) {
     return std::unexpected(ToolError::invalid_argument("a batch has at most 1000 steps (" +
                                                        std::to_string(steps.size()) + " given); split it"));
   }
-  for (const Json& step : steps) {
+  for (const CommandBatchStep& step : steps) {
     if (!step.is_object()) return std::unexpected(ToolError::invalid_argument("missing argument id"));
     if (const auto id = require_str_arg(step, "id"); !id) return std::unexpected(id.error());
     const auto params = step.find("params");
@@ -178,7 +182,7 @@ std::expected<Json, ToolError> run_batch(ToolSession& session, const Json& args)
   std::uint64_t completed = 0;
   std::uint64_t failed = 0;
   Json results = Json::array();
-  for (const Json& step : *steps) {
+  for (const CommandBatchStep& step : *steps) {
     auto outputs = run_registry_command(session, step);
     if (outputs) {
       Json result = nullptr;
