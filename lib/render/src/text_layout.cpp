@@ -269,8 +269,8 @@ PageText layout_text_lines(std::vector<TextChar> input) {
   std::vector<std::uint32_t> reading;
   reading.reserve(lines.size());
   for (const std::uint32_t b : layout::order_blocks(blocks.boxes)) {
-    const std::span<const std::uint32_t> block_lines = blocks.lines_of(b);
-    reading.insert(reading.end(), block_lines.begin(), block_lines.end());
+    const layout::LayoutBlock block = blocks.block(b);
+    reading.insert(reading.end(), block.lines.begin(), block.lines.end());
   }
   LineScratch line_scratch;
   std::uint32_t line_id = 0;

@@ -44,15 +44,22 @@ struct PageLines {
   }
 };
 
+// One block: the indices of its lines in order of addition, and the union of their boxes.
+struct LayoutBlock {
+  std::span<const std::uint32_t> lines;
+  Box box{};
+};
+
 // Blocks of lines: block b holds lines[starts[b]] to lines[starts[b + 1] - 1], in order of
-// addition, within the box boxes[b].
+// addition, within the box boxes[b]. Kept side by side rather than as one list of LayoutBlock
+// records so that the block steps read the boxes alone, in order.
 struct LayoutBlocks {
   std::vector<Box> boxes;
   std::vector<std::uint32_t> starts;
   std::vector<std::uint32_t> lines;
 
-  [[nodiscard]] std::span<const std::uint32_t> lines_of(std::size_t block) const noexcept {
-    return {lines.data() + starts[block], starts[block + 1] - starts[block]};
+  [[nodiscard]] LayoutBlock block(std::size_t b) const noexcept {
+    return {{lines.data() + starts[b], starts[b + 1] - starts[b]}, boxes[b]};
   }
 };
 
