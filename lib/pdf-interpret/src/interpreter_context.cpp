@@ -21,8 +21,9 @@ InterpreterContext InterpreterContext::with_state(const Matrix& ctm, const Rect&
   context.base_transforms.push_back(ctm);
   context.clip_bounds.push_back(clip_box);
   context.xref = xref;
-  const std::span<const OcgOverride> overrides =
-      settings.ocg_overrides ? std::span<const OcgOverride>(*settings.ocg_overrides) : std::span<const OcgOverride>();
+  const std::span<const LayerOverride> overrides = settings.ocg_overrides
+                                                       ? std::span<const LayerOverride>(*settings.ocg_overrides)
+                                                       : std::span<const LayerOverride>();
   context.optional_content = OptionalContentConfig::load(context.document_context(), overrides);
   context.settings = std::move(settings);
   context.cache = std::move(cache);

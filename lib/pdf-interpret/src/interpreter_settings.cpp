@@ -7,7 +7,7 @@ InterpreterSettings InterpreterSettings::make_default() {
   settings.font_resolver = FontResolver();
   settings.cmap_resolver = CMapResolver();
   settings.warning_sink = std::make_shared<const WarningSink>([](std::string_view) {});
-  settings.ocg_overrides = std::make_shared<const std::vector<OcgOverride>>();
+  settings.ocg_overrides = std::make_shared<const std::vector<LayerOverride>>();
   return settings;
 }
 

@@ -46,7 +46,7 @@ void push_combined(VisibilityStack& visibility, bool visible) {
 }  // namespace
 
 OptionalContentConfig OptionalContentConfig::load(const pdf_syntax::SyntaxContext& context,
-                                                  std::span<const OcgOverride> overrides) {
+                                                  std::span<const LayerOverride> overrides) {
   OptionalContentConfig config;
   const pdf_syntax::SyntaxXref* xref = context.xref();
   const std::optional<SyntaxDict> catalog = xref != nullptr ? context.resolve_dict(xref->root_id) : std::nullopt;
@@ -61,7 +61,7 @@ OptionalContentConfig OptionalContentConfig::load(const pdf_syntax::SyntaxContex
     config.apply_state_array(*defaults, "ON", OcStateChange::Remove);
     config.apply_state_array(*defaults, "OFF", OcStateChange::Insert);
   }
-  for (const OcgOverride& choice : overrides) {
+  for (const LayerOverride& choice : overrides) {
     const SyntaxObjectId id = SyntaxObjectId::from_unsigned(choice.num, choice.gen);
     if (choice.visible)
       config.show(id);

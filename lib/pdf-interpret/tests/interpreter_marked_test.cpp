@@ -69,7 +69,7 @@ TEST(InterpreterMarkedContent, OpenSequenceOfAFormStaysOpen) {
 
 TEST(InterpreterMarkedContent, UserOverridesShowAHiddenGroup) {
   InterpreterSettings settings = InterpreterSettings::make_default();
-  settings.ocg_overrides = std::make_shared<const std::vector<OcgOverride>>(std::vector<OcgOverride>{{4, 0, true}});
+  settings.ocg_overrides = std::make_shared<const std::vector<LayerOverride>>(std::vector<LayerOverride>{{4, 0, true}});
   const PageRun run("<< /Properties << /H 4 0 R >> >>", "/OC /H BDC 0 0 m 1 1 l S EMC", kGroup, settings, kHiddenGroup);
   ASSERT_EQ(run.device.calls.size(), 1u);
 }

@@ -32,7 +32,7 @@ TEST(OptionalContentConfigLoad, DefaultConfigurationAndOverrides) {
   const struct {
     std::string name;
     std::string defaults;
-    std::vector<OcgOverride> overrides;
+    std::vector<LayerOverride> overrides;
     std::vector<bool> hidden;
   } cases[] = {
       {"nothing hidden by default", "", {}, {false, false, false}},
@@ -55,7 +55,7 @@ TEST(OptionalContentConfigLoad, DefaultConfigurationAndOverrides) {
 
 TEST(OptionalContentConfigLoad, DocumentsWithoutConfigurationHideOnlyOverrides) {
   const TestDocument plain(kGroups);
-  const OcgOverride hide_two[] = {{2, 0, false}};
+  const LayerOverride hide_two[] = {{2, 0, false}};
   EXPECT_EQ(hidden_groups(OptionalContentConfig::load(plain.document().context(), hide_two)),
             (std::vector<bool>{false, true, false}));
   EXPECT_EQ(hidden_groups(OptionalContentConfig::load(pdf_syntax::SyntaxContext(), hide_two)),

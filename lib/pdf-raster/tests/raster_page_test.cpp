@@ -221,8 +221,8 @@ TEST(RasterAnnotations, AnnotationOfAHiddenLayerIsNotDrawn) {
     page_source.objects.push_back("<< /Type /OCG /Name (Notes) >>");
     auto settings = pdf_interpret::InterpreterSettings::make_default();
     if (c.hide_group)
-      settings.ocg_overrides = std::make_shared<const std::vector<pdf_interpret::OcgOverride>>(
-          std::vector<pdf_interpret::OcgOverride>{{6, 0, false}});
+      settings.ocg_overrides = std::make_shared<const std::vector<pdf_interpret::LayerOverride>>(
+          std::vector<pdf_interpret::LayerOverride>{{6, 0, false}});
     EXPECT_EQ(render_document(build_pdf(page_source), {}, settings).at(25, 25), c.drawn ? kYellow : kWhite);
   }
 }

@@ -20,7 +20,7 @@ struct InterpreterSettings {
   SharedWarningSink warning_sink;  // null: every warning ignored
   // Set by another thread to stop the run; the operator loop reads it before every operation.
   std::shared_ptr<const std::atomic<bool>> cancel_flag;
-  std::shared_ptr<const std::vector<OcgOverride>> ocg_overrides;
+  std::shared_ptr<const std::vector<LayerOverride>> ocg_overrides;
   // Carried unchanged into derived contexts; the interpreter itself never reads them. The page
   // renderer draws annotations when the first is set, and then only links and widgets when the
   // second is.

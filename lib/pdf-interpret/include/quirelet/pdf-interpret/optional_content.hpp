@@ -16,7 +16,7 @@
 namespace quirelet::pdf_interpret {
 
 // One user choice for a group, by the reference that reaches the group dictionary.
-struct OcgOverride {
+struct LayerOverride {
   std::uint32_t num = 0;
   std::uint32_t gen = 0;
   bool visible = true;
@@ -33,7 +33,7 @@ class OptionalContentConfig {
   // overrides applied in order. A detached context or a document without optional content
   // hides nothing but the overrides marked hidden.
   [[nodiscard]] static OptionalContentConfig load(const pdf_syntax::SyntaxContext& context,
-                                                  std::span<const OcgOverride> overrides);
+                                                  std::span<const LayerOverride> overrides);
 
   // Every indirect element of the array under `key` removed from (ON) or inserted into (OFF)
   // the hidden set; a missing key or a value that is no array does nothing.

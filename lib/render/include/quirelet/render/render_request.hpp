@@ -69,7 +69,7 @@ struct RenderResult {
 
 // The user's layer visibility choices: (object number, generation, visible) entries applied over
 // the document's default optional-content configuration.
-using LayerOverrides = std::vector<pdf_interpret::OcgOverride>;
+using LayerOverrides = std::vector<pdf_interpret::LayerOverride>;
 using SharedLayerOverrides = std::shared_ptr<const LayerOverrides>;
 
 // The document's render settings as the engine passes them, copied to every worker and to the
