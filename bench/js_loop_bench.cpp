@@ -84,7 +84,7 @@ const quirelet::base::SharedBytes& largest_scripted_xfa_form() {
       if (bytes.size() <= best.size()) continue;
       quirelet::engine::Engine engine;
       const auto id = engine.open_bytes("form.pdf", quirelet::base::SharedBytes(bytes), std::nullopt);
-      if (id && engine.find(*id)->xfa_script_state) best = std::move(bytes);
+      if (id && engine.find(*id)->script_state) best = std::move(bytes);
     }
     return quirelet::base::SharedBytes(std::move(best));
   }();

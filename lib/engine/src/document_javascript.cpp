@@ -64,8 +64,8 @@ std::expected<JavaScriptOutcome, EngineError> run_document_javascript(Engine& en
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
 
-  if (field && session->xfa_script_state) {
-    if (std::optional<std::string> som = xfa_click_target(*session->document, *session->xfa_script_state, *field)) {
+  if (field && session->script_state) {
+    if (std::optional<std::string> som = xfa_click_target(*session->document, *session->script_state, *field)) {
       if (auto ran = apply_session_edit(engine, id, EditOperation::RunFormScript{std::move(*som), "click"}); !ran)
         return std::unexpected(std::move(ran.error()));
       return outcome_of_click(std::exchange(engine.find(id)->script_outcome, {}));

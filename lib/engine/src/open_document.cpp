@@ -100,7 +100,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   session.reload_password = view_password;
   session.script_messages = std::move(forms.script_messages);
   session.xfa_layout = std::move(forms.xfa_layout);
-  if (!forms.script_abandoned) session.xfa_script_state = std::move(forms.script_state);
+  if (!forms.script_abandoned) session.script_state = std::move(forms.script_state);
   if (forms.script_abandoned) {
     session.script_messages.emplace_back(kScriptsAbandonedNotice);
   }

@@ -73,7 +73,7 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
     context.script_runner = &*script_host;
   }
   PendingScriptEffects xfa_effects;
-  if (!engine.javascript_off) context.script_state = session->xfa_script_state;
+  if (!engine.javascript_off) context.script_state = session->script_state;
   context.script_effects = &xfa_effects;
   if (current.security()) {
     const DocumentPermissions permissions{static_cast<std::uint32_t>(current.security()->dict.p),
@@ -133,7 +133,7 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   merge_script_outcome(session->script_outcome, std::move(xfa_effects));
   // A script that had to be abandoned turns the form's scripts off for this document.
   if (context.timed_out) {
-    session->xfa_script_state.reset();
+    session->script_state.reset();
     session->script_outcome.notices.emplace_back(kScriptsAbandonedNotice);
   }
   add_unique_messages(session->notices, data_notices);

@@ -34,7 +34,7 @@ TEST(XfaScriptsCorpus, FormsOpenWithTheirScriptsRunAndSave) {
                                       std::nullopt);
     if (!id) continue;
     const DocumentSession& session = *engine.find(*id);
-    if (!session.document || !session.xfa_script_state) continue;
+    if (!session.document || !session.script_state) continue;
     ++scripted;
     for (const std::string& message : session.script_messages) EXPECT_FALSE(is_write_back_failure(message)) << message;
     const auto saved = engine.save_rewritten(*id);
@@ -61,7 +61,7 @@ TEST(XfaScriptsCorpus, PressedButtonsRunTheirClickScripts) {
     Engine engine;
     const auto id = engine.open_bytes(file.filename().string(), base::SharedBytes(quirelet::testing::read_file(file)),
                                       std::nullopt);
-    if (!id || !engine.find(*id)->document || !engine.find(*id)->xfa_script_state) continue;
+    if (!id || !engine.find(*id)->document || !engine.find(*id)->script_state) continue;
     std::vector<std::string> buttons;
     for (const forms::FormField& field : forms::collect_fields(*engine.find(*id)->document))
       if (field.kind == forms::FieldKind::PushButton && buttons.size() < kButtonsPerForm) buttons.push_back(field.name);

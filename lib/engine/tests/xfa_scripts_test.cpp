@@ -114,7 +114,7 @@ struct Opened {
 TEST(XfaScripts, OpeningRunsInitializeAndCalculateScripts) {
   Opened f(form_template());
   ASSERT_TRUE(f.session().document);
-  ASSERT_TRUE(f.session().xfa_script_state) << f.notices();
+  ASSERT_TRUE(f.session().script_state) << f.notices();
   const cos::CosDocument& document = *f.session().document;
   EXPECT_EQ(value_of(document, "greeting"), "hello") << f.notices();
   EXPECT_EQ(value_of(document, "total"), "3") << f.notices();
@@ -240,11 +240,11 @@ TEST(XfaScripts, AScriptAbandonedDuringAnEditTurnsTheScriptsOffAndSaysSo) {
       "{ s.split('').sort(function (p, q) { return p > q ? 1 : -1; }); }";
   Opened f(form_template(field_xml("slow", script_event("validate", slow, false))));
   ASSERT_TRUE(f.session().document);
-  ASSERT_TRUE(f.session().xfa_script_state) << f.notices();
+  ASSERT_TRUE(f.session().script_state) << f.notices();
   const std::string name = full_name(*f.session().document, "slow");
   const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{name, forms::FieldValue::Text{"x"}});
   ASSERT_TRUE(filled) << filled.error().describe();
-  EXPECT_FALSE(f.session().xfa_script_state);
+  EXPECT_FALSE(f.session().script_state);
   const auto& notices = f.session().script_outcome.notices;
   EXPECT_NE(std::ranges::find(notices, std::string(kScriptsAbandonedNotice)), notices.end()) << f.notices();
 }
@@ -270,7 +270,7 @@ struct Runner {
   PendingScriptEffects effects;
   FormScriptContext context{effects, 2, std::nullopt, false};
   FormScriptSession session =
-      make_form_script_session(document, *opened.session().xfa_script_state, context, kFormScriptBudgetMs);
+      make_form_script_session(document, *opened.session().script_state, context, kFormScriptBudgetMs);
 
   xfa::XfaScriptEntry entry(const std::string& activity, const std::string& code) {
     return {"form1[0].hide[0]", activity, code, std::nullopt, false};

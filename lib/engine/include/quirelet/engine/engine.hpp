@@ -116,7 +116,7 @@ struct DocumentSession {
   // What the layout of the form's dynamic XFA produced; none for other documents.
   std::optional<xfa::XfaLayoutRecord> xfa_layout;
   // The laid-out form's template while its XFA scripts may run; none keeps them from running.
-  std::shared_ptr<const xfa::XfaTemplate> xfa_script_state;
+  std::shared_ptr<const xfa::XfaTemplate> script_state;
   // What the feature stages derived from the document; empty until those stages exist.
   FeatureState features;
   // The engine's trusted certificates at the time the features were last derived.
