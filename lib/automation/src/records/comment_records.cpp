@@ -140,6 +140,8 @@ Json describe_comment(const engine::DocumentSession& document, const render::Com
   if (const auto geometry = comment_page_geometry(document, comment.page_index)) {
     shown = geometry->to_display_rect(comment.rect);
   }
+  // Hundredths written as decimals: the widened single-precision value would show 72.30000305175781
+  // for the 72.3 a caller gave, digits the page never had.
   for (const float value : shown) rect.push_back(json_hundredths(value));
   return Json{{"author", optional_text(comment.author)},
               {"color", comment.color ? Json(colour_hex(*comment.color)) : Json(nullptr)},
