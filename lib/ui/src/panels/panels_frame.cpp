@@ -193,7 +193,7 @@ void PanelsFrameArea::run_thumbnail_page_action(const PageActionRequest& request
   if (tab == nullptr) return;
   // The panel's selection is the organizer's, so its handlers act on the pages picked here and
   // the panel shows what they leave selected (the pasted pages, none after a cut).
-  neighbours_.organizer.tab(tab->document_id).page_action_request = request;
+  neighbours_.organizer.tab(tab->document_id).pending_page_action = request;
   neighbours_.organizer.apply_requests();
 }
 
