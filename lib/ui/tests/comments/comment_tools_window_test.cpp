@@ -128,6 +128,14 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     drag({150, 20}, {230, 80});
     not_a_double_click();
     drag({150, 100}, {230, 150});
+    escape_twice();
+  }
+  // After a comment is made: the first Escape lets go of the new comment, which comes selected,
+  // the second puts the tool down.
+  void escape_twice() {
+    until([](const json& s) { return !s["comment_tools"]["selected_comment"].is_null(); });
+    ok({"key", "key=Escape"});
+    until([](const json& s) { return s["comment_tools"]["selected_comment"].is_null(); });
     ok({"key", "key=Escape"});
   }
   // The comments of the file as saved now (display space rectangles, top-left origin).
@@ -389,7 +397,7 @@ TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPut
   ok({"click", "label=Blue"});
   drag({150, 20}, {230, 80});
   EXPECT_EQ((*find_type(saved_comments(), "Square"))["color"], "#0078D6");
-  ok({"key", "key=Escape"});
+  escape_twice();
   EXPECT_EQ(view()["tool"], "select");
   const std::array<double, 4> original = shown(150, 20, 230, 80);
   expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], original, 1, "drawn");
