@@ -56,7 +56,7 @@ std::optional<MeasureTool> measure_tool_of_command(std::string_view id) noexcept
   return std::nullopt;
 }
 
-std::optional<MeasureTool> measure_tool_from_name(std::string_view name) noexcept {
+std::optional<MeasureTool> MeasureTool::from_name(std::string_view name) noexcept {
   constexpr std::string_view kPrefix = "measure.";
   for (const MeasureTool kind :
        {MeasureTool::Distance, MeasureTool::Perimeter, MeasureTool::Area, MeasureTool::Calibrate}) {

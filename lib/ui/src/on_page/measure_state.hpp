@@ -19,16 +19,31 @@
 namespace quirelet::gui {
 
 // The kind byte of the measuring page tool. Calibrate is measured like a distance but only sets
-// the page length of the drawing scale.
-enum class MeasureTool : std::uint8_t { Distance = 0, Perimeter = 1, Area = 2, Calibrate = 3 };
+// the page length of the drawing scale. A class around the enumeration, as for the comment types'
+// LineEnding and NoteIcon, so that reading a tool from its name is the type's own
+// `MeasureTool::from_name`; the kinds still read `MeasureTool::Area` and switch like an enumeration.
+class MeasureTool {
+ public:
+  enum Kind : std::uint8_t { Distance = 0, Perimeter = 1, Area = 2, Calibrate = 3 };
+
+  constexpr MeasureTool() noexcept = default;
+  constexpr MeasureTool(Kind kind) noexcept : kind_(kind) {}  // NOLINT(google-explicit-constructor)
+  // The active tool's stored kind byte.
+  constexpr explicit MeasureTool(std::uint8_t value) noexcept : kind_(static_cast<Kind>(value)) {}
+  constexpr operator Kind() const noexcept { return kind_; }  // NOLINT(google-explicit-constructor)
+
+  // The tool named "distance", "perimeter", "area" or "calibrate", compared exactly; else none.
+  [[nodiscard]] static std::optional<MeasureTool> from_name(std::string_view name) noexcept;
+
+ private:
+  Kind kind_ = Distance;
+};
 
 [[nodiscard]] measure::MeasureKind measured_kind(MeasureTool kind) noexcept;
 // "measure.distance", "measure.perimeter", "measure.area" or "measure.calibrate".
 [[nodiscard]] std::string_view measure_tool_command(MeasureTool kind) noexcept;
 // The kind an arming command chooses; none for the other measuring commands.
 [[nodiscard]] std::optional<MeasureTool> measure_tool_of_command(std::string_view id) noexcept;
-// The tool a name chooses: "distance", "perimeter", "area" or "calibrate", compared exactly.
-[[nodiscard]] std::optional<MeasureTool> measure_tool_from_name(std::string_view name) noexcept;
 
 inline constexpr std::size_t kMaxMeasurePoints = 2048;
 inline constexpr double kSamePointDistance = 1e-6;

@@ -175,10 +175,10 @@ TEST(MeasureLogic, PanelTextsAndTheSnapRadius) {
   EXPECT_EQ(measure_tool_of_command("measure.calibrate"), MeasureTool::Calibrate);
   EXPECT_EQ(measure_tool_of_command("measure.scale"), std::nullopt);
   EXPECT_EQ(measure_tool_of_command("measure.Area"), std::nullopt);
-  EXPECT_EQ(measure_tool_from_name("distance"), MeasureTool::Distance);
-  EXPECT_EQ(measure_tool_from_name("calibrate"), MeasureTool::Calibrate);
+  EXPECT_EQ(MeasureTool::from_name("distance"), MeasureTool::Distance);
+  EXPECT_EQ(MeasureTool::from_name("calibrate"), MeasureTool::Calibrate);
   for (const char* other : {"measure.area", "Area", "area ", "", "angle"}) {
-    EXPECT_EQ(measure_tool_from_name(other), std::nullopt) << other;
+    EXPECT_EQ(MeasureTool::from_name(other), std::nullopt) << other;
   }
 }
 
