@@ -1157,5 +1157,46 @@ TEST_F(CommentToolsWindow, ASelectedCommentsOutlineStaysOnItsPage) {
   EXPECT_EQ(below, 0) << "the outline runs past the page's edge";
 }
 
+// A click within 6 pixels of the first of three vertices closes a polygon without adding itself;
+// with the connected-lines tool the same click is a fourth vertex, and Escape then drops the
+// drawing and leaves the document unchanged.
+TEST_F(CommentToolsWindow, AClickNearTheFirstVertexClosesAPolygonButExtendsConnectedLines) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto points = [](const json& s) -> std::size_t {
+    const json& drawing = s["comment_tools"]["drawing"];
+    return drawing.is_object() ? drawing["points"].size() : 0;
+  };
+  // The last click lies about 3 pixels from the first vertex at 100 %.
+  const std::array<std::array<double, 2>, 4> clicks{{{60, 60}, {140, 60}, {100, 140}, {62, 61}}};
+  const auto click_all = [&] {
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+      not_a_double_click();
+      const auto p = at(clicks[i][0], clicks[i][1]);
+      ASSERT_TRUE(person->click(p[0], p[1]).has_value());
+      if (i + 1 < clicks.size()) until([&](const json& s) { return points(s) == i + 1; });
+    }
+  };
+  tool("comment.polyline");
+  click_all();
+  if (HasFatalFailure()) return;
+  until([&](const json& s) { return points(s) == 4; });
+  ok({"key", "key=Escape"});
+  const json dropped = until([](const json& s) { return s["comment_tools"]["drawing"].is_null(); });
+  EXPECT_EQ(dropped["documents"][0]["dirty"], false) << "Escape left a comment behind";
+
+  tool("comment.polygon");
+  click_all();
+  if (HasFatalFailure()) return;
+  until([](const json& s) { return s["comment_tools"]["drawing"].is_null() && s["documents"][0]["dirty"] == true; });
+  const json comments = saved_comments();
+  EXPECT_EQ(find_type(comments, "PolyLine"), nullptr);
+  const json* polygon = find_type(comments, "Polygon");
+  ASSERT_NE(polygon, nullptr) << comments.dump();
+  expect_rect_near((*polygon)["rect"], shown(60, 60, 140, 140), 3, "the closed polygon");
+}
+
 }  // namespace
 }  // namespace quirelet::gui
