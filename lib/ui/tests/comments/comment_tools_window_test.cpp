@@ -1198,5 +1198,19 @@ TEST_F(CommentToolsWindow, AClickNearTheFirstVertexClosesAPolygonButExtendsConne
   expect_rect_near((*polygon)["rect"], shown(60, 60, 140, 140), 3, "the closed polygon");
 }
 
+// A rectangle dragged on past the page's corner ends at the page's edges: the pointer off the
+// page is held to the page.
+TEST_F(CommentToolsWindow, ARectangleDraggedPastThePageEndsAtItsEdges) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.square");
+  drag({250, 150}, {340, -30}, 12);
+  until([](const json& s) { return s["documents"][0]["dirty"] == true; });
+  const json comments = saved_comments();
+  const json* square = find_type(comments, "Square");
+  ASSERT_NE(square, nullptr);
+  expect_rect_near((*square)["rect"], shown(250, 150, 300, 0), 1, "the square held to the page");
+}
+
 }  // namespace
 }  // namespace quirelet::gui
