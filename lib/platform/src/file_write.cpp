@@ -68,6 +68,9 @@ struct KeptFile {
   gid_t group;
 };
 
+// Each name takes fresh bytes of the system's random source rather than a hash of the attempt
+// number under per-thread keys: names still differ between calls and between attempts, and no
+// key is left in the thread to guess the next name from.
 std::string random_hex16() {
   std::array<std::uint8_t, 8> bytes{};
   if (!fill_secure_random(bytes)) {

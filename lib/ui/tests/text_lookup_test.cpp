@@ -118,7 +118,7 @@ TEST_F(LookupTest, ToolNounsForSentencesAreLowerCaseExceptInGerman) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.language) + " " + c.noun);
     set_current_language(language(c.language));
-    EXPECT_EQ(tool_noun_for_sentence(tr(c.noun)), c.shown);
+    EXPECT_EQ(noun_in_sentence(tr(c.noun)), c.shown);
   }
 }
 

@@ -432,6 +432,7 @@ void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.surface));
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
     const auto bar = panels.top("workspace_bar", 48);
+    ui::kit::stroke_window_edge(ui::kit::color(palette.separator));
     chrome_area_.workspace_bar();
   }
   // Side panels.

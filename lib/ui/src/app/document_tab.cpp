@@ -65,7 +65,7 @@ void DocumentTab::go_to_page(std::uint64_t page) {
   }
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
-  view.page_number_text = std::to_string(target + 1);
+  view.page_field = std::to_string(target + 1);
 }
 
 bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::string> page_labels) {
@@ -77,13 +77,16 @@ bool DocumentTab::go_to_typed_page(std::string_view text, std::span<const std::s
 
 void DocumentTab::go_to_destination(const render::Destination& destination, std::span<const render::PageInfo> pages) {
   go_to_page(destination.page_index);
-  view.destination_target.reset();
+  view.destination_request.reset();
   if (current_page >= pages.size()) return;
   const render::PageInfo& page = pages[current_page];
   const auto turn = static_cast<std::uint16_t>((page.rotation + view.view_rotation) % 360);
+  // A zoom the destination sets drops the anchor of an earlier zoom still waiting: held to its
+  // point, the view would not reach the destination.
   const auto custom_zoom = [&](float zoom) {
     view.zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     view.fit_mode = FitMode::Custom;
+    view.scroll_target.reset();
   };
   // The target point lands 70 points from the view's left edge, at its top.
   const auto show = [&](const ShownFractions& at) {
@@ -91,7 +94,7 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
     const auto axis = [](std::optional<float> f, float offset) {
       return f ? std::optional(DestinationAxis{*f, offset}) : std::nullopt;
     };
-    view.destination_target = DestinationTarget{axis(at.x, 70), axis(at.y, 0), current_page};
+    view.destination_request = DestinationTarget{axis(at.x, 70), axis(at.y, 0), current_page};
   };
   std::visit(
       [&](const auto& v) {
@@ -121,8 +124,8 @@ void DocumentTab::go_to_destination(const render::Destination& destination, std:
           if (w >= 1 && h >= 1 && vw >= 1 && vh >= 1) {
             custom_zoom(std::min(vw / (w * kPointsPerPdfPoint), vh / (h * kPointsPerPdfPoint)));
           }
-          view.destination_target = DestinationTarget{DestinationAxis{(*a.x + *b.x) / 2, vw / 2},
-                                                      DestinationAxis{(*a.y + *b.y) / 2, vh / 2}, current_page};
+          view.destination_request = DestinationTarget{DestinationAxis{(*a.x + *b.x) / 2, vw / 2},
+                                                       DestinationAxis{(*a.y + *b.y) / 2, vh / 2}, current_page};
         }
       },
       destination.view);
@@ -144,7 +147,7 @@ void DocumentTab::sync_with_document(const engine::DocumentSession& session) {
   const std::uint64_t last = page_count > 0 ? page_count - 1 : 0;
   if (current_page > last || changed) {
     current_page = std::min(current_page, last);
-    view.page_number_text = std::to_string(current_page + 1);
+    view.page_field = std::to_string(current_page + 1);
   }
   if (changed) drop_requests_past(last);
 }
@@ -157,7 +160,7 @@ void DocumentTab::drop_requests_past(std::uint64_t last) {
   const auto gone = [&](std::uint64_t page) { return page_count == 0 || page > last; };
   if (view.scroll_request && gone(view.scroll_request->page)) view.scroll_request.reset();
   if (view.scroll_target && gone(view.scroll_target->page)) view.scroll_target.reset();
-  if (view.destination_target && gone(view.destination_target->page)) view.destination_target.reset();
+  if (view.destination_request && gone(view.destination_request->page)) view.destination_request.reset();
   if (view.highlight && gone(view.highlight->page)) view.highlight.reset();
 }
 
@@ -216,7 +219,7 @@ bool DocumentTab::navigate_history(bool forward) {
   to.push_back(current_page);
   view.scroll_request = ScrollRequest{target, 0};
   current_page = target;
-  view.page_number_text = std::to_string(target + 1);
+  view.page_field = std::to_string(target + 1);
   return true;
 }
 

@@ -75,6 +75,9 @@ std::optional<CloseChoice> unsaved_changes_prompt(ui::kit::Ui& ui, std::string_v
   // narrower and the row of buttons would stick out of the dialog.
   ImGui::Dummy(ImVec2(kLeastWidth, 0));
   const float width = std::max(kLeastWidth, ImGui::GetContentRegionAvail().x);
+  // The gaps between heading, sentence and buttons are the 6 and 14 points given here alone:
+  // the toolkit's item spacing would add itself on both sides of each.
+  const ui::kit::StyleVarGuard tight(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
   unsaved_prompt_heading(ui, unsaved_prompt_name(name), name, palette);
   ImGui::Dummy(ImVec2(0, 6));
   {

@@ -284,7 +284,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   if (rest.starts_with("measure-")) {
     // Every leading "measure-" goes, not just one, so a name a script prefixed twice still picks its tool.
     while (rest.starts_with("measure-")) rest.remove_prefix(8);
-    const auto kind = measure_tool_from_name(rest);
+    const auto kind = MeasureTool::from_name(rest);
     if (!kind) return fail(unknown);
     if (page_view_.active_tool() != ActiveTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)})
       measure_.choose_tool(*kind);

@@ -13,7 +13,8 @@ void App::invoke_command(std::string_view id) {
   }
   // An item whose screen is built opens it: "ships in milestone" would call it missing.
   if (open_built_catalogue_item(id)) return;
-  workspace_.set_status(catalogue_availability_notice(id));
+  // The notice is built from translated parts already; a second lookup could only mistranslate it.
+  workspace_.show_error(catalogue_availability_notice(id));
 }
 
 bool App::open_built_catalogue_item(std::string_view id) {

@@ -119,7 +119,7 @@ void CommentToolsArea::make_style_default(std::uint64_t page, std::uint64_t inde
   if (properties->color)
     colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
   take_comment_style(state_.comment_tool_settings, *tool, colour, properties->border_width, properties->opacity);
-  const std::string name = ui::tool_noun_for_sentence(ui::tr(comment_tool_style_name(*tool)));
+  const std::string name = ui::noun_in_sentence(ui::tr(comment_tool_style_name(*tool)));
   app_.set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
 }
 

@@ -151,11 +151,18 @@ void form_fields_panel(PanelFrame& frame) {
     float name_right = end;
     if (field.value) {
       const FontScope small(frame.ui, ui::shell::kProportionalFamily, kValueSize);
-      const std::string value = short_field_value(*field.value);
-      const float value_left = end - ImGui::CalcTextSize(value.c_str()).x;
-      list->AddText(ImVec2(value_left, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2),
-                    colour(frame.palette.text_weak), value.c_str());
-      name_right = value_left - kGap;
+      const std::string value = listed_field_value(field, frame.doc.fields);
+      const ImVec2 size = ImGui::CalcTextSize(value.c_str());
+      const ImVec2 at(end - size.x, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2);
+      list->AddText(at, colour(frame.palette.text_weak), value.c_str());
+      // Recorded as a label, as the name is, so that what the row shows can be read back.
+      ui::kit::AccessNode node;
+      node.id = frame.ui.next_label_id();
+      node.role = ui::kit::Role::Label;
+      node.label = value;
+      node.bounds = {at.x, at.y, at.x + size.x, at.y + size.y};
+      frame.ui.registry().add(std::move(node));
+      name_right = at.x - kGap;
     }
     bool cut = false;
     {

@@ -110,7 +110,7 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
     app_.set_active_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
     app_.show_tools_page("form");
     app_.set_status(ui::fill_placeholders(ui::tr("Click on the page to add a {tool}, or drag to set its size"),
-                                          {{"tool", ui::tool_noun_for_sentence(ui::tr(form_field_kind_noun(*kind)))}}));
+                                          {{"tool", ui::noun_in_sentence(ui::tr(form_field_kind_noun(*kind)))}}));
     return true;
   }
   if (id == "form.clear") {

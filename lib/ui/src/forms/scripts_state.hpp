@@ -16,6 +16,14 @@ namespace quirelet::gui {
 // The stamp tool's kind while it places a custom stamp (the standard stamps are 0 to 21).
 inline constexpr std::uint8_t kCustomStampKind = 255;
 
+// The custom stamp the stamp tool places, taken from the stamps list when it is chosen: its
+// name, and its source (the file's name and the shared bytes its appearance is made from, held
+// rather than copied).
+struct ChosenStamp {
+  std::string name;
+  engine::StampSource source;
+};
+
 struct ScriptsState {
   std::string console_entry;
   // Oldest first; kept across documents and openings until "Clear".
@@ -24,7 +32,7 @@ struct ScriptsState {
   std::string script_source;
   PendingCustomStamp pending_custom_stamp;
   // The custom stamp the stamp tool places while its kind is kCustomStampKind.
-  std::size_t armed_stamp = 0;
+  std::optional<ChosenStamp> chosen_stamp;
   // The row whose context menu is open.
   std::optional<std::size_t> menu_row;
   // A stamp placed this frame, applied after the page view is drawn.

@@ -121,6 +121,17 @@ void set_far_margins(float right, float bottom) {
   }
 }
 
+void stroke_window_edge(ImU32 colour) {
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImVec2 at = ImGui::GetWindowPos();
+  const ImVec2 end(at.x + ImGui::GetWindowWidth(), at.y + ImGui::GetWindowHeight());
+  list.PushClipRect(at, end, false);
+  // The toolkit centres the line half a pixel inside the rectangle it is given: the window's own
+  // rectangle puts it on the edge's pixels exactly, not across two half-lit rows.
+  list.AddRect(at, end, colour, 0, 0, 1);
+  list.PopClipRect();
+}
+
 FrameScope::FrameScope(Ui&, const FrameStyle& style) : style_(style), list_(ImGui::GetWindowDrawList()) {
   ImVec2 cursor = ImGui::GetCursorScreenPos();
   cursor.x += style_.outer_margin;

@@ -96,8 +96,9 @@ void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
     }
     for (std::size_t i = 0; i < stamps.size(); ++i) {
       if (stamps[i].category != category) continue;
-      const bool armed =
-          app_.active_tool() == ActiveTool{ToolFamily::Stamp, kCustomStampKind} && state_.armed_stamp == i;
+      const bool armed = app_.active_tool() == ActiveTool{ToolFamily::Stamp, kCustomStampKind} && state_.chosen_stamp &&
+                         state_.chosen_stamp->name == stamps[i].name &&
+                         state_.chosen_stamp->source.bytes.same_block(stamps[i].data);
       const std::string id = "custom_stamp_" + std::to_string(i);
       const ui::kit::Response row =
           ui::kit::custom_widget(app_.ui(), {.id = id,
@@ -131,6 +132,7 @@ void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
   if (to_delete && *to_delete < stamps.size()) {
     stamps.erase(stamps.begin() + static_cast<std::ptrdiff_t>(*to_delete));
     state_.menu_row.reset();
+    state_.chosen_stamp.reset();
     app_.set_active_tool({}, {});
   }
   ImGui::Dummy(ImVec2(0, 4));
@@ -141,7 +143,8 @@ void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
 
 bool ScriptsArea::arm_custom_stamp(std::size_t index) {
   if (index >= app_.custom_stamps().size()) return false;
-  state_.armed_stamp = index;
+  const ui::CustomStamp& stamp = app_.custom_stamps()[index];
+  state_.chosen_stamp = ChosenStamp{stamp.name, engine::StampSource{stamp.file, stamp.data, stamp.page}};
   app_.set_active_tool({ToolFamily::Stamp, kCustomStampKind}, custom_stamp_tool_id(index));
   return true;
 }

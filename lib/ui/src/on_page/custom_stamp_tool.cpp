@@ -17,14 +17,11 @@ bool ScriptsArea::run_custom_stamp_tool(const PageToolFrame& frame) {
   const bool clicked =
       io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
   if (!clicked) return true;
-  const std::vector<ui::CustomStamp>& stamps = app_.custom_stamps();
-  if (state_.armed_stamp < stamps.size()) {
-    const ui::CustomStamp& stamp = stamps[state_.armed_stamp];
+  if (const std::optional<ChosenStamp>& stamp = state_.chosen_stamp) {
     const auto at = frame.to_page(*page, io.MousePos.x, io.MousePos.y);
     const engine::PdfPoint point{at[0], at[1]};
-    state_.pending_edit = engine::EditOperation{
-        engine::EditOperation::AddStamp{stamp.name, engine::StampSource{stamp.file, stamp.data, stamp.page},
-                                        app_.comment_tool_settings().author_name, page->first, point, point}};
+    state_.pending_edit = engine::EditOperation{engine::EditOperation::AddStamp{
+        stamp->name, stamp->source, app_.comment_tool_settings().author_name, page->first, point, point}};
   }
   app_.set_active_tool({}, {});
   return true;

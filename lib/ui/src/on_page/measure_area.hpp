@@ -20,7 +20,7 @@ class MeasureArea {
   // The "measure.*" commands; false when the id is not one of them.
   bool run_measure_command(const engine::CommandSpec& command);
   // Arms the measuring tool with `kind` afresh on the active tab.
-  void choose_tool(MeasureToolKind kind);
+  void choose_tool(MeasureTool kind);
   // Asks where to save the active document's measurements as CSV and writes them there.
   void export_measurements_to_file();
   // The pointer on the pages while the measuring tool is chosen.
@@ -36,7 +36,7 @@ class MeasureArea {
   // Named by the routine that specifies the writer; the panel's and the chrome's lists call it
   // save_measurements_csv.
   void save_measurements_file(std::string_view csv, const std::string& path);
-  void finish(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind);
+  void finish(const engine::DocumentSession& session, MeasureState& state, MeasureTool kind);
   // The document is loaded and lets comments be added.
   [[nodiscard]] bool allowed(const engine::DocumentSession& session) const;
 

@@ -22,7 +22,7 @@ bool MeasureArea::run_measure_command(const engine::CommandSpec& command) {
   return true;
 }
 
-void MeasureArea::choose_tool(MeasureToolKind kind) {
+void MeasureArea::choose_tool(MeasureTool kind) {
   const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   MeasureState& state = states_.of(tab->document_id);

@@ -44,11 +44,10 @@ std::string word(std::string_view english) {
 
 // "Distance", "Perimeter" and "Area"; the current kind is selected while the measuring tool is
 // on. A click fills `picked`.
-void measure_kind_buttons(ui::kit::Ui& ui, const ActiveTool& tool, std::optional<MeasureToolKind>& picked) {
+void measure_kind_buttons(ui::kit::Ui& ui, const ActiveTool& tool, std::optional<MeasureTool>& picked) {
   const bool measuring = tool.family == ToolFamily::Measure;
-  const std::pair<MeasureToolKind, const char*> kinds[] = {{MeasureToolKind::Distance, "Distance"},
-                                                           {MeasureToolKind::Perimeter, "Perimeter"},
-                                                           {MeasureToolKind::Area, "Area"}};
+  const std::pair<MeasureTool, const char*> kinds[] = {
+      {MeasureTool::Distance, "Distance"}, {MeasureTool::Perimeter, "Perimeter"}, {MeasureTool::Area, "Area"}};
   for (std::size_t i = 0; i < std::size(kinds); ++i) {
     if (i > 0) ImGui::SameLine();
     const bool current = measuring && tool.kind == static_cast<std::uint8_t>(kinds[i].first);
@@ -99,7 +98,7 @@ void viewport_name_field(ui::kit::Ui& ui, std::string& name) {
 }
 
 struct Choices {
-  std::optional<MeasureToolKind> kind;
+  std::optional<MeasureTool> kind;
   bool apply_scale = false;
   bool export_csv = false;
   const measure::MeasurementRecord* saved = nullptr;
@@ -195,7 +194,7 @@ void MeasureArea::measure_panel() {
     scale_ratio_fields(kit_ui, state.page_distance, state.real_distance);
     scale_unit_fields(kit_ui, state.unit, state.decimals);
   }
-  if (ui::kit::button(kit_ui, tr("Calibrate from two points")).clicked) choices.kind = MeasureToolKind::Calibrate;
+  if (ui::kit::button(kit_ui, tr("Calibrate from two points")).clicked) choices.kind = MeasureTool::Calibrate;
   (void)ui::kit::check_box(kit_ui, tr("Entire page"), state.entire_page);
   if (!state.entire_page) {
     (void)ui::kit::label(kit_ui, tr("Viewport rectangle in page points (x, y, width, height)"));

@@ -14,8 +14,8 @@ bool same_point(measure::Point a, measure::Point b) {
   return std::hypot(a.x - b.x, a.y - b.y) <= kSamePointDistance;
 }
 
-std::size_t points_needed(MeasureToolKind kind) {
-  return kind == MeasureToolKind::Area ? 3 : 2;
+std::size_t points_needed(MeasureTool kind) {
+  return kind == MeasureTool::Area ? 3 : 2;
 }
 
 std::string formatted(const char* format, double value) {
@@ -31,35 +31,35 @@ std::string page_number(std::uint64_t index) {
 
 }  // namespace
 
-measure::MeasureKind measured_kind(MeasureToolKind kind) noexcept {
+measure::MeasureKind measured_kind(MeasureTool kind) noexcept {
   switch (kind) {
-    case MeasureToolKind::Perimeter: return measure::MeasureKind::Perimeter;
-    case MeasureToolKind::Area: return measure::MeasureKind::Area;
+    case MeasureTool::Perimeter: return measure::MeasureKind::Perimeter;
+    case MeasureTool::Area: return measure::MeasureKind::Area;
     default: return measure::MeasureKind::Distance;
   }
 }
 
-std::string_view measure_tool_command(MeasureToolKind kind) noexcept {
+std::string_view measure_tool_command(MeasureTool kind) noexcept {
   switch (kind) {
-    case MeasureToolKind::Perimeter: return "measure.perimeter";
-    case MeasureToolKind::Area: return "measure.area";
-    case MeasureToolKind::Calibrate: return "measure.calibrate";
+    case MeasureTool::Perimeter: return "measure.perimeter";
+    case MeasureTool::Area: return "measure.area";
+    case MeasureTool::Calibrate: return "measure.calibrate";
     default: return "measure.distance";
   }
 }
 
-std::optional<MeasureToolKind> measure_tool_of_command(std::string_view id) noexcept {
-  for (const MeasureToolKind kind :
-       {MeasureToolKind::Distance, MeasureToolKind::Perimeter, MeasureToolKind::Area, MeasureToolKind::Calibrate}) {
+std::optional<MeasureTool> measure_tool_of_command(std::string_view id) noexcept {
+  for (const MeasureTool kind :
+       {MeasureTool::Distance, MeasureTool::Perimeter, MeasureTool::Area, MeasureTool::Calibrate}) {
     if (id == measure_tool_command(kind)) return kind;
   }
   return std::nullopt;
 }
 
-std::optional<MeasureToolKind> measure_tool_from_name(std::string_view name) noexcept {
+std::optional<MeasureTool> MeasureTool::from_name(std::string_view name) noexcept {
   constexpr std::string_view kPrefix = "measure.";
-  for (const MeasureToolKind kind :
-       {MeasureToolKind::Distance, MeasureToolKind::Perimeter, MeasureToolKind::Area, MeasureToolKind::Calibrate}) {
+  for (const MeasureTool kind :
+       {MeasureTool::Distance, MeasureTool::Perimeter, MeasureTool::Area, MeasureTool::Calibrate}) {
     if (measure_tool_command(kind).substr(kPrefix.size()) == name) return kind;
   }
   return std::nullopt;
@@ -72,20 +72,20 @@ void MeasureState::reset() {
   live.reset();
 }
 
-MeasureClick place_measure_point(MeasureState& state, MeasureToolKind kind, measure::Point point, bool near_first) {
-  if (kind == MeasureToolKind::Area && state.points.size() >= 3 && near_first) return MeasureClick::Finish;
+MeasureClick place_measure_point(MeasureState& state, MeasureTool kind, measure::Point point, bool near_first) {
+  if (kind == MeasureTool::Area && state.points.size() >= 3 && near_first) return MeasureClick::Finish;
   const bool repeated = !state.points.empty() && same_point(state.points.back(), point);
   if (repeated || state.points.size() >= kMaxMeasurePoints) return MeasureClick::Ignored;
   state.points.push_back(point);
-  const bool two_point = kind == MeasureToolKind::Distance || kind == MeasureToolKind::Calibrate;
+  const bool two_point = kind == MeasureTool::Distance || kind == MeasureTool::Calibrate;
   return two_point && state.points.size() == 2 ? MeasureClick::Finish : MeasureClick::Added;
 }
 
-MeasureFinish finish_measurement(const MeasureState& state, MeasureToolKind kind, std::string_view author) {
+MeasureFinish finish_measurement(const MeasureState& state, MeasureTool kind, std::string_view author) {
   if (!state.page) return std::monostate{};
   const std::size_t needed = points_needed(kind);
   if (state.points.size() < needed) return MeasureNeedsPoints{needed};
-  if (kind == MeasureToolKind::Calibrate) {
+  if (kind == MeasureTool::Calibrate) {
     if (state.points.size() != 2) return std::monostate{};
     return MeasureCalibration{state.points[0], state.points[1]};
   }

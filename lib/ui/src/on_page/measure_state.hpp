@@ -19,16 +19,31 @@
 namespace quirelet::gui {
 
 // The kind byte of the measuring page tool. Calibrate is measured like a distance but only sets
-// the page length of the drawing scale.
-enum class MeasureToolKind : std::uint8_t { Distance = 0, Perimeter = 1, Area = 2, Calibrate = 3 };
+// the page length of the drawing scale. A class around the enumeration, as for the comment types'
+// LineEnding and NoteIcon, so that reading a tool from its name is the type's own
+// `MeasureTool::from_name`; the kinds still read `MeasureTool::Area` and switch like an enumeration.
+class MeasureTool {
+ public:
+  enum Kind : std::uint8_t { Distance = 0, Perimeter = 1, Area = 2, Calibrate = 3 };
 
-[[nodiscard]] measure::MeasureKind measured_kind(MeasureToolKind kind) noexcept;
+  constexpr MeasureTool() noexcept = default;
+  constexpr MeasureTool(Kind kind) noexcept : kind_(kind) {}  // NOLINT(google-explicit-constructor)
+  // The active tool's stored kind byte.
+  constexpr explicit MeasureTool(std::uint8_t value) noexcept : kind_(static_cast<Kind>(value)) {}
+  constexpr operator Kind() const noexcept { return kind_; }  // NOLINT(google-explicit-constructor)
+
+  // The tool named "distance", "perimeter", "area" or "calibrate", compared exactly; else none.
+  [[nodiscard]] static std::optional<MeasureTool> from_name(std::string_view name) noexcept;
+
+ private:
+  Kind kind_ = Distance;
+};
+
+[[nodiscard]] measure::MeasureKind measured_kind(MeasureTool kind) noexcept;
 // "measure.distance", "measure.perimeter", "measure.area" or "measure.calibrate".
-[[nodiscard]] std::string_view measure_tool_command(MeasureToolKind kind) noexcept;
+[[nodiscard]] std::string_view measure_tool_command(MeasureTool kind) noexcept;
 // The kind an arming command chooses; none for the other measuring commands.
-[[nodiscard]] std::optional<MeasureToolKind> measure_tool_of_command(std::string_view id) noexcept;
-// The tool a name chooses: "distance", "perimeter", "area" or "calibrate", compared exactly.
-[[nodiscard]] std::optional<MeasureToolKind> measure_tool_from_name(std::string_view name) noexcept;
+[[nodiscard]] std::optional<MeasureTool> measure_tool_of_command(std::string_view id) noexcept;
 
 inline constexpr std::size_t kMaxMeasurePoints = 2048;
 inline constexpr double kSamePointDistance = 1e-6;
@@ -61,7 +76,7 @@ struct MeasureState {
   std::vector<measure::Point> points;  // PDF user space of `page`
   std::optional<measure::MeasureScale> scale;
   std::optional<measure::MeasureResult> live;
-  std::optional<MeasureToolKind> last_kind;
+  std::optional<MeasureTool> last_kind;
   std::optional<MeasurePointer> pointer;
   std::optional<std::string> notice;
   // The saved measurement last chosen in the panel's list, as it was then.
@@ -98,7 +113,7 @@ struct MeasureStates {
 // What a click at `point` does to the measurement (on its own page, its scale already known).
 enum class MeasureClick : std::uint8_t { Ignored, Added, Finish };
 // `near_first`: the click lies within reach of the first vertex on screen.
-MeasureClick place_measure_point(MeasureState& state, MeasureToolKind kind, measure::Point point, bool near_first);
+MeasureClick place_measure_point(MeasureState& state, MeasureTool kind, measure::Point point, bool near_first);
 
 // What finishing the measurement being placed makes.
 struct MeasureNeedsPoints {
@@ -111,8 +126,7 @@ struct MeasureCalibration {
 using MeasureFinish =
     std::variant<std::monostate, MeasureNeedsPoints, MeasureCalibration, engine::EditOperation::AddMeasurement>;
 // Nothing without a page or, for a measurement, without a scale.
-[[nodiscard]] MeasureFinish finish_measurement(const MeasureState& state, MeasureToolKind kind,
-                                               std::string_view author);
+[[nodiscard]] MeasureFinish finish_measurement(const MeasureState& state, MeasureTool kind, std::string_view author);
 // "This measurement needs at least {n} points."
 [[nodiscard]] std::string needs_points_notice(std::size_t count);
 

@@ -83,7 +83,7 @@ std::optional<MeasurePointer> pointer_on_pages(MeasureState& state, const PageTo
   return pointer;
 }
 
-void paint_measurement(const PageToolFrame& frame, const MeasureState& state, MeasureToolKind kind, ImFont* bold) {
+void paint_measurement(const PageToolFrame& frame, const MeasureState& state, MeasureTool kind, ImFont* bold) {
   if (!state.page || state.points.empty()) return;
   const DrawnPage* page = frame.drawn(*state.page);
   if (page == nullptr) return;
@@ -91,7 +91,7 @@ void paint_measurement(const PageToolFrame& frame, const MeasureState& state, Me
   for (const measure::Point& p : preview_points(state)) shown.push_back(frame.to_view(*page, p.x, p.y));
   ImDrawList& list = frame.list;
   for (std::size_t i = 1; i < shown.size(); ++i) list.AddLine(shown[i - 1], shown[i], kLineColour, 1.5F);
-  if (kind == MeasureToolKind::Area && shown.size() > 2) list.AddLine(shown.back(), shown.front(), kLineColour, 1.5F);
+  if (kind == MeasureTool::Area && shown.size() > 2) list.AddLine(shown.back(), shown.front(), kLineColour, 1.5F);
   for (const ImVec2& at : shown) list.AddCircleFilled(at, 3, kLineColour);
   if (!state.pointer || state.pointer->page != *state.page) return;
   const ImVec2 at = frame.to_view(*page, state.pointer->point.x, state.pointer->point.y);
@@ -125,7 +125,7 @@ void MeasureArea::paint_overlays(const PageToolFrame& frame) {
     return;
   }
   if (!allowed(frame.session)) return;
-  const auto kind = static_cast<MeasureToolKind>(tool.kind);
+  const auto kind = static_cast<MeasureTool>(tool.kind);
   if (state.last_kind != kind) {
     state.reset();
     state.last_kind = kind;
@@ -147,7 +147,7 @@ void MeasureArea::paint_overlays(const PageToolFrame& frame) {
 bool MeasureArea::run_tool(const PageToolFrame& frame) {
   if (!allowed(frame.session)) return true;
   MeasureState& state = states_.of(frame.tab.document_id);
-  const auto kind = static_cast<MeasureToolKind>(app_.active_tool().kind);
+  const auto kind = static_cast<MeasureTool>(app_.active_tool().kind);
   const ImGuiIO& io = ImGui::GetIO();
   if (io.MouseClicked[0] && state.pointer) {
     const MeasurePointer pointer = *state.pointer;
@@ -179,7 +179,7 @@ bool MeasureArea::run_tool(const PageToolFrame& frame) {
   }
   const bool keys = !io.WantTextInput;
   const bool has_points = state.page && !state.points.empty();
-  const bool closes = kind == MeasureToolKind::Perimeter || kind == MeasureToolKind::Area;
+  const bool closes = kind == MeasureTool::Perimeter || kind == MeasureTool::Area;
   if (has_points && closes && ((io.MouseDoubleClicked[0] && state.pointer) || (keys && key_pressed(ImGuiKey_Enter)))) {
     finish(frame.session, state, kind);
   }
@@ -187,7 +187,7 @@ bool MeasureArea::run_tool(const PageToolFrame& frame) {
   return true;
 }
 
-void MeasureArea::finish(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind) {
+void MeasureArea::finish(const engine::DocumentSession& session, MeasureState& state, MeasureTool kind) {
   MeasureFinish outcome = finish_measurement(state, kind, app_.comment_tool_settings().author_name);
   if (const auto* needs = std::get_if<MeasureNeedsPoints>(&outcome)) {
     state.notice = needs_points_notice(needs->count);

@@ -203,7 +203,9 @@ void ExportArea::poll() {
     return;
   }
   if (auto running = export_running_notice(now.done, now.total)) app_.set_status(std::move(*running));
-  app_.ui_handle()->request_repaint_after(0.05);
+  // A fifth of a second between repaints keeps the count current without redrawing the window
+  // at full speed for the whole export.
+  app_.ui_handle()->request_repaint_after(0.2);
 }
 
 void ExportArea::export_to_format(engine::ExportFormat format) {

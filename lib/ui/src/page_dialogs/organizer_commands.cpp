@@ -130,7 +130,7 @@ void OrganizerArea::run_pending_page_action() {
   const auto id = document_of(app_);
   if (!id) return;
   OrganizerTab& tab = state_.tab(*id);
-  const auto request = std::exchange(tab.page_action_request, std::nullopt);
+  const auto request = std::exchange(tab.pending_page_action, std::nullopt);
   if (!request) return;
   switch (request->kind) {
     case PageAction::InsertFromFile:
@@ -191,13 +191,12 @@ void OrganizerArea::paste_pages() {
   if (targets.empty()) return;
   const PageClipboard& clip = *state_.page_clipboard;
   const std::uint64_t position = targets.back() + 1;
-  if (!apply_page_edit(
-          *id, EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position})) {
+  if (!apply_page_edit(*id, EditOperation::InsertPagesFromFile{clip.name, clip.pages, clip.source, position})) {
     return;
   }
   // The pasted pages become the selection, the first of them the page shown.
   std::vector<std::uint64_t> pasted;
-  for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) pasted.push_back(p);
+  for (std::uint64_t p = position; p < position + clip.pages.size(); ++p) pasted.push_back(p);
   select_pages(std::move(pasted));
   if (DocumentTab* view = app_.active_tab()) view->view.scroll_request = ScrollRequest{view->current_page, 0};
 }

@@ -34,7 +34,7 @@ struct OrganizerTab {
   // Present from the start of a page drag until its drop.
   std::optional<std::vector<std::uint64_t>> dragged_pages;
   std::optional<engine::EditOperation> pending_operation;
-  std::optional<PageActionRequest> page_action_request;
+  std::optional<PageActionRequest> pending_page_action;
   // Where pages chosen in the insert dialog go; set by an insert gap.
   std::optional<std::uint64_t> insert_position;
   // The cells laid out on the last frame.
@@ -48,9 +48,9 @@ struct OrganizerTab {
 // Copied or cut pages: the source document's bytes at the moment of the copy, so a paste yields
 // the pages as they were whatever happened to the source since.
 struct PageClipboard {
-  std::string source_name;                  // the source document's display name when copied
-  std::vector<std::uint64_t> source_pages;  // the copied pages, in the order given
-  base::SharedBytes source_bytes;           // the source document's bytes at the time of copying
+  std::string name;                  // the source document's display name when copied
+  std::vector<std::uint64_t> pages;  // the copied pages, in the order given
+  base::SharedBytes source;          // the source document's bytes at the time of copying
 };
 
 struct OrganizerScreens {

@@ -70,7 +70,7 @@ void store(OrganizerTab& tab, EditOperation operation) {
   tab.pending_operation = std::move(operation);
 }
 void store(OrganizerTab& tab, PageActionRequest request) {
-  tab.page_action_request = request;
+  tab.pending_page_action = request;
 }
 
 constexpr float kBarButton = 30;

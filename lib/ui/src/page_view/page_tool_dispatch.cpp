@@ -52,12 +52,15 @@ std::string PageViewArea::page_tool_name() const {
 }
 
 bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
-  // Escape puts any tool down, once the link tool has let go of its selected link. The measuring
-  // tool keeps its tool: there Escape drops the points placed so far, and the next measurement
-  // starts with the next click.
-  const bool keeps_selection = active_tool_.family == ToolFamily::Link && areas_.place.holds_selection();
+  // Escape puts any tool down, once the link tool has let go of its selected link and any tool
+  // has let go of the selected comment (a comment just made comes selected: the first Escape
+  // drops that selection, the next one the tool). The measuring tool keeps its tool: there Escape
+  // drops the points placed so far, and the next measurement starts with the next click. While a
+  // text field holds the keyboard focus, Escape is that field's.
+  const bool keeps_selection = (active_tool_.family == ToolFamily::Link && areas_.place.holds_selection()) ||
+                               frame.tab.view.selected_comment.has_value();
   const bool keeps_tool = active_tool_.family == ToolFamily::Select || active_tool_.family == ToolFamily::Measure;
-  if (!keeps_tool && frame.hovered && !keeps_selection &&
+  if (!keeps_tool && frame.hovered && !keeps_selection && !ImGui::GetIO().WantTextInput &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_active_tool({}, {});
   }

@@ -388,7 +388,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     }
   }
   ScrollOffsets offsets = resolve_scroll(
-      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_target},
+      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_request},
       view.viewport_size[0], view.viewport_size[1]);
   // The keys' scrolling moves on from wherever this frame stands.
   if (const float delta = std::exchange(tab.keyboard_scroll, 0.0F); delta != 0) {
@@ -398,7 +398,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   view.scroll_initialised = true;
   if (!offsets.keep_request) view.scroll_request.reset();
   view.scroll_target.reset();
-  view.destination_target.reset();
+  view.destination_request.reset();
 
   PageViewInputs in{tab, *session, layout, extents};
   in.ppp = context.pixels_per_point();
@@ -448,7 +448,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     view.at_page_bottom.reset();
   }
   if (!page_field_focused_ && view.page_field_page != tab.current_page) {
-    view.page_number_text = std::to_string(tab.current_page + 1);
+    view.page_field = std::to_string(tab.current_page + 1);
     view.page_field_page = tab.current_page;
   }
 

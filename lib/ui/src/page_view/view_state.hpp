@@ -112,7 +112,7 @@ struct PageViewState {
   // A point of a page to bring to a place of the viewport: a zoom change keeps the point it was
   // anchored at, fitting the visible content brings the content's corner near the top left.
   std::optional<ScrollTarget> scroll_target;
-  std::optional<DestinationTarget> destination_target;
+  std::optional<DestinationTarget> destination_request;
   // The rectangle flashed on a page after going to a search hit, bookmark, field or comment.
   std::optional<TargetFlash> highlight;
   bool scroll_initialised = false;
@@ -166,7 +166,7 @@ struct PageViewState {
   const render::RenderService* seen_service = nullptr;
 
   // The view toolbar's page field: the current page's number, or what the user typed there.
-  std::string page_number_text = "1";
+  std::string page_field = "1";
   // The page the field was last set to follow as the view scrolled: a number typed and left
   // without Enter stays until the current page changes.
   std::uint64_t page_field_page = 0;

@@ -192,15 +192,15 @@ void ViewToolbar::draw() const {
       const ui::kit::FrameScope frame(ui, look);
       const ui::kit::StyleColorGuard clear(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
       const ui::kit::StyleVarGuard no_border(ImGuiStyleVar_FrameBorderSize, 0.0F);
-      typed = ui::kit::text_field(ui, ui::tr("Current page"), view.page_number_text, field);
+      typed = ui::kit::text_field(ui, ui::tr("Current page"), view.page_field, field);
     }
     ui::kit::hover_text(ui, typed,
                         ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
     // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.
     const bool left_field = page_field_focused && !typed.has_focus;
     if ((left_field || typed.has_focus) && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) {
-      (void)tab.go_to_typed_page(view.page_number_text, page_label_texts);
-      view.page_number_text = std::to_string(tab.current_page + 1);
+      (void)tab.go_to_typed_page(view.page_field, page_label_texts);
+      view.page_field = std::to_string(tab.current_page + 1);
       ImGui::SetWindowFocus(nullptr);
     }
     page_field_focused = typed.has_focus;

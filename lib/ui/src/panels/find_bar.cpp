@@ -28,6 +28,8 @@ constexpr std::size_t kMostResults = 2000;
 constexpr float kSideStrut = 4;
 constexpr float kSnippetSize = 12.5F;
 
+// The step keys work while the query field has the keyboard too, as the find bar's own keys say:
+// stopped there, Ctrl+G right after Ctrl+F and a typed query would do nothing.
 void step_keys(PanelFrame& frame) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_G, false)) {

@@ -122,6 +122,19 @@ std::string short_field_value(std::string_view value) {
   return std::string(value.substr(0, starts[17])) + "…";
 }
 
+std::string listed_field_value(const render::FieldSummary& field, std::span<const forms::FormField> model) {
+  constexpr std::uint32_t kPasswordFlag = 0x2000;  // the text field's Password bit of /Ff
+  if (!field.value) return {};
+  // The page draws a password field's text as bullets; a list that named the secret in the clear
+  // would give away what the page hides. The mask has a fixed length so that it does not tell the
+  // secret's length either.
+  const bool password = std::ranges::any_of(model, [&](const forms::FormField& f) {
+    return f.name == field.name && f.kind == forms::FieldKind::Text && (f.flags & kPasswordFlag) != 0;
+  });
+  if (password) return field.value->empty() ? std::string() : std::string("••••••••");
+  return short_field_value(*field.value);
+}
+
 std::string_view field_kind_name(std::optional<render::FieldKind> kind) {
   static constexpr std::string_view kNames[] = {"Text",  "CheckBox", "Radio",    "PushButton",
                                                 "Combo", "List",     "Signature"};

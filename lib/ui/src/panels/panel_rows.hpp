@@ -49,6 +49,10 @@ enum class SignatureLook : std::uint8_t { Valid, Problems, Invalid, Empty };
                                                                            std::span<const forms::FormField> model);
 // The value as a row shows it: at most 18 characters, longer ones cut to 17 and "…".
 [[nodiscard]] std::string short_field_value(std::string_view value);
+// The value a field's row shows: shortened, and for a password field a fixed mask, never the
+// secret itself.
+[[nodiscard]] std::string listed_field_value(const render::FieldSummary& field,
+                                             std::span<const forms::FormField> model);
 // "{kind} field", " — " and the alternate name, and the line about JavaScript actions.
 [[nodiscard]] std::string field_hover_text(const render::FieldSummary& field);
 [[nodiscard]] std::string_view field_kind_name(std::optional<render::FieldKind> kind);

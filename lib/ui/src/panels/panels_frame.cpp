@@ -83,15 +83,7 @@ void PanelsFrameArea::side_panel_rail(ui::kit::Panels& panels, PanelFrame& frame
   const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(6, 8));
   const auto rail =
       styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
-  {
-    // The rail's 1-point edge stands on the window's own border, outside the inner margin.
-    ImDrawList& list = *ImGui::GetWindowDrawList();
-    const ImVec2 at = ImGui::GetWindowPos();
-    const ImVec2 end(at.x + ImGui::GetWindowWidth(), at.y + ImGui::GetWindowHeight());
-    list.PushClipRect(at, end, false);
-    list.AddRect({at.x + 0.5F, at.y + 0.5F}, {end.x - 0.5F, end.y - 0.5F}, colour(frame.palette.separator), 0, 0, 1);
-    list.PopClipRect();
-  }
+  ui::kit::stroke_window_edge(colour(frame.palette.separator));
   {
     const bool show_accessibility = neighbours_.a11y.has_check_of(frame.tab.document_id);
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
@@ -201,7 +193,7 @@ void PanelsFrameArea::run_thumbnail_page_action(const PageActionRequest& request
   if (tab == nullptr) return;
   // The panel's selection is the organizer's, so its handlers act on the pages picked here and
   // the panel shows what they leave selected (the pasted pages, none after a cut).
-  neighbours_.organizer.tab(tab->document_id).page_action_request = request;
+  neighbours_.organizer.tab(tab->document_id).pending_page_action = request;
   neighbours_.organizer.apply_requests();
 }
 

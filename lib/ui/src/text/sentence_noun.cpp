@@ -6,7 +6,7 @@
 
 namespace quirelet::ui {
 
-std::string tool_noun_for_sentence(std::string_view text) {
+std::string noun_in_sentence(std::string_view text) {
   if (current_language().code() == "de") return std::string(text);
   return lower_case(text);
 }

@@ -69,7 +69,9 @@ void apply_theme(bool dark) {
   c[ImGuiCol_CheckMark] = vec(p.accent);
   c[ImGuiCol_SliderGrab] = vec(p.accent);
   c[ImGuiCol_SliderGrabActive] = vec(p.link);
-  c[ImGuiCol_Button] = vec(p.hover);
+  // A plain button at rest shows only its label (the inactive look's weak fill is transparent);
+  // it takes a fill when pointed at or pressed.
+  c[ImGuiCol_Button] = vec(v.inactive.weak_fill.value_or(transparent));
   c[ImGuiCol_ButtonHovered] = vec(*v.hovered.fill);
   c[ImGuiCol_ButtonActive] = vec(*v.active.fill);
   c[ImGuiCol_Header] = vec(p.selection);

@@ -56,7 +56,7 @@ TEST(PageHistory, GoingBackAndForwardRetracesThePagesShown) {
     EXPECT_EQ(tab.back_history, move.back);
     EXPECT_EQ(tab.forward_history, move.forward);
     // The page field and the view follow every step.
-    EXPECT_EQ(tab.view.page_number_text, std::to_string(move.current + 1));
+    EXPECT_EQ(tab.view.page_field, std::to_string(move.current + 1));
     ASSERT_TRUE(tab.view.scroll_request.has_value());
     EXPECT_EQ(tab.view.scroll_request->page, move.current);
     EXPECT_EQ(tab.view.scroll_request->fraction, 0.0F);
@@ -72,13 +72,13 @@ TEST(PageHistory, ANotedPageTheDocumentNoLongerHasLandsOnItsLastPage) {
   tab.page_count = 4;
   ASSERT_TRUE(tab.navigate_history(false));
   EXPECT_EQ(tab.current_page, 3u);
-  EXPECT_EQ(tab.view.page_number_text, "4");
+  EXPECT_EQ(tab.view.page_field, "4");
   EXPECT_EQ(tab.forward_history, Pages{2});
   // Without pages at all the view is on the first place.
   tab.page_count = 0;
   ASSERT_TRUE(tab.navigate_history(false));
   EXPECT_EQ(tab.current_page, 0u);
-  EXPECT_EQ(tab.view.page_number_text, "1");
+  EXPECT_EQ(tab.view.page_field, "1");
 }
 
 TEST(PageHistory, GoingBackKeepsTheTwoHundredMostRecentPages) {
@@ -95,6 +95,42 @@ TEST(PageHistory, GoingBackKeepsTheTwoHundredMostRecentPages) {
   EXPECT_EQ(tab.current_page, 1u);
   EXPECT_EQ(tab.forward_history.size(), 200u);
   EXPECT_TRUE(tab.back_history.empty());
+}
+
+TEST(PageHistory, ADestinationThatSetsTheZoomDropsTheAnchorOfAnEarlierZoom) {
+  struct Case {
+    const char* name;
+    render::DestView view;
+    bool anchor_kept;
+    float zoom;  // after the destination
+  };
+  const Case cases[] = {
+      {"XYZ with a zoom", render::DestXyz{10.0F, 700.0F, 2.0F}, false, 2.0F},
+      {"XYZ keeping the zoom", render::DestXyz{10.0F, 700.0F, std::nullopt}, true, 1.5F},
+      {"FitR", render::DestFitR{0, 0, 306, 396}, false, 0},
+  };
+  render::PageInfo page;
+  page.page_box = {0, 0, 612, 792};
+  page.width = 612;
+  page.height = 792;
+  const std::vector<render::PageInfo> pages(3, page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentTab tab;
+    tab.page_count = pages.size();
+    tab.view.viewport_rect = {0, 0, 800, 600};
+    tab.view.page_rects = {{0, {100, 0, 700, 776}}};
+    // A zoom about a point of page 1 waits for the next frame to hold that point in place.
+    tab.set_zoom(1.5F, {400, 300});
+    ASSERT_TRUE(tab.view.scroll_target.has_value());
+    tab.go_to_destination({2, c.view}, pages);
+    EXPECT_EQ(tab.current_page, 2u);
+    EXPECT_EQ(tab.view.scroll_target.has_value(), c.anchor_kept);
+    ASSERT_TRUE(tab.view.destination_request.has_value());
+    if (c.zoom > 0) {
+      EXPECT_FLOAT_EQ(tab.view.zoom, c.zoom);
+    }
+  }
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST(TabDocumentSync, AChangedRevisionForgetsWhatWasDrawnAndKeepsThePageInRange)
     EXPECT_EQ(tab.view.seen_revision, c.revision);
     EXPECT_EQ(tab.current_page, c.current_after);
     // The page field follows a page that moved or a changed document and is left alone otherwise.
-    EXPECT_EQ(tab.view.page_number_text, c.stale ? std::to_string(c.current_after + 1) : "1");
+    EXPECT_EQ(tab.view.page_field, c.stale ? std::to_string(c.current_after + 1) : "1");
     // The tab takes the document's pages over: their number and each one's height.
     EXPECT_EQ(tab.page_count, c.page_count);
     EXPECT_EQ(tab.page_heights, std::vector<float>(c.page_count, 800));
@@ -182,12 +182,12 @@ TEST(TabDocumentSync, AChangeDropsTheViewsRequestsForPagesTheDocumentNoLongerHas
     tab.view.seen_revision = 4;
     tab.view.scroll_request = ScrollRequest{c.asked_page, 0.5F};
     tab.view.scroll_target = ScrollTarget{c.asked_page, 0, 0, 0, 0};
-    tab.view.destination_target = DestinationTarget{std::nullopt, std::nullopt, c.asked_page};
+    tab.view.destination_request = DestinationTarget{std::nullopt, std::nullopt, c.asked_page};
     tab.view.highlight = TargetFlash{c.asked_page, {}};
     tab.sync_with_document(session);
     EXPECT_EQ(tab.view.scroll_request.has_value(), c.kept);
     EXPECT_EQ(tab.view.scroll_target.has_value(), c.kept);
-    EXPECT_EQ(tab.view.destination_target.has_value(), c.kept);
+    EXPECT_EQ(tab.view.destination_request.has_value(), c.kept);
     EXPECT_EQ(tab.view.highlight.has_value(), c.kept);
   }
 }

@@ -216,6 +216,16 @@ TEST_F(WindowDocuments, ClosingAChangedDocumentAsksFirstAndEachAnswerDoesWhatItS
   EXPECT_EQ(state["close_prompt"], true);
   EXPECT_EQ(ok({"inspect", "query=before closing"})["widgets"].size(), 1u);
   expect_buttons_inside("Unsaved changes", {"Save", "Cancel", "Don't save"});
+  // 6 points under the heading row (its 22-point icon may stand below the question's line) the
+  // sentence, 14 under the sentence the buttons.
+  const auto question = widget_rect("Save changes to \u201cpage.pdf\u201d before closing?");
+  const auto sentence = widget_rect("Your changes will be lost if you don't save them.");
+  const auto save = widget_rect("Save", "Unsaved changes");
+  ASSERT_TRUE(question && sentence && save);
+  const double under_question = (*sentence)[1].get<double>() - (*question)[3].get<double>();
+  EXPECT_GE(under_question, 6 - 0.5);
+  EXPECT_LE(under_question, 6 + 22 - ((*question)[3].get<double>() - (*question)[1].get<double>()) + 0.5);
+  EXPECT_NEAR((*save)[1].get<double>() - (*sentence)[3].get<double>(), 14, 0.5);
 
   ok({"click", "label=Cancel"});
   state = ok({"state"});

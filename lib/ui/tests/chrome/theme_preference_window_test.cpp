@@ -5,8 +5,10 @@
 // the system setting is chosen again.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "blank_pages.hpp"
@@ -169,6 +171,61 @@ TEST_F(ThemePreferenceWindow, AHoveredCheckBoxTakesTheBorderColour) {
   fill_is(ui::light_palette().border, "hovered");
   ok({"move", "x=" + std::to_string(r[0].get<double>() - 60), "y=" + std::to_string(r[3].get<double>() + 60)});
   fill_is(ui::light_palette().field, "left");
+}
+
+TEST_F(ThemePreferenceWindow, APlainButtonShowsOnlyItsLabelUntilPointedAt) {
+  start_window({{"GTK_THEME", ""}});
+  if (IsSkipped()) return;
+  command("app.preferences");
+  // Where the settled dialog shows the button: a dialog that just appeared moves over its first
+  // frames.
+  std::optional<json> rect;
+  std::optional<json> before;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    rect = widget_rect("Choose folder…");
+    if (rect && before && *rect == *before) break;
+    before = rect;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(rect) << "no Choose folder… button in Preferences";
+  const auto& r = *rect;
+  // Inside the button, left of its label and clear of its outline and rounded corners; the
+  // dialog's own fill just left of the button.
+  const int x = static_cast<int>(r[0].get<double>() + 4);
+  const int y = static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2);
+  const int outside_x = static_cast<int>(r[0].get<double>() - 3);
+  const std::string away_x = "x=" + std::to_string(r[0].get<double>() - 60);
+  const std::string away_y = "y=" + std::to_string(r[3].get<double>() + 60);
+  // The fill inside the button, polled until it is `want` (the dialog's fill when `want` is
+  // empty), or the last one seen.
+  const auto fill_when = [&](std::optional<ui::Rgba> want, const char* name) {
+    std::array<std::uint8_t, 4> seen{};
+    std::array<std::uint8_t, 4> around{};
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const ui::testing::Picture shot = take_screenshot(std::string(name) + ".png");
+      seen = shot.at(x, y);
+      around = shot.at(outside_x, y);
+      const std::array<int, 3> target =
+          want ? std::array<int, 3>{want->r, want->g, want->b} : std::array<int, 3>{around[0], around[1], around[2]};
+      if (std::abs(seen[0] - target[0]) <= 2 && std::abs(seen[2] - target[2]) <= 2) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::pair{seen, around};
+  };
+  ok({"move", away_x, away_y});
+  const auto [resting, dialog] = fill_when(std::nullopt, "resting");
+  for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(resting[c], dialog[c], 2) << "at rest, channel " << c;
+  // The dialog's own fill, not the hover fill the button used to wear at rest.
+  const ui::Rgba window = ui::light_palette().window;
+  EXPECT_NEAR(resting[0], window.r, 2);
+  EXPECT_NEAR(resting[1], window.g, 2);
+  EXPECT_NEAR(resting[2], window.b, 2);
+  ok({"move", "x=" + std::to_string(x + 2), "y=" + std::to_string(y)});
+  const ui::Rgba border = ui::light_palette().border;
+  const auto [hovered, unused] = fill_when(border, "hovered");
+  EXPECT_NEAR(hovered[0], border.r, 2);
+  EXPECT_NEAR(hovered[1], border.g, 2);
+  EXPECT_NEAR(hovered[2], border.b, 2);
 }
 
 }  // namespace

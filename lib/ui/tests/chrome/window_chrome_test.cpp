@@ -538,8 +538,16 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
     std::string entry;
     std::string key;
     std::array<int, 3> title_bar;
+    std::array<int, 3> bar_surface;
+    std::array<int, 3> bar_divider;
   };
-  const ThemeCase themes[] = {{"Dark gray", "Dark", {0x1B, 0x1B, 0x1E}}, {"Light gray", "Light", {0xE9, 0xE9, 0xEB}}};
+  const ThemeCase themes[] = {
+      {"Dark gray", "Dark", {0x1B, 0x1B, 0x1E}, {0x26, 0x26, 0x2A}, {0x33, 0x33, 0x39}},
+      {"Light gray", "Light", {0xE9, 0xE9, 0xEB}, {0xFF, 0xFF, 0xFF}, {0xE8, 0xE8, 0xEB}},
+  };
+  // An empty stretch of the workspace bar, between the last mode tab and the launcher.
+  const int bar_x =
+      static_cast<int>((rect_of("E-Sign")[2].get<double>() + rect_of("Find tools and commands")[0].get<double>()) / 2);
   for (const ThemeCase& t : themes) {
     SCOPED_TRACE(t.entry);
     click(label_of("Display theme: "));
@@ -553,6 +561,15 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
     // An empty stretch of the title bar between Open and the theme button.
     const auto pixel = picture->at(700, 20);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], t.title_bar[static_cast<std::size_t>(c)], 2) << c;
+    // The workspace bar (38 to 86) is the surface inside, edged by a 1-point divider stroke.
+    const auto inside = picture->at(bar_x, 60);
+    const auto edge = picture->at(bar_x, 85);
+    const auto above_edge = picture->at(bar_x, 84);
+    for (std::size_t c = 0; c < 3; ++c) {
+      EXPECT_NEAR(inside[c], t.bar_surface[c], 2) << c;
+      EXPECT_NEAR(above_edge[c], t.bar_surface[c], 2) << c;
+      EXPECT_NEAR(edge[c], t.bar_divider[c], 2) << c;
+    }
     // The menu's choices are radio entries: only the one in force has the middle of its circle inked.
     click(label_of("Display theme: "));
     const fs::path menu_shot = scratch_.path() / (t.key + "-menu.png");

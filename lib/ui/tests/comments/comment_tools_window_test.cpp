@@ -80,21 +80,8 @@ std::string locked_linked_page() {
 class CommentToolsWindow : public view_testing::PageViewWindow {
  protected:
   void start_page(const std::string& bytes = text_page()) {
-    auto server = ui::testing::XServer::start();
-    if (!server) GTEST_SKIP() << server.error();
-    server_.emplace(std::move(*server));
-    std::ofstream(file(), std::ios::binary) << bytes;
-    std::map<std::string, std::string> env = kChildSanitizers;
-    env["DISPLAY"] = server_->display();
-    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
-    env["USER"] = "Reviewer";
-    env["QUIRELET_DIALOG_ANSWERS"] = (scratch_.path() / "answers.txt").string();
-    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
-                                                      scratch_.path() / "window.err");
-    ASSERT_TRUE(running.has_value()) << running.error();
-    window_.emplace(std::move(*running));
-    ASSERT_TRUE(ui::testing::wait_for_file(control()));
-    ok({"open", "path=" + file().string()});
+    start(bytes, {{"USER", "Reviewer"}, {"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}});
+    if (HasFatalFailure() || IsSkipped()) return;
     ok({"set", "key=zoom", "value=100"});
     page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
     ASSERT_TRUE(page_.is_array());
@@ -113,18 +100,6 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
   void click(std::array<double, 2> p, int count = 1) {
     const auto s = at(p[0], p[1]);
     ok({"click", "x=" + std::to_string(s[0]), "y=" + std::to_string(s[1]), "count=" + std::to_string(count)});
-  }
-  // The window's state once `done` holds for it (frames go by between the looks).
-  template <class Done>
-  json until(Done done) {
-    json state;
-    for (int i = 0; i < 200; ++i) {
-      state = ok({"state"});
-      if (done(state)) return state;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never reached: " << state.dump();
-    return state;
   }
   // Two presses at one place come far enough apart not to make a double click.
   static void not_a_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
@@ -153,6 +128,14 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     drag({150, 20}, {230, 80});
     not_a_double_click();
     drag({150, 100}, {230, 150});
+    escape_twice();
+  }
+  // After a comment is made: the first Escape lets go of the new comment, which comes selected,
+  // the second puts the tool down.
+  void escape_twice() {
+    until([](const json& s) { return !s["comment_tools"]["selected_comment"].is_null(); });
+    ok({"key", "key=Escape"});
+    until([](const json& s) { return s["comment_tools"]["selected_comment"].is_null(); });
     ok({"key", "key=Escape"});
   }
   // The comments of the file as saved now (display space rectangles, top-left origin).
@@ -414,7 +397,7 @@ TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPut
   ok({"click", "label=Blue"});
   drag({150, 20}, {230, 80});
   EXPECT_EQ((*find_type(saved_comments(), "Square"))["color"], "#0078D6");
-  ok({"key", "key=Escape"});
+  escape_twice();
   EXPECT_EQ(view()["tool"], "select");
   const std::array<double, 4> original = shown(150, 20, 230, 80);
   expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], original, 1, "drawn");
@@ -711,6 +694,12 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
   if (HasFatalFailure() || IsSkipped()) return;
   tool("comment.square");
   drag({150, 20}, {230, 80});
+  // The square just drawn comes selected: the first Escape lets go of it and keeps the tool in
+  // hand, the next one puts the tool down.
+  until([](const json& s) { return !s["comment_tools"]["selected_comment"].is_null(); });
+  ok({"key", "key=Escape"});
+  until([](const json& s) { return s["comment_tools"]["selected_comment"].is_null(); });
+  EXPECT_EQ(view()["tool"], "comment.square");
   ok({"key", "key=Escape"});
   ASSERT_EQ(view()["tool"], "select");
   not_a_double_click();
@@ -731,6 +720,37 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
   ok({"key", "key=Backspace"});
   EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   EXPECT_EQ(find_type(saved_comments(), "Square"), nullptr);
+}
+
+// A highlight just made comes selected with the highlight tool still in hand: Escape from the
+// keyboard lets go of the highlight and keeps the tool, the next one puts the tool down. The
+// Comments panel shows the new highlight's card with its reply field holding the keys, and an
+// Escape there is the field's own: it lets go of the field and of nothing else.
+TEST_F(CommentToolsWindow, EscapeLetsGoOfTheNewHighlightBeforeTheHighlightTool) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.highlight");
+  drag({15, 150}, {170, 168});
+  until([](const json& s) { return !s["comment_tools"]["selected_comment"].is_null(); });
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto over_page = at(260, 60);
+  ASSERT_TRUE(person->hover(over_page[0], over_page[1]).has_value());
+  // The state a few frames after an Escape, once the window has had the key.
+  const auto after_escape = [&] {
+    const int before = ok({"state"})["active"]["frames"]["count"].get<int>();
+    EXPECT_TRUE(person->tap("Escape").has_value());
+    return until([&](const json& s) { return s["active"]["frames"]["count"].get<int>() >= before + 3; });
+  };
+  json state;
+  for (int escapes = 0; escapes < 2; ++escapes) {
+    state = after_escape();
+    EXPECT_EQ(state["active"]["tool"], "comment.highlight") << "Escape " << escapes + 1;
+    if (state["comment_tools"]["selected_comment"].is_null()) break;
+  }
+  ASSERT_TRUE(state["comment_tools"]["selected_comment"].is_null());
+  state = after_escape();
+  EXPECT_EQ(state["active"]["tool"], "select");
 }
 
 TEST_F(CommentToolsWindow, UndoAndRedoLetGoOfTheSelectedComment) {
@@ -1135,6 +1155,61 @@ TEST_F(CommentToolsWindow, ASelectedCommentsOutlineStaysOnItsPage) {
   }
   EXPECT_GT(on_page, 50) << "no outline on the page";
   EXPECT_EQ(below, 0) << "the outline runs past the page's edge";
+}
+
+// A click within 6 pixels of the first of three vertices closes a polygon without adding itself;
+// with the connected-lines tool the same click is a fourth vertex, and Escape then drops the
+// drawing and leaves the document unchanged.
+TEST_F(CommentToolsWindow, AClickNearTheFirstVertexClosesAPolygonButExtendsConnectedLines) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto points = [](const json& s) -> std::size_t {
+    const json& drawing = s["comment_tools"]["drawing"];
+    return drawing.is_object() ? drawing["points"].size() : 0;
+  };
+  // The last click lies about 3 pixels from the first vertex at 100 %.
+  const std::array<std::array<double, 2>, 4> clicks{{{60, 60}, {140, 60}, {100, 140}, {62, 61}}};
+  const auto click_all = [&] {
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+      not_a_double_click();
+      const auto p = at(clicks[i][0], clicks[i][1]);
+      ASSERT_TRUE(person->click(p[0], p[1]).has_value());
+      if (i + 1 < clicks.size()) until([&](const json& s) { return points(s) == i + 1; });
+    }
+  };
+  tool("comment.polyline");
+  click_all();
+  if (HasFatalFailure()) return;
+  until([&](const json& s) { return points(s) == 4; });
+  ok({"key", "key=Escape"});
+  const json dropped = until([](const json& s) { return s["comment_tools"]["drawing"].is_null(); });
+  EXPECT_EQ(dropped["documents"][0]["dirty"], false) << "Escape left a comment behind";
+
+  tool("comment.polygon");
+  click_all();
+  if (HasFatalFailure()) return;
+  until([](const json& s) { return s["comment_tools"]["drawing"].is_null() && s["documents"][0]["dirty"] == true; });
+  const json comments = saved_comments();
+  EXPECT_EQ(find_type(comments, "PolyLine"), nullptr);
+  const json* polygon = find_type(comments, "Polygon");
+  ASSERT_NE(polygon, nullptr) << comments.dump();
+  expect_rect_near((*polygon)["rect"], shown(60, 60, 140, 140), 3, "the closed polygon");
+}
+
+// A rectangle dragged on past the page's corner ends at the page's edges: the pointer off the
+// page is held to the page.
+TEST_F(CommentToolsWindow, ARectangleDraggedPastThePageEndsAtItsEdges) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.square");
+  drag({250, 150}, {340, -30}, 12);
+  until([](const json& s) { return s["documents"][0]["dirty"] == true; });
+  const json comments = saved_comments();
+  const json* square = find_type(comments, "Square");
+  ASSERT_NE(square, nullptr);
+  expect_rect_near((*square)["rect"], shown(250, 150, 300, 0), 1, "the square held to the page");
 }
 
 }  // namespace

@@ -183,6 +183,44 @@ class DialogHost : public ::testing::Test {
     return json::object();
   }
 
+  // The control labelled exactly `label` (clickable), or an empty object.
+  json control_named(const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label && w.value("clickable", false)) return w;
+    }
+    return json::object();
+  }
+
+  // A pointer click on the control `label` where the settled dialog shows it: a window that just
+  // appeared moves over its first frames.
+  void press_settled(RealInput& pointer, const std::string& label) {
+    json w;
+    json before;
+    for (int i = 0; i < 200; ++i) {
+      w = control_named(label);
+      if (w.contains("rect") && w["rect"] == before) break;
+      before = w.value("rect", json());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(w.contains("rect")) << label;
+    const json& r = w["rect"];
+    ASSERT_TRUE(
+        pointer.click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+            .has_value());
+  }
+
+  // The password protection dialog, asked for until it is up.
+  void open_protect_dialog() {
+    json state;
+    for (int i = 0; i < 200 && state["dialog"] != "Protect"; ++i) {
+      ok({"command", "id=protect.password"});
+      state = ok({"state"});
+      if (state["dialog"] != "Protect") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(state["dialog"], "Protect");
+  }
+
   void open_fresh(const std::string& name, int pages) { open_bytes(name, pages_pdf(pages)); }
   void open_bytes(const std::string& name, const std::string& bytes) {
     std::ofstream(path(name), std::ios::binary) << bytes;
@@ -275,37 +313,10 @@ TEST_F(DialogHost, TheProtectionNoticeIsInTheWindowsLanguage) {
   ok({"set", "key=language", "value=de"});
   auto pointer = RealInput::open(server_->display());
   ASSERT_TRUE(pointer.has_value()) << pointer.error();
-  // Pressed where the settled dialog shows it: a window that just appeared moves over its
-  // first frames.
-  const auto control_named = [&](const std::string& label) {
-    const json found = ok({"inspect", "query=" + label});
-    for (const json& w : found["widgets"]) {
-      if (w.value("label", "") == label && w.value("clickable", false)) return w;
-    }
-    return json::object();
-  };
-  const auto press = [&](const std::string& label) {
-    json w;
-    json before;
-    for (int i = 0; i < 200; ++i) {
-      w = control_named(label);
-      if (w.contains("rect") && w["rect"] == before) break;
-      before = w.value("rect", json());
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(w.contains("rect")) << label;
-    const json& r = w["rect"];
-    ASSERT_TRUE(
-        pointer->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
-            .has_value());
-  };
+  const auto press = [&](const std::string& label) { press_settled(*pointer, label); };
+  open_protect_dialog();
+  if (HasFatalFailure()) return;
   json state;
-  for (int i = 0; i < 200 && state["dialog"] != "Protect"; ++i) {
-    ok({"command", "id=protect.password"});
-    state = ok({"state"});
-    if (state["dialog"] != "Protect") std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_EQ(state["dialog"], "Protect");
   press("protect-pw");
   ASSERT_TRUE(pointer->type("Sesame 42!").has_value());
   press("protect-pw2");
@@ -330,36 +341,10 @@ TEST_F(DialogHost, ProtectionAppliedButNotSavedShowsNoSecuredBanner) {
   open_fresh("pending.pdf", 1);
   auto pointer = RealInput::open(server_->display());
   ASSERT_TRUE(pointer.has_value()) << pointer.error();
-  const auto control_named = [&](const std::string& label) {
-    const json found = ok({"inspect", "query=" + label});
-    for (const json& w : found["widgets"]) {
-      if (w.value("label", "") == label && w.value("clickable", false)) return w;
-    }
-    return json::object();
-  };
-  // Pressed where the settled dialog shows it.
-  const auto press = [&](const std::string& label) {
-    json w;
-    json before;
-    for (int i = 0; i < 200; ++i) {
-      w = control_named(label);
-      if (w.contains("rect") && w["rect"] == before) break;
-      before = w.value("rect", json());
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(w.contains("rect")) << label;
-    const json& r = w["rect"];
-    ASSERT_TRUE(
-        pointer->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
-            .has_value());
-  };
+  const auto press = [&](const std::string& label) { press_settled(*pointer, label); };
+  open_protect_dialog();
+  if (HasFatalFailure()) return;
   json state;
-  for (int i = 0; i < 200 && state["dialog"] != "Protect"; ++i) {
-    ok({"command", "id=protect.password"});
-    state = ok({"state"});
-    if (state["dialog"] != "Protect") std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_EQ(state["dialog"], "Protect");
   // Editing restrictions with a permissions password: once saved and reopened without it, the
   // document is restricted.
   press("Editing");

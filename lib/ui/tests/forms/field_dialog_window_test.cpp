@@ -23,15 +23,15 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// One page with the text fields "Name" (value `name_value` when given), "qty" and "price", and
-// a locked check box "agree".
-std::string form_pdf(const std::string& name_value = "") {
+// One page with the text fields "Name" (value `name_value` when given, `name_extra` added to its
+// dictionary), "qty" and "price", and a locked check box "agree".
+std::string form_pdf(const std::string& name_value = "", const std::string& name_extra = "") {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R 7 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R 6 0 R 7 0 R] >>");
   const std::string value = name_value.empty() ? std::string() : " /V (" + name_value + ")";
-  pdf.add("<< /FT /Tx /T (Name)" + value +
+  pdf.add("<< /FT /Tx /T (Name)" + value + name_extra +
           " /DA (/Helv 0 Tf 0 g) /Type /Annot /Subtype /Widget /Rect [72 700 272 720] /P 3 0 R /F 4 >>");
   pdf.add("<< /FT /Tx /T (qty) /Type /Annot /Subtype /Widget /Rect [72 650 172 670] /P 3 0 R /F 4 >>");
   pdf.add("<< /FT /Tx /T (price) /Type /Annot /Subtype /Widget /Rect [72 600 172 620] /P 3 0 R /F 4 >>");
@@ -372,8 +372,6 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   EXPECT_EQ(scripts.at("/C"), "AFSimple_Calculate(\"SUM\", new Array(\"price\", \"qty\"));");
 }
 
-// The currency list shows each symbol as it is stored: the Swiss franc's line is "CHF " with
-// its trailing space, and picking it writes all four characters into the format script.
 // The Position tab's labels stand whole before their boxes, in English and in German, and a box
 // dragged by the pointer moves its number half a point per point.
 TEST_F(FieldDialogWindow, PositionLabelsStandWholeAndTheBoxesDragHalfAPointPerPoint) {
@@ -447,6 +445,8 @@ TEST_F(FieldDialogWindow, PositionLabelsStandWholeAndTheBoxesDragHalfAPointPerPo
   }
 }
 
+// The currency list shows each symbol as it is stored: the Swiss franc's line is "CHF " with
+// its trailing space, and picking it writes all four characters into the format script.
 TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) {
   QUIRELET_REQUIRE_QPDF();
   const fs::path file = write("form.pdf", form_pdf());
@@ -468,6 +468,8 @@ TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) 
     if (w["label"] == "CHF ") franc = w;
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"None", "$", "\u20AC", "\u00A3", "\u00A5", "CHF "}));
+  // A new number format has no symbol: its line is the one marked.
+  for (const json& w : options) EXPECT_EQ(w.value("selected", false), w["label"] == "None") << w.dump();
   ASSERT_TRUE(franc.is_object());
   const json& r = franc["rect"];
   ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
@@ -477,6 +479,40 @@ TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) 
   const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
   ASSERT_TRUE(scripts.contains("/F"));
   EXPECT_NE(scripts.at("/F").find("\"CHF \""), std::string::npos) << scripts.at("/F");
+}
+
+// A symbol read from the document that is none of the six marks no line of the list, and picking
+// the first line ("None") writes an empty symbol into the format script.
+TEST_F(FieldDialogWindow, AForeignCurrencySymbolMarksNoLineAndNoneStoresAnEmptySymbol) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file =
+      write("form.pdf",
+            form_pdf("", " /AA << /F << /S /JavaScript /JS (AFNumber_Format\\(2, 0, 0, 0, \"kr\", true\\);) >> >>"));
+  open(file);
+  state_with_page();
+  ok({"set", "key=field-properties", "value=Name"});
+  click("Format");
+  click("Currency symbol:");
+  json options = json::array();
+  for (int i = 0; i < 50 && options.size() < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    options = ok({"inspect", "role=ListBoxOption"})["widgets"];
+  }
+  ASSERT_EQ(options.size(), 6U) << options.dump();
+  json none = nullptr;
+  for (const json& w : options) {
+    EXPECT_FALSE(w.value("selected", false)) << w.value("label", "") << " is marked for the symbol \"kr\"";
+    if (w["label"] == "None") none = w;
+  }
+  ASSERT_TRUE(none.is_object());
+  const json& r = none["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  click("OK");
+  save_and_wait();
+  const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
+  ASSERT_TRUE(scripts.contains("/F"));
+  EXPECT_EQ(scripts.at("/F"), "AFNumber_Format(2, 0, 0, 0, \"\", true);");
 }
 
 // The notation box is two lines high, and the expression typed there is the field's calculation.

@@ -1265,6 +1265,57 @@ TEST_F(FormLayoutWindow, ALongFieldNameIsCutBeforeTheTabOrderArrowsAndReadWholeO
   ok({"set", "key=language", "value=en"});
 }
 
+// A password field whose value is set, beside a plain text field.
+std::string password_and_city_fields() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add(
+      "<< /FT /Tx /T (pin) /Ff 8192 /V (hunter2) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add(
+      "<< /FT /Tx /T (city) /V (Lyon) /Type /Annot /Subtype /Widget /Rect [60 150 180 172] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The field list shows a plain field's value but masks a password field's, as the page does:
+// nothing the window shows names the secret.
+TEST_F(FormLayoutWindow, TheFieldListMasksAPasswordFieldsValue) {
+  start(password_and_city_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  settled();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  json rail;
+  for (int i = 0; i < 100 && rail.is_null(); ++i) {
+    const json shown = ok({"inspect"})["widgets"];
+    for (const json& w : shown) {
+      if (w.value("label", "") == "Form fields") rail = w["rect"];
+    }
+  }
+  ASSERT_FALSE(rail.is_null());
+  ASSERT_TRUE(person
+                  ->click((rail[0].get<double>() + rail[2].get<double>()) / 2,
+                          (rail[1].get<double>() + rail[3].get<double>()) / 2)
+                  .has_value());
+  state_when([](const json& s) { return s["panels"]["side_panel"] == "Fields"; }, "the field list opens");
+  json widgets;
+  bool city_shown = false;
+  for (int i = 0; i < 100 && !city_shown; ++i) {
+    widgets = ok({"inspect", "limit=5000"})["widgets"];
+    city_shown = std::ranges::any_of(widgets, [](const json& w) { return w.value("label", "") == "Lyon"; });
+    if (!city_shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(city_shown) << "the plain field's value is listed";
+  EXPECT_TRUE(std::ranges::any_of(widgets, [](const json& w) {
+    return w.value("role", "") == "Label" && w.value("label", "") == "••••••••";
+  })) << "the password field's row shows a mask";
+  for (const json& w : widgets) EXPECT_EQ(w.dump().find("hunter2"), std::string::npos) << w.dump();
+}
+
 // Preparing a form opens the form tools and the field list, and on a document without fields
 // adds the ones its page suggests as one step; a document with fields keeps them as they are.
 TEST_F(FormLayoutWindow, PreparingAFormOpensItsPanelsAndDetectsFieldsOnlyWhereThereAreNone) {

@@ -49,19 +49,6 @@ std::string content_pdf() {
 
 class ContentEditWindow : public PageViewWindow {
  protected:
-  // The state once `done` holds, waiting for the window to get there.
-  template <typename Done>
-  json until(Done done) {
-    json state;
-    for (int i = 0; i < 200; ++i) {
-      state = ok({"state"});
-      if (done(state)) return state;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never reached: " << state.dump();
-    return state;
-  }
-
   // The paragraph editor's text field once the window shows it, or null.
   json editor_rect() {
     json editor;
@@ -79,15 +66,6 @@ class ContentEditWindow : public PageViewWindow {
 
   void drag(double x0, double y0, double x1, double y1) {
     ok({"drag", "from=" + point(x0, y0), "to=" + point(x1, y1), "steps=12"});
-  }
-
-  // What a tool says of the file `path` (the second answer, after opening it).
-  json tool_on(const fs::path& path, const std::string& tool, json args) {
-    args["doc"] = 1;
-    const auto answers = run_script(
-        json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
-    EXPECT_EQ(answers.size(), 2u);
-    return answers.size() == 2 ? answers[1] : json();
   }
 
   // The file made from the original by the engine's own edit, saved at `out`.

@@ -38,18 +38,6 @@ std::string one_paragraph() {
 
 class FormatTextWindow : public PageViewWindow {
  protected:
-  template <typename Done>
-  json until(Done done) {
-    json state;
-    for (int i = 0; i < 200; ++i) {
-      state = ok({"state"});
-      if (done(state)) return state;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never reached: " << state.dump();
-    return state;
-  }
-
   void click(const std::string& label) { ok({"click", "label=" + label}); }
   void click_at(double x, double y) { ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)}); }
 
@@ -84,14 +72,6 @@ class FormatTextWindow : public PageViewWindow {
   std::pair<double, double> screen(const json& page, double x, double y) const {
     const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
     return {page[0].get<double>() + x * scale, page[1].get<double>() + y * scale};
-  }
-
-  json tool_on(const fs::path& path, const std::string& tool, json args) {
-    args["doc"] = 1;
-    const auto answers = run_script(
-        json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
-    EXPECT_EQ(answers.size(), 2u);
-    return answers.size() == 2 ? answers[1] : json();
   }
 
   // The engine's edits of `original` in order, saved at `out`.

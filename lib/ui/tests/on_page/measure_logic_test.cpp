@@ -20,7 +20,7 @@ using measure::Point;
 TEST(MeasureLogic, ClicksPlaceSkipOrFinishVertices) {
   struct Case {
     const char* name;
-    MeasureToolKind kind;
+    MeasureTool kind;
     std::vector<Point> before;
     Point click;
     bool near_first;
@@ -29,33 +29,27 @@ TEST(MeasureLogic, ClicksPlaceSkipOrFinishVertices) {
   };
   const std::vector<Point> three{{0, 0}, {10, 0}, {10, 10}};
   const Case cases[] = {
-      {"first point of a distance", MeasureToolKind::Distance, {}, {1, 1}, false, MeasureClick::Added, 1},
-      {"second point finishes a distance", MeasureToolKind::Distance, {{0, 0}}, {5, 0}, false, MeasureClick::Finish, 2},
-      {"second point finishes a calibration",
-       MeasureToolKind::Calibrate,
-       {{0, 0}},
-       {5, 0},
-       false,
-       MeasureClick::Finish,
-       2},
+      {"first point of a distance", MeasureTool::Distance, {}, {1, 1}, false, MeasureClick::Added, 1},
+      {"second point finishes a distance", MeasureTool::Distance, {{0, 0}}, {5, 0}, false, MeasureClick::Finish, 2},
+      {"second point finishes a calibration", MeasureTool::Calibrate, {{0, 0}}, {5, 0}, false, MeasureClick::Finish, 2},
       {"the same spot twice adds one point",
-       MeasureToolKind::Perimeter,
+       MeasureTool::Perimeter,
        {{3, 3}},
        {3, 3 + 5e-7},
        false,
        MeasureClick::Ignored,
        1},
-      {"a perimeter goes on growing", MeasureToolKind::Perimeter, three, {20, 20}, false, MeasureClick::Added, 4},
-      {"near the first vertex closes an area", MeasureToolKind::Area, three, {0.5, 0.5}, true, MeasureClick::Finish, 3},
+      {"a perimeter goes on growing", MeasureTool::Perimeter, three, {20, 20}, false, MeasureClick::Added, 4},
+      {"near the first vertex closes an area", MeasureTool::Area, three, {0.5, 0.5}, true, MeasureClick::Finish, 3},
       {"with two vertices the first one is only a point",
-       MeasureToolKind::Area,
+       MeasureTool::Area,
        {{0, 0}, {10, 0}},
        {0.5, 0.5},
        true,
        MeasureClick::Added,
        3},
       {"a perimeter does not close on its first vertex",
-       MeasureToolKind::Perimeter,
+       MeasureTool::Perimeter,
        three,
        {0.5, 0.5},
        true,
@@ -72,12 +66,12 @@ TEST(MeasureLogic, ClicksPlaceSkipOrFinishVertices) {
   // The 2049th vertex is refused; the measurement can still be finished.
   MeasureState full;
   for (std::size_t i = 0; i < kMaxMeasurePoints; ++i) full.points.push_back({double(i), 0});
-  EXPECT_EQ(place_measure_point(full, MeasureToolKind::Perimeter, {-5, -5}, false), MeasureClick::Ignored);
+  EXPECT_EQ(place_measure_point(full, MeasureTool::Perimeter, {-5, -5}, false), MeasureClick::Ignored);
   EXPECT_EQ(full.points.size(), kMaxMeasurePoints);
   full.page = 0;
   full.scale = measure::MeasureScale::uniform("in", 1.0 / 72, 2).value();
   EXPECT_TRUE(std::holds_alternative<engine::EditOperation::AddMeasurement>(
-      finish_measurement(full, MeasureToolKind::Perimeter, "me")));
+      finish_measurement(full, MeasureTool::Perimeter, "me")));
 }
 
 TEST(MeasureLogic, FinishingNeedsEnoughPointsAScaleAndMakesOneMeasurement) {
@@ -88,16 +82,16 @@ TEST(MeasureLogic, FinishingNeedsEnoughPointsAScaleAndMakesOneMeasurement) {
   state.label = "hall";
   state.points = {{10, 10}, {110, 10}};
 
-  const MeasureFinish short_area = finish_measurement(state, MeasureToolKind::Area, "Ann");
+  const MeasureFinish short_area = finish_measurement(state, MeasureTool::Area, "Ann");
   ASSERT_TRUE(std::holds_alternative<MeasureNeedsPoints>(short_area));
   EXPECT_EQ(std::get<MeasureNeedsPoints>(short_area).count, 3u);
   EXPECT_EQ(needs_points_notice(3), "This measurement needs at least 3 points.");
 
-  const MeasureFinish calibration = finish_measurement(state, MeasureToolKind::Calibrate, "Ann");
+  const MeasureFinish calibration = finish_measurement(state, MeasureTool::Calibrate, "Ann");
   ASSERT_TRUE(std::holds_alternative<MeasureCalibration>(calibration));
   EXPECT_EQ(std::get<MeasureCalibration>(calibration).second, (Point{110, 10}));
 
-  const MeasureFinish made = finish_measurement(state, MeasureToolKind::Distance, "Ann");
+  const MeasureFinish made = finish_measurement(state, MeasureTool::Distance, "Ann");
   ASSERT_TRUE(std::holds_alternative<engine::EditOperation::AddMeasurement>(made));
   const measure::NewMeasurement& m = std::get<engine::EditOperation::AddMeasurement>(made).measurement;
   EXPECT_EQ(m.kind, measure::MeasureKind::Distance);
@@ -112,9 +106,9 @@ TEST(MeasureLogic, FinishingNeedsEnoughPointsAScaleAndMakesOneMeasurement) {
   // Without a scale, or one point short, nothing is made and the points stay.
   MeasureState unscaled = state;
   unscaled.scale.reset();
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(finish_measurement(unscaled, MeasureToolKind::Distance, "Ann")));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(finish_measurement(unscaled, MeasureTool::Distance, "Ann")));
   state.points.pop_back();
-  EXPECT_EQ(std::get<MeasureNeedsPoints>(finish_measurement(state, MeasureToolKind::Perimeter, "Ann")).count, 2u);
+  EXPECT_EQ(std::get<MeasureNeedsPoints>(finish_measurement(state, MeasureTool::Perimeter, "Ann")).count, 2u);
 }
 
 TEST(MeasureLogic, TheLiveReadingTakesThePointerOnlyOnTheMeasurementsPage) {
@@ -177,14 +171,14 @@ TEST(MeasureLogic, PanelTextsAndTheSnapRadius) {
   EXPECT_DOUBLE_EQ(snap_radius_on_page(6, 400, 200), 3);
   EXPECT_DOUBLE_EQ(snap_radius_on_page(6, 0, 200), 6 / 1e-6);
 
-  EXPECT_EQ(measure_tool_of_command("measure.area"), MeasureToolKind::Area);
-  EXPECT_EQ(measure_tool_of_command("measure.calibrate"), MeasureToolKind::Calibrate);
+  EXPECT_EQ(measure_tool_of_command("measure.area"), MeasureTool::Area);
+  EXPECT_EQ(measure_tool_of_command("measure.calibrate"), MeasureTool::Calibrate);
   EXPECT_EQ(measure_tool_of_command("measure.scale"), std::nullopt);
   EXPECT_EQ(measure_tool_of_command("measure.Area"), std::nullopt);
-  EXPECT_EQ(measure_tool_from_name("distance"), MeasureToolKind::Distance);
-  EXPECT_EQ(measure_tool_from_name("calibrate"), MeasureToolKind::Calibrate);
+  EXPECT_EQ(MeasureTool::from_name("distance"), MeasureTool::Distance);
+  EXPECT_EQ(MeasureTool::from_name("calibrate"), MeasureTool::Calibrate);
   for (const char* other : {"measure.area", "Area", "area ", "", "angle"}) {
-    EXPECT_EQ(measure_tool_from_name(other), std::nullopt) << other;
+    EXPECT_EQ(MeasureTool::from_name(other), std::nullopt) << other;
   }
 }
 

@@ -728,6 +728,9 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
     ok({"key", "key=Enter", "modifiers=" + modifiers});
     EXPECT_EQ(panels()["find"]["current"], current) << modifiers;
   }
+  // Ctrl+G steps on while the field still has the keyboard.
+  ok({"key", "key=G", R"(modifiers=["command"])"});
+  EXPECT_EQ(panels()["find"]["current"], 3);
 
   // Each key typed searches again on its own frame: the answer to the key already counts anew.
   ok({"type", "text=x"});

@@ -95,6 +95,11 @@ class PageViewWindow : public ::testing::Test {
     ADD_FAILURE() << what << ": " << state.dump();
     return state;
   }
+  // The same, for a wait whose test says itself what it waited for.
+  template <typename Done>
+  json until(Done done) {
+    return state_when(std::move(done), "never reached");
+  }
   // The view once every visible page shows its image or tiles of this zoom, and `also` holds.
   // A large page under the sanitizers on a busy machine can take well over twenty seconds to
   // draw: the wait gives up only after two minutes, so that no verdict depends on the speed.
@@ -193,6 +198,15 @@ class PageViewWindow : public ::testing::Test {
       out.push_back(std::move(value));
     }
     return out;
+  }
+
+  // What a tool says of the file `path` (the second answer, after opening it).
+  json tool_on(const fs::path& path, const std::string& tool, json args) {
+    args["doc"] = 1;
+    const auto answers = run_script(
+        json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
+    EXPECT_EQ(answers.size(), 2u);
+    return answers.size() == 2 ? answers[1] : json();
   }
 
   fs::path control() const { return scratch_.path() / "control.json"; }

@@ -117,7 +117,7 @@ class ControlInbox {
   };
   std::shared_ptr<ControlCalls> calls_;
   std::vector<PendingReply> pending_;
-  std::uint64_t next_screenshot_ = 0;
+  std::uint64_t next_screenshot_ = 1;
 };
 
 }  // namespace quirelet::ui::control

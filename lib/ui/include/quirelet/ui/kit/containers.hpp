@@ -68,6 +68,10 @@ class Panels {
 // the panel's scope.
 void set_far_margins(float right, float bottom);
 
+// A 1-point stroke along the current window's own edge, outside its inner margin and clip, as a
+// panel frame's outline.
+void stroke_window_edge(ImU32 colour);
+
 struct Shadow {
   float offset_y = 0;
   float blur = 0;

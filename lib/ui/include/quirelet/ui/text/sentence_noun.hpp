@@ -7,6 +7,6 @@ namespace quirelet::ui {
 
 // A translated noun as it stands inside a sentence: in lower case unless the interface speaks
 // German, whose nouns keep their capital.
-[[nodiscard]] std::string tool_noun_for_sentence(std::string_view text);
+[[nodiscard]] std::string noun_in_sentence(std::string_view text);
 
 }  // namespace quirelet::ui
