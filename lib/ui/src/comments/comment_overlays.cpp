@@ -56,8 +56,8 @@ bool paint_signature_preview(const PageToolFrame& frame, const DrawnPage& page, 
   const std::array<double, 4> rect{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]),
                                    std::max(r[1], r[3])};
   const int alpha = std::clamp(static_cast<int>(std::lround(preview.opacity * 255)), 0, 255);
-  paint_rotated_image(list, placement, preview.picture->handle(), render::page_geometry(frame.info(page.first)), rect,
-                      preview.rotation, IM_COL32(255, 255, 255, alpha));
+  paint_texture_in_pdf_rect(list, placement, preview.picture->handle(), render::page_geometry(frame.info(page.first)),
+                            rect, preview.rotation, IM_COL32(255, 255, 255, alpha));
   list.PopClipRect();
   return true;
 }

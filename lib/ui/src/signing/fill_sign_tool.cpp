@@ -178,8 +178,8 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
         rect = {std::min(rect[0], c.x), std::min(rect[1], c.y), std::max(rect[2], c.x), std::max(rect[3], c.y)};
       }
       const render::PageInfo& info = frame.info(page->first);
-      paint_rotated_image(frame.list, page->second, texture, render::page_geometry(info), rect, info.rotation,
-                          IM_COL32_WHITE);
+      paint_texture_in_pdf_rect(frame.list, page->second, texture, render::page_geometry(info), rect, info.rotation,
+                                IM_COL32_WHITE);
     }
     ViewRect bounds{on_screen[0].x, on_screen[0].y, on_screen[0].x, on_screen[0].y};
     for (const ImVec2& p : on_screen) {
