@@ -557,6 +557,15 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
     EXPECT_FALSE(selection_blue_near(shot, {at(208, 136)[0], at(208, 136)[1] - 2})) << "an outline on the moved box";
   }
   ok({"click", "x=" + std::to_string(at(208, 120)[0]), "y=" + std::to_string(at(208, 120)[1])});
+  // The carried picture stays over the page only until the page's fresh image shows the stamp at
+  // its new place; the signature stays selected.
+  json after_move;
+  for (int i = 0; i < 200; ++i) {
+    after_move = ok({"state"})["comment_tools"]["backdrop"];
+    if (after_move.is_object() && after_move["carried"] == false) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(after_move, json({{"page", 1}, {"index", 0}, {"ready", true}, {"carried", false}}));
   const auto moved = stamp();
   EXPECT_NEAR(moved[0], 160, 1.5);
   EXPECT_NEAR(moved[1], 104, 1.5);
