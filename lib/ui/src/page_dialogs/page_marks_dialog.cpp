@@ -214,7 +214,7 @@ void mark_source_row(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette
 
 // "OK" (primary, only while the dialog can apply) and "Cancel".
 ConfirmAnswer mark_dialog_buttons(ui::kit::Ui& ui, bool can_apply, float width, const ui::Palette& palette) {
-  return dialog_button_row(ui, tr("OK"), can_apply, width, palette);
+  return ok_cancel_row(ui, can_apply, width, palette);
 }
 
 bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
