@@ -78,7 +78,7 @@ struct FillTextButtons {
 
 // The finish and discard buttons, 2 points apart beside the box. They name themselves in English
 // whatever the interface language.
-FillTextButtons fill_sign_text_buttons(ui::kit::Ui& ui, const ui::Palette& palette) {
+FillTextButtons fill_sign_text_buttons_row(ui::kit::Ui& ui, const ui::Palette& palette) {
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
   FillTextButtons buttons;
   const auto row_button = [&](std::string_view name, std::string_view icon) {
@@ -269,7 +269,7 @@ void FillSignArea::draw_text_entry() {
     const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 6.0F);
     const ui::kit::StyleVarGuard border(ImGuiStyleVar_FrameBorderSize, 1.0F);
     field = fill_sign_text_box(app_.ui(), entry, size);
-    buttons = fill_sign_text_buttons(app_.ui(), app_.palette());
+    buttons = fill_sign_text_buttons_row(app_.ui(), app_.palette());
   }
   if (buttons.discard || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     state_.text_entry.reset();
