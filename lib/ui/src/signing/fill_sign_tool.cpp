@@ -254,7 +254,9 @@ void FillSignArea::draw_text_entry() {
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab->view.view_rotation};
   const ImVec2 corner =
       pdf_point_to_view({entry.page, placement, session->inspection.pages}, entry.point.x, entry.point.y);
-  const float zoom = laid->rect.width() / std::max(info.width * kPointsPerPdfPoint, 1.0F);
+  // Screen points per page point, as the placed text will show; the tab's zoom alone would draw
+  // the letters three quarters of their size.
+  const float zoom = laid->rect.width() / std::max(info.width, 1.0F);
   const FillTextFieldSize size = fill_text_field_size(entry.text.size(), zoom);
 
   // Pressing a button of the row takes the focus from the field first; the button decides then.

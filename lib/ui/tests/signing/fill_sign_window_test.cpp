@@ -365,6 +365,17 @@ TEST_F(FillSignWindow, TheTextFieldsButtonsPlaceOrDiscardWhatWasTyped) {
   click_page(60, 150);
   ok({"type", "text=kept"});
   EXPECT_EQ(fill_sign()["text_entry"]["text"], "kept");
+  // The field's letters are as large as the placed 10-point text: at the page's zoom (its width
+  // on screen over its width in points), room for 8 characters of 6 points each.
+  {
+    const json widgets = ok({"inspect", "query=fill-text-edit"})["widgets"];
+    const auto field =
+        std::ranges::find_if(widgets, [](const json& w) { return w.value("label", "") == "fill-text-edit"; });
+    ASSERT_NE(field, widgets.end()) << widgets.dump();
+    const double page_zoom = (page_rect_[2].get<double>() - page_rect_[0].get<double>()) / kWidth;
+    const json& r = (*field)["rect"];
+    EXPECT_NEAR(r[2].get<double>() - r[0].get<double>(), 8 * 6 * page_zoom, 1);
+  }
   press("Done adding text");
   EXPECT_EQ(fill_sign()["text_entry"], nullptr);
   click_page(200, 100);
