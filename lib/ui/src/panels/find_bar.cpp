@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -114,10 +115,14 @@ void find_bar(PanelFrame& frame) {
   const float top = laid_out ? canvas.y0 : window->WorkPos.y;
   const ImVec2 at(right - 18 - frame.area.find_bar_width, top + 12);
   const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
-  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0F);
+  std::optional<ui::kit::StyleVarGuard> padding(std::in_place, ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  std::optional<ui::kit::StyleVarGuard> border(std::in_place, ImGuiStyleVar_WindowBorderSize, 0.0F);
   // Above the panels and the pages, under the menus, popups and dialogs.
   const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Middle);
+  // The bare area only: the options menu and the hover texts opened inside the bar keep the
+  // theme's margins, or their labels would run into their borders.
+  border.reset();
+  padding.reset();
   // Framed 6 points above and below and, with the 4-point struts at both ends of the row, 10 at
   // the sides.
   const ui::kit::FrameScope bar(frame.ui, {.fill = colour(frame.palette.window),
