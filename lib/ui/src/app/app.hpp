@@ -303,6 +303,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void open_web_page(std::string_view address) { home_.open_web_page(address); }
   // Compares two open documents' texts and shows the differences on the new one.
   void compare_with(std::uint64_t old_id, std::uint64_t new_id) { compare_.compare_with(old_id, new_id); }
+  // The comparison set up in the Compare files dialog: the chosen older document against the
+  // active one; nothing without both.
+  void run_comparison() {
+    if (const auto old = compare_.chosen_old_document(), active = workspace_.active_document(); old && active) {
+      compare_with(*old, *active);
+    }
+  }
   // Adds to the active document the form fields its page content suggests, and says how many.
   void run_field_detection() { links_forms_.detect_form_fields(); }
   // The engine error's own text becomes the status notice.

@@ -18,7 +18,7 @@ namespace quirelet::gui {
 
 struct CombineScreenContext {
   // Each row's `CombineEntry::selected_pages`, top to bottom.
-  std::vector<std::expected<std::uint64_t, std::string>> page_results;
+  std::vector<PageSelection> page_results;
   std::vector<bool> selected;
   std::size_t selected_count = 0;
   std::size_t row_count = 0;

@@ -10,7 +10,7 @@ namespace quirelet::gui {
 
 namespace {
 
-std::expected<std::uint64_t, std::string> count_selected_pages(const std::string& text, std::uint64_t page_count) {
+PageSelection count_selected_pages(const std::string& text, std::uint64_t page_count) {
   if (text.find_first_not_of(" \t") == std::string::npos) return page_count;
   // Separators alone, such as ";", name no page at all; the parser's own answer to them speaks
   // of printing, which would mislead on the combine screen.
@@ -23,7 +23,7 @@ std::expected<std::uint64_t, std::string> count_selected_pages(const std::string
 
 }  // namespace
 
-std::expected<std::uint64_t, std::string> CombineEntry::selected_pages() const {
+PageSelection CombineEntry::selected_pages() const {
   // The page count is part of the key as well, so that no answer outlives the count it was made for.
   if (pages_cache.text != pages_text || pages_cache.page_count != page_count) {
     pages_cache = {

@@ -17,12 +17,15 @@ namespace quirelet::gui {
 // Which password a row still needs before it can be combined.
 enum class CombineLock : std::uint8_t { OpenPassword, PermissionsPassword, None };
 
+// What a row contributes: the number of pages its page text selects, or why the text is wrong.
+using PageSelection = std::expected<std::uint64_t, std::string>;
+
 // The last page text a row's range was worked out for, with the page count it was checked
 // against, and the answer, so that a row drawn every frame parses its text only when it changed.
 struct CombineRangeCache {
   std::optional<std::string> text;
   std::uint64_t page_count = 0;
-  std::expected<std::uint64_t, std::string> result{0};
+  PageSelection result{0};
 };
 
 struct CombineFileStatus;
@@ -43,7 +46,7 @@ struct CombineEntry {
   mutable CombineRangeCache pages_cache;
 
   // The number of pages the row's page text names, or why the text is wrong.
-  [[nodiscard]] std::expected<std::uint64_t, std::string> selected_pages() const;
+  [[nodiscard]] PageSelection selected_pages() const;
   // 0 needs attention (a problem or a bad page text), 1 has warnings, 2 is clean.
   [[nodiscard]] int attention_rank() const;
   // Takes the outcome of opening the file (with `password`, when one unlocked it): its pages,

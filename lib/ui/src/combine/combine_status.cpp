@@ -7,80 +7,45 @@
 
 #include "home/home_labels.hpp"
 #include "quirelet/base/byte_views.hpp"
-#include "quirelet/cos/document.hpp"
+#include "quirelet/engine/combine_sources.hpp"
 #include "quirelet/render/inspection.hpp"
-#include "quirelet/render/render_document.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
-namespace {
-
-constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 30;
-constexpr std::uint32_t kModify = 0x8;
-constexpr std::uint32_t kAssemble = 0x400;
-
-enum class LoadAnswer : std::uint8_t { Opened, NeedsPassword, WrongPassword, NotPermitted, Failed };
-
-LoadAnswer load_answer(const base::SharedBytes& document, const std::optional<std::string>& password,
-                       std::string& message) {
-  auto loaded = cos::load_document(document, base::optional_byte_view(password), kDecodeLimit);
-  if (!loaded) {
-    if (loaded.error().kind == cos::CosErrorKind::PasswordRequired) return LoadAnswer::NeedsPassword;
-    if (loaded.error().kind == cos::CosErrorKind::WrongPassword) return LoadAnswer::WrongPassword;
-    message = loaded.error().describe();
-    return LoadAnswer::Failed;
-  }
-  const auto& security = loaded->security();
-  if (security && security->opened_as_user &&
-      (static_cast<std::uint32_t>(security->dict.p) & (kModify | kAssemble)) == 0) {
-    return LoadAnswer::NotPermitted;
-  }
-  return LoadAnswer::Opened;
-}
-
-}  // namespace
 
 // The texts are translated now: a row keeps the language it was added in.
 std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status(
     const base::SharedBytes& document, const std::optional<std::string>& password) {
-  std::string message;
-  const LoadAnswer answer = load_answer(document, password, message);
-  if (answer == LoadAnswer::WrongPassword) return std::unexpected(std::nullopt);
+  const engine::CombineSourceAnswer loaded = engine::load_combine_source(document, password);
+  if (loaded.kind == engine::CombineSourceKind::WrongPassword) return std::unexpected(std::nullopt);
   const std::string empty;
   auto inspection = render::inspect_document(document, base::optional_byte_view(password ? password : empty));
-  if (answer == LoadAnswer::Failed && !inspection) return std::unexpected(message);
+  if (loaded.kind == engine::CombineSourceKind::Failed && !inspection) return std::unexpected(loaded.message);
   CombineFileStatus status;
-  if (inspection) {
-    status.page_count = inspection->pages.size();
-  } else {
-    // Without an inspection the page tree is still counted, with the same password: a file that
-    // can be read but not inspected keeps its page count.
-    render::RenderOpenOptions options;
-    if (password) options.password = std::make_shared<const std::string>(*password);
-    status.page_count = render::RenderDocument::open(document, std::move(options)).page_count();
-  }
-  switch (answer) {
-    case LoadAnswer::NeedsPassword:
+  status.page_count =
+      inspection ? inspection->pages.size() : engine::count_pages_in_bytes(document, password).value_or(0);
+  switch (loaded.kind) {
+    case engine::CombineSourceKind::NeedsPassword:
       status.problem = std::string(ui::tr("Password-protected"));
       status.lock = CombineLock::OpenPassword;
       break;
-    case LoadAnswer::NotPermitted:
+    case engine::CombineSourceKind::NotPermitted:
       status.problem = std::string(
           password ? ui::tr("Opened, but its security settings don't allow combining. Enter the permissions password.")
                    : ui::tr("Its security settings don't allow copying pages"));
       status.lock = CombineLock::PermissionsPassword;
       break;
-    case LoadAnswer::Failed:
-      status.problem = ui::fill_placeholders(ui::tr("Can't be read: {e}"), {{"e", message}});
+    case engine::CombineSourceKind::Failed:
+      status.problem = ui::fill_placeholders(ui::tr("Can't be read: {e}"), {{"e", loaded.message}});
       break;
-    case LoadAnswer::Opened:
+    case engine::CombineSourceKind::Opened:
       if (password) {
         status.warnings.emplace_back(ui::tr("Unlocked: the combined file won't be password-protected"));
       } else if (inspection && inspection->encrypted) {
         status.warnings.emplace_back(ui::tr("Protected: the combined file won't keep its security settings"));
       }
       break;
-    case LoadAnswer::WrongPassword: break;
+    case engine::CombineSourceKind::WrongPassword: break;
   }
   if (inspection) {
     const std::size_t kept = std::min<std::size_t>(inspection->warnings.size(), 5);

@@ -337,7 +337,7 @@ bool drag_handle(ui::kit::Ui& ui, const ui::Palette& palette, const CombineEntry
 // What every row of one frame shares: the rows' pages results and selected flags (the screen's
 // context), the duplicate flags, and where the table, its first row and its columns stand.
 struct CombineRowContext {
-  const std::vector<std::expected<std::uint64_t, std::string>>& page_results;
+  const std::vector<PageSelection>& page_results;
   const std::vector<bool>& selected;
   const std::vector<bool>& duplicate;
   ImVec2 origin;
@@ -406,8 +406,7 @@ bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const
   const float field_y = std::round(y + (kRowHeight - ImGui::GetFrameHeight()) / 2);
   const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
   // A row without a result of its own takes every page of its file.
-  const std::expected<std::uint64_t, std::string> chosen =
-      i < rows.page_results.size() ? rows.page_results[i] : std::expected<std::uint64_t, std::string>(entry.page_count);
+  const PageSelection chosen = i < rows.page_results.size() ? rows.page_results[i] : PageSelection(entry.page_count);
   std::vector<std::string> errors;
   if (entry.problem) errors.push_back(*entry.problem);
   if (!chosen) errors.push_back(chosen.error());

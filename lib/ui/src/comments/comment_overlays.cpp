@@ -56,8 +56,8 @@ bool paint_signature_preview(const PageToolFrame& frame, const DrawnPage& page, 
   const std::array<double, 4> rect{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]),
                                    std::max(r[1], r[3])};
   const int alpha = std::clamp(static_cast<int>(std::lround(preview.opacity * 255)), 0, 255);
-  paint_rotated_image(list, placement, preview.picture->handle(), render::page_geometry(frame.info(page.first)), rect,
-                      preview.rotation, IM_COL32(255, 255, 255, alpha));
+  paint_texture_in_pdf_rect(list, placement, preview.picture->handle(), render::page_geometry(frame.info(page.first)),
+                            rect, preview.rotation, IM_COL32(255, 255, 255, alpha));
   list.PopClipRect();
   return true;
 }
@@ -84,8 +84,9 @@ std::optional<render::Rect4> comment_rect_during_edit(const render::CommentSumma
 
 // Where the selected comment's box stands in the view now: where a move or resize waiting in the
 // queue puts it, else where the move or resize under way puts it with the pointer at `pointer`.
-ViewRect signature_box_now(const PageToolFrame& frame, const DrawnPage& page, const render::CommentSummary& c,
-                           const CommentToolsState& st, std::optional<ImVec2> pointer) {
+ViewRect comment_view_rect_during_edit(const PageToolFrame& frame, const DrawnPage& page,
+                                       const render::CommentSummary& c, const CommentToolsState& st,
+                                       std::optional<ImVec2> pointer) {
   if (const auto queued = comment_rect_during_edit(c, st.pending)) return frame.rect_to_view(page, *queued);
   const ViewRect box = frame.rect_to_view(page, c.rect);
   if (!pointer || !st.drag || st.drag->page != page.first || st.drag->index != c.annot_index) return box;
@@ -142,7 +143,8 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
           for (const ViewRect& r : comment_view_rects(*c, page.second, info))
             outline(list, grown(r, kHandleGrow), kAccent);
         } else {
-          const ViewRect box = signature_box_now(frame, page, *c, st, pointer ? std::optional(mouse) : std::nullopt);
+          const ViewRect box =
+              comment_view_rect_during_edit(frame, page, *c, st, pointer ? std::optional(mouse) : std::nullopt);
           const bool dragged = st.drag && st.drag->page == page.first && st.drag->index == c->annot_index && pointer;
           const bool edited = comment_rect_during_edit(*c, st.pending).has_value();
           const bool previewed = st.backdrop && st.backdrop->index == c->annot_index &&

@@ -41,6 +41,7 @@ class CommentToolsArea {
   void note_tip(const PageToolFrame& frame);
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
   void draw_windows();
+  [[nodiscard]] bool composer_open() const noexcept { return state_.composer.has_value(); }
   // The quick properties of `tool` that the tool rail shows under its buttons.
   void comment_tool_bar(CommentTool tool);
   // Opens `composer` for a comment of the tab's document (the page menu's Edit text and sticky

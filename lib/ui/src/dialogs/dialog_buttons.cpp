@@ -15,11 +15,25 @@
 
 namespace quirelet::gui {
 
+ui::kit::Response ok_button(ui::kit::Ui& ui, bool enabled, const ui::Palette& palette) {
+  ui::kit::WidgetOptions options;
+  options.enabled = enabled;
+  return ui::kit::dialog_button(ui, ui::tr("OK"), true, palette, options);
+}
+
+ui::kit::Response continue_button(ui::kit::Ui& ui, bool enabled, const ui::Palette& palette) {
+  ui::kit::WidgetOptions options;
+  options.enabled = enabled;
+  return ui::kit::dialog_button(ui, ui::tr("Continue"), true, palette, options);
+}
+
 int right_to_left_buttons(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
                           const std::function<void()>& leading) {
   std::vector<ui::kit::RowButton> row;
   row.reserve(buttons.size());
-  for (const RowButton& b : buttons) row.push_back({.label = b.label, .primary = b.primary, .enabled = b.enabled});
+  for (const RowButton& b : buttons) {
+    row.push_back({.label = b.label, .primary = b.primary, .enabled = b.enabled, .draw = b.draw});
+  }
   return ui::kit::dialog_end_row(ui, row, width, palette, leading);
 }
 
@@ -45,6 +59,12 @@ std::optional<std::string_view> button_row(ui::kit::Ui& ui, std::string_view pri
 ConfirmAnswer dialog_button_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
                                 const ui::Palette& palette) {
   const RowButton buttons[] = {{confirm, true, enabled}, {ui::tr("Cancel"), false, true}};
+  const int clicked = right_to_left_buttons(ui, buttons, width, palette);
+  return {clicked == 0, clicked == 1};
+}
+
+ConfirmAnswer ok_cancel_row(ui::kit::Ui& ui, bool enabled, float width, const ui::Palette& palette) {
+  const RowButton buttons[] = {{ui::tr("OK"), true, enabled, ok_button}, {ui::tr("Cancel"), false, true}};
   const int clicked = right_to_left_buttons(ui, buttons, width, palette);
   return {clicked == 0, clicked == 1};
 }
@@ -76,7 +96,9 @@ void confirm_close_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, 
 
 void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& close, float width,
                        const ui::Palette& palette) {
-  confirm_close_row(ui, ui::tr("OK"), enabled, confirmed, close, width, palette);
+  const ConfirmAnswer answer = ok_cancel_row(ui, enabled, width, palette);
+  if (answer.confirmed) confirmed = true;
+  if (answer.confirmed || answer.cancelled) close = true;
 }
 
 void extract_dialog_buttons(ui::kit::Ui& ui, bool& extract, bool& close, float width, const ui::Palette& palette) {
@@ -97,7 +119,7 @@ void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float wi
 
 void ok_cancel_buttons(ui::kit::Ui& ui, bool& ok, bool& cancel, float width, const ui::Palette& palette,
                        const std::function<void()>& leading) {
-  const RowButton buttons[] = {{ui::tr("OK"), true, true}, {ui::tr("Cancel"), false, true}};
+  const RowButton buttons[] = {{ui::tr("OK"), true, true, ok_button}, {ui::tr("Cancel"), false, true}};
   const int clicked = right_to_left_buttons(ui, buttons, width, palette, leading);
   if (clicked == 0) ok = true;
   if (clicked == 1) cancel = true;

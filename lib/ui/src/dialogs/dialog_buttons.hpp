@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dialogs/dialog_state.hpp"
+#include "quirelet/ui/kit/response.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
@@ -17,7 +18,13 @@ struct RowButton {
   std::string_view label;
   bool primary = false;
   bool enabled = true;
+  // A named button that draws itself (`ok_button`, `continue_button`); else a plain dialog button.
+  ui::kit::Response (*draw)(ui::kit::Ui& ui, bool enabled, const ui::Palette& palette) = nullptr;
 };
+
+// The primary "OK" and "Continue" buttons, drawn disabled (and never clicked) unless `enabled`.
+ui::kit::Response ok_button(ui::kit::Ui& ui, bool enabled, const ui::Palette& palette);
+ui::kit::Response continue_button(ui::kit::Ui& ui, bool enabled, const ui::Palette& palette);
 
 // Draws the buttons right to left on one line ending at the content's right edge, `width` points
 // from the line start; gives the index of the button clicked, or -1.
@@ -53,6 +60,8 @@ ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, con
 // `confirmed` and `close`, Cancel only `close`.
 void confirm_close_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, bool& confirmed, bool& close,
                        float width, const ui::Palette& palette);
+// `ok_button` (enabled while `enabled`) and "Cancel".
+ConfirmAnswer ok_cancel_row(ui::kit::Ui& ui, bool enabled, float width, const ui::Palette& palette);
 // "OK" (primary, enabled while confirming is allowed) and "Cancel": OK sets `confirmed` and
 // `close`, Cancel only `close`. The Replace Pages and Duplicate Field dialogs end with it.
 void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& close, float width,

@@ -317,12 +317,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
           create_documents_.forget_waiting_images();
         break;
       case Step::Recognize: start_page_recognition(); break;
-      case Step::Compare:
-        // The chosen older file against the active document.
-        if (const auto old = compare_.chosen_old_document(), active = workspace_.active_document(); old && active) {
-          compare_with(*old, *active);
-        }
-        break;
+      case Step::Compare: run_comparison(); break;
       case Step::CheckAccessibility: a11y_.start_check_from_options(); break;
     }
   }

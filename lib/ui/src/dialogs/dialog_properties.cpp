@@ -185,11 +185,13 @@ void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::Initi
   ui::kit::align_text_within(ui::kit::kRadioOptionHeight);
   ui::kit::label(ui, tr("Show:"));
   ImGui::SameLine();
-  if (ui::kit::radio_option(ui, tr("File Name"), !view.display_doc_title, palette).clicked) {
+  // Two choices on one row after the label: each is as wide as its label, as the fixed-width
+  // rows of a list would carry the second one past the dialog's body.
+  if (ui::kit::inline_radio_option(ui, tr("File Name"), !view.display_doc_title, palette).clicked) {
     view.display_doc_title = false;
   }
   ImGui::SameLine();
-  if (ui::kit::radio_option(ui, tr("Document Title"), view.display_doc_title, palette).clicked) {
+  if (ui::kit::inline_radio_option(ui, tr("Document Title"), view.display_doc_title, palette).clicked) {
     view.display_doc_title = true;
   }
   grid.heading("User Interface Options");

@@ -53,7 +53,7 @@ struct FieldPropertiesDialog {
     ImGui::Dummy(ImVec2(0, 8));
     (void)ui::kit::check_box(ui, tr("Locked"), state.locked);
     ImGui::Dummy(ImVec2(0, 6));
-    const ConfirmAnswer answer = dialog_button_row(ui, tr("OK"), true, width, palette);
+    const ConfirmAnswer answer = ok_cancel_row(ui, true, width, palette);
     return {answer.confirmed || submit, answer.cancelled};
   }
 

@@ -19,7 +19,9 @@ int button_row(Ui& ui, std::span<const RowButton> buttons, float width, const Pa
     ImGui::SetCursorScreenPos(ImVec2(right - button_width, start.y));
     WidgetOptions options;
     options.enabled = buttons[i].enabled;
-    if (text_pill_button(ui, label, buttons[i].primary, palette, options).clicked) clicked = static_cast<int>(i);
+    const Response r = buttons[i].draw != nullptr ? buttons[i].draw(ui, buttons[i].enabled, palette)
+                                                  : dialog_button(ui, label, buttons[i].primary, palette, options);
+    if (r.clicked) clicked = static_cast<int>(i);
     right -= button_width;
   }
   return clicked;

@@ -53,7 +53,7 @@ void LabelGrid::label(std::string_view text) {
       known = width;
       ui_.context().request_repaint();
     }
-    ImGui::AlignTextToFramePadding();
+    if (!style_.text_values) ImGui::AlignTextToFramePadding();
     (void)kit::label(ui_, text);
   }
   ImGui::TableNextColumn();

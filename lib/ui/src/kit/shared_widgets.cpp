@@ -177,6 +177,14 @@ float text_pill_button_width(Ui& ui, std::string_view label) {
   return line_width(label) + kTextPillExtra;
 }
 
+Response dialog_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
+                       const WidgetOptions& options) {
+  Response r = text_pill_button(ui, label, primary, palette, options);
+  // A disabled button is drawn but never counts as clicked.
+  r.clicked = r.clicked && options.enabled;
+  return r;
+}
+
 Response choice_button(Ui& ui, std::string_view label, bool selected, const Palette& palette,
                        const WidgetOptions& options) {
   const FamilyFont font(ui, selected ? kSemiboldFamily : kMediumFamily, 13.5F);

@@ -122,6 +122,14 @@ TextFormat text_format_from_paragraph(const edit::TextParagraph& paragraph) {
   return format;
 }
 
+std::vector<edit::TextParagraph> clone_paragraph_list(std::span<const edit::TextParagraph> list) {
+  return {list.begin(), list.end()};
+}
+
+std::vector<edit::ImagePlacement> clone_image_placement_list(std::span<const edit::ImagePlacement> list) {
+  return {list.begin(), list.end()};
+}
+
 ParagraphEdit open_paragraph_edit(const edit::TextParagraph& paragraph, std::uint64_t page, std::uint64_t index) {
   ParagraphEdit edit;
   edit.page = page;

@@ -8,9 +8,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "page_view/page_layout.hpp"
 #include "quirelet/edit/edit_paragraph.hpp"
+#include "quirelet/edit/page_images.hpp"
 #include "quirelet/edit/text_lines.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -76,6 +78,11 @@ struct TextFormat {
   friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };
 [[nodiscard]] TextFormat text_format_from_paragraph(const edit::TextParagraph& paragraph);
+
+// Element-wise copies of a page's listed paragraphs or images: each frame works on its own copy,
+// so nothing it does can reach the lists kept for the document's revision.
+[[nodiscard]] std::vector<edit::TextParagraph> clone_paragraph_list(std::span<const edit::TextParagraph> list);
+[[nodiscard]] std::vector<edit::ImagePlacement> clone_image_placement_list(std::span<const edit::ImagePlacement> list);
 
 // The paragraph being edited in place: what it was and what it is now.
 struct ParagraphEdit {

@@ -39,16 +39,22 @@ void paint_grips(ImDrawList& list, const ViewRect& box) {
   }
 }
 
-// The page's lists for the session's current revision: listed again only after a change.
-const PageContentLists& lists_of(ContentEditing& state, const engine::DocumentSession& session, std::uint64_t page) {
+// The page's lists for the session's current revision, copied out for the frame: listed again
+// only after a change, and a copy of what was listed is kept with the revision.
+PageContentLists lists_of(ContentEditing& state, const engine::DocumentSession& session, std::uint64_t page) {
   PageContentLists& entry = state.pages[page];
-  if (entry.revision == session.revision) return entry;
-  entry = PageContentLists{session.revision, {}, {}};
-  if (session.document) {
-    entry.paragraphs = session.page_paragraphs(page);
-    if (auto images = edit::list_page_images(*session.document, page)) entry.images = std::move(*images);
+  if (entry.revision != session.revision) {
+    PageContentLists listed{session.revision, {}, {}};
+    if (session.document) {
+      listed.paragraphs = session.page_paragraphs(page);
+      if (auto images = edit::list_page_images(*session.document, page)) listed.images = std::move(*images);
+    }
+    entry = PageContentLists{listed.revision, clone_paragraph_list(listed.paragraphs),
+                             clone_image_placement_list(listed.images)};
+    return listed;
   }
-  return entry;
+  return PageContentLists{entry.revision, clone_paragraph_list(entry.paragraphs),
+                          clone_image_placement_list(entry.images)};
 }
 
 std::vector<ViewRect> image_rects(const PageToolFrame& frame, const DrawnPage& page, const PageContentLists& lists) {

@@ -205,7 +205,7 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
   (void)ui::kit::text_field(app_.ui(), "Name:", pending.name, name_field);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer =
-      dialog_button_row(app_.ui(), tr("OK"), custom_stamp_ready(pending.category, pending.name), width, palette);
+      ok_cancel_row(app_.ui(), custom_stamp_ready(pending.category, pending.name), width, palette);
   if (answer.confirmed) outcome.create_stamp = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

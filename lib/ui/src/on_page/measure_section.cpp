@@ -134,14 +134,12 @@ void MeasureArea::measure_panel() {
     return;
   }
   DocumentTab& tab = *active;
+  // A tab whose document the engine does not hold has nothing to measure: the panel stays empty.
+  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
+  if (session == nullptr) return;
   MeasureState& state = states_.of(tab.document_id);
   Choices choices;
   measure_kind_buttons(kit_ui, app_.active_tool(), choices.kind);
-  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
-  if (session == nullptr) {
-    if (choices.kind) choose_tool(*choices.kind);
-    return;
-  }
   const std::uint64_t page = tab.current_page;
   const bool page_known = page < session->inspection.pages.size();
   refresh_saved_measurements(state, *session);

@@ -42,7 +42,7 @@ class ExportArea {
 
   AreaContext& app_;
   ExportSettings settings_;
-  std::shared_ptr<ExportProgress> export_progress_;
+  std::shared_ptr<ExportProgress> current_export_progress_;
 };
 
 }  // namespace quirelet::gui

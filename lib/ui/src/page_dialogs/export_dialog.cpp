@@ -190,15 +190,15 @@ void ExportArea::start_export(ExportRequest request, std::filesystem::path folde
     progress->finish(export_final_notice(export_stopped_notice(launched.error()), folder));
   }
   // A newer export takes over the status line; the older one still finishes its files.
-  export_progress_ = std::move(progress);
+  current_export_progress_ = std::move(progress);
   poll();
 }
 
 void ExportArea::poll() {
-  if (!export_progress_) return;
-  const ExportProgress::Snapshot now = export_progress_->snapshot();
+  if (!current_export_progress_) return;
+  const ExportProgress::Snapshot now = current_export_progress_->snapshot();
   if (now.message) {
-    export_progress_.reset();
+    current_export_progress_.reset();
     app_.set_status(*now.message);
     return;
   }
@@ -269,7 +269,7 @@ nlohmann::json ExportArea::report() const {
           {"format", std::string(image_format_name(settings_.export_image_format.kind))},
           {"quality", settings_.export_image_format.quality},
           {"min_image_size", settings_.export_min_image_size},
-          {"running", export_progress_ != nullptr}};
+          {"running", current_export_progress_ != nullptr}};
 }
 
 }  // namespace quirelet::gui

@@ -100,13 +100,13 @@ void OrganizerArea::select_pages(std::vector<std::uint64_t> pages) {
   // Choosing pages is no visit to them: the page history, the page field and the scroll stay as
   // they were.
   if (!pages.empty()) view.current_page = *std::ranges::min_element(pages);
-  PageSelection& selection = state_.tab(view.document_id).selection;
+  PageSelectionState& selection = state_.tab(view.document_id).selection;
   selection.selected_pages = PageSet(pages.begin(), pages.end());
   selection.selection_anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(view.current_page);
 }
 
 void OrganizerArea::set_selection(std::uint64_t document, PageSet pages) {
-  PageSelection& selection = state_.tab(document).selection;
+  PageSelectionState& selection = state_.tab(document).selection;
   selection.selection_anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(*pages.begin());
   selection.selected_pages = std::move(pages);
 }

@@ -12,12 +12,12 @@
 
 namespace quirelet::gui {
 
-void PageSelection::drop_pages_from(std::uint64_t page_count) {
+void PageSelectionState::drop_pages_from(std::uint64_t page_count) {
   std::erase_if(selected_pages, [page_count](std::uint64_t page) { return page >= page_count; });
   if (selection_anchor && *selection_anchor >= page_count) selection_anchor.reset();
 }
 
-void select_page_with_modifiers(PageSelection& selection, std::uint64_t page, std::uint64_t page_count,
+void select_page_with_modifiers(PageSelectionState& selection, std::uint64_t page, std::uint64_t page_count,
                                 std::uint64_t current_page, SelectModifiers modifiers, bool seed) {
   if (page >= page_count) return;
   if (modifiers.shift) {

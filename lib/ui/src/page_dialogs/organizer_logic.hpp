@@ -21,7 +21,7 @@ using PageSet = std::set<std::uint64_t>;
 [[nodiscard]] std::vector<std::uint64_t> page_set_to_vec(const PageSet& pages);
 
 // The pages a tab has selected and where a Shift range starts.
-struct PageSelection {
+struct PageSelectionState {
   PageSet selected_pages;
   std::optional<std::uint64_t> selection_anchor;
 
@@ -38,7 +38,7 @@ struct SelectModifiers {
 // Shift ranges from the anchor (or the current page) to `page`; Ctrl toggles `page` (with
 // `seed`, an empty selection first gains the current page); a plain click selects `page` alone.
 // Pages at or beyond `page_count` change nothing.
-void select_page_with_modifiers(PageSelection& selection, std::uint64_t page, std::uint64_t page_count,
+void select_page_with_modifiers(PageSelectionState& selection, std::uint64_t page, std::uint64_t page_count,
                                 std::uint64_t current_page, SelectModifiers modifiers, bool seed);
 
 // For each page after `operation` took a document from `old_count` to `new_count` pages, the

@@ -30,7 +30,7 @@ struct OrganizerTab {
   // The size factor of the grid's page images, and a new one asked for, taken by the next frame.
   float grid_zoom = 1;
   std::optional<float> grid_zoom_request;
-  PageSelection selection;
+  PageSelectionState selection;
   // Present from the start of a page drag until its drop.
   std::optional<std::vector<std::uint64_t>> dragged_pages;
   std::optional<engine::EditOperation> pending_operation;

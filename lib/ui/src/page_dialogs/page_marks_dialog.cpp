@@ -214,7 +214,7 @@ void mark_source_row(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette
 
 // "OK" (primary, only while the dialog can apply) and "Cancel".
 ConfirmAnswer mark_dialog_buttons(ui::kit::Ui& ui, bool can_apply, float width, const ui::Palette& palette) {
-  return dialog_button_row(ui, tr("OK"), can_apply, width, palette);
+  return ok_cancel_row(ui, can_apply, width, palette);
 }
 
 bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
@@ -355,6 +355,12 @@ void preview_marks(ImDrawList& list, const MarksDialogState& state, const Previe
   }
 }
 
+// The pages the mark goes on, edited in place.
+void page_range_section(ui::kit::Ui& ui, MarksDialogState& state, std::uint64_t page_count, float width,
+                        const ui::Palette& palette) {
+  draw_page_range_chooser(ui, state.mark_pages, page_count, width, palette);
+}
+
 // The current page, white in a 210-point square with its longer side 190 points, and the mark.
 void preview(const MarksDialogState& state, double page_width, double page_height, const ui::Palette& palette) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -411,7 +417,7 @@ void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palet
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     ui::kit::label(ui, tr("Page Range Options"));
   }
-  draw_page_range_chooser(ui, state.mark_pages, page_count, width, palette);
+  page_range_section(ui, state, page_count, width, palette);
   ImGui::Dummy(ImVec2(0, 8));
   preview(state, page_width, page_height, palette);
   {

@@ -20,9 +20,9 @@ void paint_page_texture(ImDrawList& list, const PagePlacement& placement, void* 
                     place(placement, fx0, fy1), {0, 0}, {1, 0}, {1, 1}, {0, 1});
 }
 
-void paint_rotated_image(ImDrawList& list, const PagePlacement& placement, void* texture,
-                         const render::PageGeometry& page, std::array<double, 4> rect, int content_rotation,
-                         ImU32 tint) {
+void paint_texture_in_pdf_rect(ImDrawList& list, const PagePlacement& placement, void* texture,
+                               const render::PageGeometry& page, std::array<double, 4> rect, int content_rotation,
+                               ImU32 tint) {
   const auto [x0, y0, x1, y1] = rect;
   const bool upright = content_rotation % 180 == 0;
   const double across = upright ? x1 - x0 : y1 - y0;

@@ -28,9 +28,9 @@ void paint_page_texture(ImDrawList& list, const PagePlacement& placement, void* 
 // Adds a quad that shows the whole texture inside the PDF rectangle `rect` (x0, y0, x1, y1) of a
 // page of geometry `page`, its top turned by `content_rotation` degrees counter-clockwise on the
 // page (0 puts the texture's top-left corner on the rectangle's), tinted by `tint`.
-void paint_rotated_image(ImDrawList& list, const PagePlacement& placement, void* texture,
-                         const render::PageGeometry& page, std::array<double, 4> rect, int content_rotation,
-                         ImU32 tint);
+void paint_texture_in_pdf_rect(ImDrawList& list, const PagePlacement& placement, void* texture,
+                               const render::PageGeometry& page, std::array<double, 4> rect, int content_rotation,
+                               ImU32 tint);
 
 // The placement that shows `texture` pixel for pixel from the page's top-left corner.
 [[nodiscard]] PagePlacement native_placement(const PagePlacement& placement, const PageTexture& texture,

@@ -483,6 +483,10 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   view.wanted_requests = std::move(wishes);
   view.visible_pages = std::move(shown);
   pump_render_requests(context);
+  // The composer floats next to the point clicked, where the tip of a comment or link under the
+  // pointer would go, and the tip's layer lies above it: while a text is being typed there, the
+  // pages show no tips rather than cover the box being typed into.
+  if (areas_.comment_tools.composer_open()) areas_.links.hover_tip().reset();
   areas_.links.draw_hover_tip();
   view_stats_.record_frame(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -97,7 +98,7 @@ ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, 
 
 }  // namespace
 
-void find_options_menu(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words) {
+void find_options_checkboxes(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words) {
   const bool whole = whole_words;
   const bool match_case = case_sensitive;
   ui::kit::check_box(ui, ui::tr("Whole words only"), whole_words);
@@ -116,10 +117,14 @@ void find_bar(PanelFrame& frame) {
   const float top = laid_out ? canvas.y0 : window->WorkPos.y;
   const ImVec2 at(right - 18 - frame.area.find_bar_width, top + 12);
   const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
-  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0F);
+  std::optional<ui::kit::StyleVarGuard> padding(std::in_place, ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  std::optional<ui::kit::StyleVarGuard> border(std::in_place, ImGuiStyleVar_WindowBorderSize, 0.0F);
   // Above the panels and the pages, under the menus, popups and dialogs.
   const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Middle);
+  // The bare area only: the options menu and the hover texts opened inside the bar keep the
+  // theme's margins, or their labels would run into their borders.
+  border.reset();
+  padding.reset();
   // Framed 6 points above and below and, with the 4-point struts at both ends of the row, 10 at
   // the sides.
   const ui::kit::FrameScope bar(frame.ui, {.fill = colour(frame.palette.window),
@@ -186,7 +191,7 @@ void FindBar::draw() const {
   const ImVec2 below{ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y};
   if (options.clicked) ImGui::OpenPopup("find_options");
   if (const ui::kit::PopupScope menu(ui, "find_options", 0, below); menu.open())
-    find_options_menu(ui, find.searched_query, find.case_sensitive, find.whole_words);
+    find_options_checkboxes(ui, find.searched_query, find.case_sensitive, find.whole_words);
   ImGui::SameLine();
   const auto close_button = ui::kit::icon_button(ui, ui::tr("Close (Esc)"), "x", 26, false, palette);
   if (close_button.clicked) close = true;
@@ -207,7 +212,7 @@ void draw_search_results(PanelFrame& frame) {
                             {.hint = std::string(ui::tr("Search")),
                              .request_focus = std::exchange(find.focus_request, false),
                              .width = ImGui::GetContentRegionAvail().x});
-  find_options_menu(frame.ui, find.searched_query, find.case_sensitive, find.whole_words);
+  find_options_checkboxes(frame.ui, find.searched_query, find.case_sensitive, find.whole_words);
   // The panel lists every result as it is typed.
   refresh_find(frame);
   ImGui::Dummy(ImVec2(0, 6));

@@ -44,7 +44,7 @@ RowLayout lay_out_rows(const std::vector<render::PageInfo>& pages, float thumb_w
 }
 
 void handle_escape(PanelFrame& frame) {
-  PageSelection& selection = frame.pages;
+  PageSelectionState& selection = frame.pages;
   if (selection.selected_pages.empty() || ImGui::IsAnyItemActive() || ImGui::GetIO().WantTextInput) return;
   if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
   if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
@@ -131,7 +131,7 @@ constexpr const char* kPageMenu = "thumbnail_page_menu";
 // Makes `page` the only selected page, and the one shown, unless it is among the pages acted on
 // (the selection, or the current page when nothing is selected); true when it already was.
 bool target_page(PanelFrame& frame, std::uint64_t page) {
-  PageSelection& selection = frame.pages;
+  PageSelectionState& selection = frame.pages;
   const bool targeted =
       selection.selected_pages.empty() ? page == frame.tab.current_page : selection.selected_pages.contains(page);
   if (!targeted && page < frame.session.inspection.pages.size()) {

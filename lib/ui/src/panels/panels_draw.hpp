@@ -23,7 +23,7 @@ struct PanelFrame {
   engine::DocumentSession& session;
   // The document's page selection, shared with the page organizer: the pages that printing,
   // exporting and the page commands act on.
-  PageSelection& pages;
+  PageSelectionState& pages;
   ui::Palette palette;
   float pixels_per_point = 1;
   // The document's security lets its pages change: thumbnails can be dragged, cut and pasted.
@@ -96,7 +96,7 @@ struct FindBar {
 };
 
 // The options menu's contents; a changed option clears the searched query, so the search starts over.
-void find_options_menu(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words);
+void find_options_checkboxes(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words);
 
 // Opens the document's find state when it is closed (everything empty) and asks for the focus.
 void open_find(PanelDocument& doc);

@@ -112,7 +112,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   PanelDocument& doc = panels_.documents[tab.document_id];
   sync_panel_document(doc, *session);
   auto& [organizer, comments, comment_tools, a11y, compare, signing] = neighbours_;
-  PageSelection& pages = organizer.tab(tab.document_id).selection;
+  PageSelectionState& pages = organizer.tab(tab.document_id).selection;
   // Pages a new document state no longer has leave the selection.
   const std::uint64_t page_count = session->inspection.pages.size();
   pages.selected_pages.erase(pages.selected_pages.lower_bound(page_count), pages.selected_pages.end());

@@ -167,7 +167,7 @@ void A11yArea::refresh_alt_text_preview(AltTextState& state) {
   auto document = render::RenderDocument::open(session->render_source, session->render_options);
   const render::RenderResult result = document.run_job(request);
   if (result.error || result.width == 0 || result.height == 0) return;
-  state.preview.emplace(result.pixels, result.width, result.height);
+  state.preview.emplace(result.pixels, result.width, result.height, "alt-figure");
 }
 
 void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {

@@ -26,10 +26,6 @@ struct OcrState {
   OcrOptions options;
   std::optional<PageRecognitionRun> page_run;
   std::shared_ptr<OcrFilesProgress> file_run;  // null while no batch runs
-  // The progress texts last put in the status line, one per kind of run: a text is shown again
-  // only when it changes, so a notice given meanwhile (a refused start) stays readable.
-  std::string page_progress_shown;
-  std::string file_progress_shown;
   // Whether the dialog found the model files on the frame it was last drawn.
   bool models_found = false;
 };

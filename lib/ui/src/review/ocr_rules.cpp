@@ -55,6 +55,10 @@ std::string recognition_progress_text(bool files, std::uint64_t position, std::u
   return fill_placeholders(text, {{"d", std::to_string(d)}, {"t", std::to_string(t)}});
 }
 
+bool progress_replaces_notice(std::string_view progress, std::string_view on_show) noexcept {
+  return progress != on_show;
+}
+
 std::string page_run_summary(std::uint64_t words, std::uint64_t recognized_pages, std::uint64_t noted_pages) {
   const std::string said_words = counted(words, "Recognized 1 word", "Recognized {n} words");
   const std::string said_pages = counted(recognized_pages, "1 page", "{n} pages");

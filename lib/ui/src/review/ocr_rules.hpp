@@ -42,6 +42,11 @@ void clamp_ocr_range(OcrOptions& options, std::uint64_t page_count) noexcept;
 // `t` never below 1.
 [[nodiscard]] std::string recognition_progress_text(bool files, std::uint64_t position, std::uint64_t total);
 
+// Whether a run's progress text takes the status line from the notice on show (empty when none):
+// only when the two differ, so the same text does not restart the notice's clock every frame,
+// while a notice that took the line meanwhile gives way to the progress at the next poll.
+[[nodiscard]] bool progress_replaces_notice(std::string_view progress, std::string_view on_show) noexcept;
+
 // "Recognized 12 words on 3 pages; 2 pages already had text".
 [[nodiscard]] std::string page_run_summary(std::uint64_t words, std::uint64_t recognized_pages,
                                            std::uint64_t noted_pages);

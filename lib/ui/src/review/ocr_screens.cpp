@@ -204,7 +204,6 @@ void OcrArea::start_page_run() {
     return;
   }
   state_.page_run = PageRecognitionRun{std::move(progress), tab->document_id};
-  state_.page_progress_shown.clear();
   poll();
 }
 
@@ -244,17 +243,12 @@ void OcrArea::start_file_run(std::vector<PickedFile> files, engine::OcrOptions o
     return;
   }
   state_.file_run = std::move(progress);
-  state_.file_progress_shown.clear();
   poll();
 }
 
 void OcrArea::poll() {
-  const auto show_progress = [this](std::string& shown, std::string text) {
-    // The same text again would restart the notice's clock on every frame.
-    if (text != shown) {
-      shown = text;
-      app_.set_status(std::move(text));
-    }
+  const auto show_progress = [this](std::string text) {
+    if (progress_replaces_notice(text, app_.status())) app_.set_status(std::move(text));
     app_.ui_handle()->request_repaint_after(0.2);
   };
   if (state_.file_run) {
@@ -275,7 +269,7 @@ void OcrArea::poll() {
       state_.file_run.reset();
       app_.set_status(std::move(*notice));
     } else {
-      show_progress(state_.file_progress_shown, recognition_progress_text(true, current, total));
+      show_progress(recognition_progress_text(true, current, total));
     }
   }
   if (!state_.page_run) return;
@@ -301,7 +295,7 @@ void OcrArea::poll() {
     error = progress.error;
   }
   if (state == RecognitionState::Running && !broken) {
-    show_progress(state_.page_progress_shown, recognition_progress_text(false, done, total));
+    show_progress(recognition_progress_text(false, done, total));
     if (owns_card) {
       const float fraction = total == 0 ? 0.0F : static_cast<float>(done) / static_cast<float>(total);
       app_.show_job_progress(

@@ -123,8 +123,9 @@ void redaction_properties_editor(ui::kit::Ui& ui, const ui::Palette& palette, Re
       ImGui::SameLine();
       if (room() < kSizeFieldWidth) ImGui::NewLine();
       ImGui::SetNextItemWidth(kSizeFieldWidth);
+      // Whole points are what the field shows, so a drag moves it one point per point.
       (void)ui::kit::decimal_field(ui, tr("Font size"), copy.overlay_font_size, kOverlayFontSizeLow,
-                                   kOverlayFontSizeHigh, "%.0f pt", enabled);
+                                   kOverlayFontSizeHigh, "%.0f pt", ui::kit::DragSpeed{1.0F}, enabled);
     }
     grid_row("Font colour:");
     if (const auto picked = swatch_row(ui, "Font", copy.overlay_colour, overlay)) {

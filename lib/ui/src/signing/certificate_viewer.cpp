@@ -48,7 +48,7 @@ void certificate_field_grid(ui::kit::Ui& ui, std::uint8_t section, const Certifi
   // the values.
   // Each section's grid keeps its own column widths.
   const std::string grid = "certificate_grid_" + std::to_string(section);
-  ui::kit::LabelGrid fields(ui, grid.c_str(), {.column_gap = 12, .row_gap = 5});
+  ui::kit::LabelGrid fields(ui, grid.c_str(), {.column_gap = 12, .row_gap = 5, .text_values = true});
   if (!fields.open()) return;
   for (const auto& [label, value] : rows) {
     {
@@ -122,15 +122,22 @@ void SigningArea::certificate_viewer(DialogOutcome& outcome, const ui::Palette& 
   ImGui::Dummy(ImVec2(0, 8));
   state.selected = state.certificates.empty() ? 0 : std::min(state.selected, state.certificates.size() - 1);
   CertificateViewerOutcome asked;
+  // The two columns are as tall as what they hold, so the dialog grows with the Details tab and
+  // its Export… stays in view instead of under the bottom of a fixed-height pane.
   {
-    const ui::kit::ChildGuard chain("certificate_chain", ImVec2(kChainWidth, 320), false, 0);
+    const ui::kit::GroupGuard chain;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(kChainWidth, 0));
+    // A long name ends at the column's edge, neither drawn nor clickable over the details.
+    ImGui::PushClipRect(at, ImVec2(at.x + kChainWidth, at.y + 100000), true);
     certificate_chain_list(app_.ui(), state);
+    ImGui::PopClipRect();
   }
   ImGui::SameLine(0, 16);
   {
-    const ui::kit::ChildGuard details("certificate_details", ImVec2(kDetailsWidth, 320), false, 0);
-    const ui::kit::StyleVarGuard wrap(ImGuiStyleVar_ItemSpacing, ImGui::GetStyle().ItemSpacing);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDetailsWidth - 8);
+    const ui::kit::GroupGuard details;
+    ImGui::Dummy(ImVec2(kDetailsWidth, 0));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDetailsWidth);
     asked = certificate_details(app_.ui(), state, trusted, palette);
     ImGui::PopTextWrapPos();
   }

@@ -78,7 +78,7 @@ struct FillTextButtons {
 
 // The finish and discard buttons, 2 points apart beside the box. They name themselves in English
 // whatever the interface language.
-FillTextButtons fill_sign_text_buttons(ui::kit::Ui& ui, const ui::Palette& palette) {
+FillTextButtons fill_sign_text_buttons_row(ui::kit::Ui& ui, const ui::Palette& palette) {
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
   FillTextButtons buttons;
   const auto row_button = [&](std::string_view name, std::string_view icon) {
@@ -178,8 +178,8 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
         rect = {std::min(rect[0], c.x), std::min(rect[1], c.y), std::max(rect[2], c.x), std::max(rect[3], c.y)};
       }
       const render::PageInfo& info = frame.info(page->first);
-      paint_rotated_image(frame.list, page->second, texture, render::page_geometry(info), rect, info.rotation,
-                          IM_COL32_WHITE);
+      paint_texture_in_pdf_rect(frame.list, page->second, texture, render::page_geometry(info), rect, info.rotation,
+                                IM_COL32_WHITE);
     }
     ViewRect bounds{on_screen[0].x, on_screen[0].y, on_screen[0].x, on_screen[0].y};
     for (const ImVec2& p : on_screen) {
@@ -254,7 +254,9 @@ void FillSignArea::draw_text_entry() {
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab->view.view_rotation};
   const ImVec2 corner =
       pdf_point_to_view({entry.page, placement, session->inspection.pages}, entry.point.x, entry.point.y);
-  const float zoom = laid->rect.width() / std::max(info.width * kPointsPerPdfPoint, 1.0F);
+  // Screen points per page point, as the placed text will show; the tab's zoom alone would draw
+  // the letters three quarters of their size.
+  const float zoom = laid->rect.width() / std::max(info.width, 1.0F);
   const FillTextFieldSize size = fill_text_field_size(entry.text.size(), zoom);
 
   // Pressing a button of the row takes the focus from the field first; the button decides then.
@@ -269,7 +271,7 @@ void FillSignArea::draw_text_entry() {
     const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 6.0F);
     const ui::kit::StyleVarGuard border(ImGuiStyleVar_FrameBorderSize, 1.0F);
     field = fill_sign_text_box(app_.ui(), entry, size);
-    buttons = fill_sign_text_buttons(app_.ui(), app_.palette());
+    buttons = fill_sign_text_buttons_row(app_.ui(), app_.palette());
   }
   if (buttons.discard || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     state_.text_entry.reset();

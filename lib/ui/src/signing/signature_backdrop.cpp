@@ -51,6 +51,13 @@ void keep_signature_backdrop(std::optional<SignatureBackdrop>& backdrop, const P
       backdrop->carrying = false;  // the edit changed nothing
     }
   }
+  // The picture stands in for the stamp only until the page's own fresh image shows it moved;
+  // drawn any longer, it would hide what the page now shows beneath it.
+  if (backdrop && backdrop->keep_showing) {
+    const auto& images = frame.tab.view.page_images;
+    const auto fresh = images.find(backdrop->page);
+    if (fresh != images.end() && fresh->second.zoom_key != kStaleKey) backdrop->keep_showing = false;
+  }
   if (!wanted) {
     backdrop.reset();
     return;

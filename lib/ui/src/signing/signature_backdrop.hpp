@@ -33,7 +33,8 @@ struct SignatureBackdrop {
   std::uint64_t texture_key = 0;
   // A move or resize was let go and waits to be applied.
   bool carrying = false;
-  // A move or resize was applied: the preview stays over the page until the selection changes.
+  // A move or resize was applied: the preview stays over the page until the page's fresh image
+  // arrives.
   bool keep_showing = false;
 };
 

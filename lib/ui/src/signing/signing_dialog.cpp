@@ -205,7 +205,7 @@ struct FooterChoice {
 // of the one clicked, or -1.
 int continue_cancel_buttons(ui::kit::Ui& ui, bool chosen, float width, const ui::Palette& palette,
                             const std::function<void()>& leading) {
-  const RowButton buttons[] = {{tr("Continue"), true, chosen}, {tr("Cancel"), false, true}};
+  const RowButton buttons[] = {{tr("Continue"), true, chosen, continue_button}, {tr("Cancel"), false, true}};
   return right_to_left_buttons(ui, buttons, width, palette, leading);
 }
 

@@ -776,6 +776,35 @@ TEST_F(CommentToolsWindow, UndoAndRedoLetGoOfTheSelectedComment) {
   }
 }
 
+// The tip of a comment under the pointer would lie over the composer opened next to it: while the
+// composer is open the page shows no tip, and once it is closed the tip is back.
+TEST_F(CommentToolsWindow, NoCommentTipCoversAnOpenComposer) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.square");
+  drag({150, 20}, {230, 80});
+  ok({"key", "key=Escape"});
+  ASSERT_EQ(view()["tool"], "select");
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto inside = at(190, 50);
+  ASSERT_TRUE(person->hover(inside[0], inside[1]).has_value());
+  until([](const json& s) { return s["active"]["hover_tip"] == "Reviewer"; });
+  tool("comment.note");
+  not_a_double_click();
+  ASSERT_TRUE(person->click(inside[0], inside[1]).has_value());
+  until([](const json& s) { return s["comment_tools"]["composer"].is_object(); });
+  // Frames go by with the pointer resting on the square.
+  for (int i = 0; i < 6; ++i) {
+    const json s = ok({"state"});
+    ASSERT_TRUE(s["comment_tools"]["composer"].is_object());
+    EXPECT_TRUE(s["active"]["hover_tip"].is_null()) << s["active"]["hover_tip"].dump();
+  }
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  until(
+      [](const json& s) { return s["comment_tools"]["composer"].is_null() && s["active"]["hover_tip"] == "Reviewer"; });
+}
+
 TEST_F(CommentToolsWindow, AnEditComposerClosesWhenUndoTakesItsCommentAway) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;

@@ -235,6 +235,14 @@ TEST_F(DialogFramesWindow, EveryEntryOfALongListTakesAClickWhereTheTreeShowsIt) 
   (void)wait_for("Dialog", "Document Properties");
   (void)settled_shot("properties");
   press(wait_for("Button", "Initial View"));
+  // The "Show:" choices stand inside the dialog's body, beside its 8-point margin.
+  const json dialog = wait_for("Dialog", "Document Properties");
+  ASSERT_TRUE(dialog.is_object());
+  for (const std::string choice : {"File Name", "Document Title"}) {
+    const json radio = wait_for("Button", choice);
+    ASSERT_TRUE(radio.is_object()) << choice;
+    EXPECT_LE(radio["rect"][2].get<double>(), dialog["rect"][2].get<double>() - 8) << choice;
+  }
   // Eleven magnifications: the last ones lay below the toolkit's eight-entry list, so a click
   // where the tree put them closed the list and chose nothing.
   for (const std::string wanted : {"200%", "Fit Visible", "50%"}) {

@@ -153,6 +153,41 @@ TEST(ContentEditLogic, StandardFacesStandInForParagraphFonts) {
   EXPECT_TRUE(text_format_from_paragraph(flagged).italic);
 }
 
+TEST(ContentEditLogic, ListCopiesCarryEveryFieldAndLeaveTheKeptListAlone) {
+  std::vector<edit::TextParagraph> paragraphs(2);
+  paragraphs[1].text = "Second paragraph";
+  paragraphs[1].font_name = "Times-Italic";
+  paragraphs[1].line_indices = {3, 4, 5};
+  paragraphs[1].bbox = {1, 2, 3, 4};
+  paragraphs[1].size = 9.5;
+  paragraphs[1].italic = true;
+  std::vector<edit::TextParagraph> copy = clone_paragraph_list(paragraphs);
+  ASSERT_EQ(copy.size(), 2U);
+  EXPECT_EQ(copy[1].text, "Second paragraph");
+  EXPECT_EQ(copy[1].font_name, "Times-Italic");
+  EXPECT_EQ(copy[1].line_indices, (std::vector<std::size_t>{3, 4, 5}));
+  EXPECT_EQ(copy[1].bbox, paragraphs[1].bbox);
+  EXPECT_TRUE(copy[1].italic);
+  copy[1].text.clear();
+  copy[1].line_indices.push_back(6);
+  EXPECT_EQ(paragraphs[1].text, "Second paragraph");
+  EXPECT_EQ(paragraphs[1].line_indices.size(), 3U);
+
+  std::vector<edit::ImagePlacement> images(1);
+  images[0].name = "Im0";
+  images[0].bounds = {10, 20, 110, 220};
+  images[0].operation_index = 7;
+  images[0].object_id = cos::ObjectId{12, 0};
+  images[0].width = 640;
+  const std::vector<edit::ImagePlacement> image_copy = clone_image_placement_list(images);
+  ASSERT_EQ(image_copy.size(), 1U);
+  EXPECT_EQ(image_copy[0].name, "Im0");
+  EXPECT_EQ(image_copy[0].bounds.x1, 110);
+  EXPECT_EQ(image_copy[0].operation_index, 7U);
+  EXPECT_EQ(image_copy[0].object_id, images[0].object_id);
+  EXPECT_EQ(image_copy[0].width, 640U);
+}
+
 TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
   edit::TextParagraph p;
   p.text = "Old words";

@@ -62,7 +62,7 @@ TEST(OrganizerSelection, ClicksWithModifiersFollowTheFileListRule) {
       {"shift with ctrl held still ranges", {}, 1, 0, false, {{3, {true, true}}}, {1, 2, 3}, 1},
   };
   for (const SelectionCase& c : cases) {
-    PageSelection selection{c.before, c.anchor};
+    PageSelectionState selection{c.before, c.anchor};
     for (const Click& click : c.clicks) {
       select_page_with_modifiers(selection, click.page, 10, c.current, click.modifiers, c.seed);
     }
@@ -70,11 +70,11 @@ TEST(OrganizerSelection, ClicksWithModifiersFollowTheFileListRule) {
     EXPECT_EQ(selection.selection_anchor, c.anchor_after) << c.name;
   }
   // Pages that an edit took away leave the selection, and so does an anchor on one of them.
-  PageSelection shrunk{{1, 4, 6}, 6};
+  PageSelectionState shrunk{{1, 4, 6}, 6};
   shrunk.drop_pages_from(5);
   EXPECT_EQ(shrunk.selected_pages, (PageSet{1, 4}));
   EXPECT_FALSE(shrunk.selection_anchor.has_value());
-  PageSelection kept{{1, 4}, 4};
+  PageSelectionState kept{{1, 4}, 4};
   kept.drop_pages_from(5);
   EXPECT_EQ(kept.selected_pages, (PageSet{1, 4}));
   EXPECT_EQ(kept.selection_anchor, 4U);

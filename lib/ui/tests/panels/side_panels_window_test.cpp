@@ -817,6 +817,64 @@ std::array<double, 3> paper_colour(const ui::testing::Picture& shot, const json&
   return sum;
 }
 
+TEST_F(SidePanelsWindow, TheFindOptionsMenuKeepsItsMarginsBesideEachLabel) {
+  start(2);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // English, then German, whose labels are longer.
+  for (const std::string language : {"en", "de"}) {
+    ok({"set", "key=language", "value=" + language});
+    ASSERT_TRUE(person->tap_holding("f", "Control_L").has_value());
+    // The bar's buttons, left to right: Previous, Next, Find options, Close.
+    std::vector<json> buttons;
+    for (int i = 0; i < 300 && buttons.size() < 4; ++i) {
+      buttons.clear();
+      bool in_bar = false;
+      const json all = ok({"inspect"})["widgets"];
+      for (const json& w : all) {
+        if (w["depth"].get<int>() == 1) in_bar = w.value("label", "") == "find_bar";
+        if (in_bar && w["role"] == "Button" && w.contains("rect")) buttons.push_back(w["rect"]);
+      }
+    }
+    ASSERT_EQ(buttons.size(), 4u) << language;
+    const json button = buttons[2];
+    json popup;
+    json boxes;
+    for (int i = 0; i < 300 && boxes.size() < 2; ++i) {
+      if (i % 100 == 0) {
+        const double x = (button[0].get<double>() + button[2].get<double>()) / 2;
+        ASSERT_TRUE(person->click(x, (button[1].get<double>() + button[3].get<double>()) / 2).has_value());
+      }
+      popup = json();
+      boxes = json::array();
+      const json all = ok({"inspect"})["widgets"];
+      for (const json& w : all) {
+        if (w.value("label", "") == "find_options") popup = w["rect"];
+        if (popup.is_array() && w["role"] == "CheckBox") boxes.push_back(w);
+      }
+    }
+    ASSERT_EQ(boxes.size(), 2u) << language;
+    // The theme's 8-point menu margin on both sides of the widest label, which sizes the menu.
+    double widest = 0;
+    for (const json& box : boxes) {
+      EXPECT_DOUBLE_EQ(box["rect"][0].get<double>() - popup[0].get<double>(), 8) << box["label"];
+      EXPECT_GE(popup[2].get<double>() - box["rect"][2].get<double>(), 8) << box["label"];
+      widest = std::max(widest, box["rect"][2].get<double>());
+    }
+    EXPECT_DOUBLE_EQ(popup[2].get<double>() - widest, 8) << language;
+    // Escape closes the menu, the bar's Close button the bar.
+    ASSERT_TRUE(person->tap("Escape").has_value());
+    const json close = buttons[3];
+    for (int i = 0; i < 300 && !widgets("find_bar").empty(); ++i) {
+      if (i % 100 == 0) {
+        const double x = (close[0].get<double>() + close[2].get<double>()) / 2;
+        ASSERT_TRUE(person->click(x, (close[1].get<double>() + close[3].get<double>()) / 2).has_value());
+      }
+    }
+    ASSERT_TRUE(widgets("find_bar").empty()) << language;
+  }
+}
+
 TEST_F(SidePanelsWindow, FindHighlightsEveryMatchOnScreenAndTheCurrentOneApart) {
   start_with(pages_of_lines({"needle hay needle", "needle", "hay hay"}));
   ok({"command", "id=edit.find"});

@@ -80,6 +80,19 @@ TEST(OcrScreensRules, Texts) {
   EXPECT_EQ(files_run_notice(0, 0, {"no models"}), "Recognized 0 words in 0 files; failed: no models");
 }
 
+TEST(OcrScreensRules, ProgressTakesTheStatusLineUnlessItIsAlreadyOnShow) {
+  const std::string progress = recognition_progress_text(false, 1, 4);
+  struct Case {
+    std::string on_show;
+    bool replaces;
+  };
+  for (const Case& c :
+       {Case{progress, false}, Case{"Text recognition is already running", true}, Case{"", true},
+        Case{recognition_progress_text(false, 0, 4), true}, Case{recognition_progress_text(true, 1, 4), true}}) {
+    EXPECT_EQ(progress_replaces_notice(progress, c.on_show), c.replaces) << "on show: '" << c.on_show << "'";
+  }
+}
+
 TEST(OcrScreensRules, ProgressReports) {
   OcrPagesProgress progress;
   EXPECT_TRUE(progress.report(2, 5));

@@ -219,10 +219,14 @@ TEST_F(OcrScreens, ASecondRunIsRefusedAndCancelStopsTheFirst) {
   state_when([](const json& s) { return s["progress"].is_object(); }, "the run never showed its progress");
   command("ocr.recognize");
   click("Recognize text");
-  const json second = ok({"state"});
-  if (second["ocr"]["page_run"] == true) {
-    EXPECT_EQ(second["notice"], "Text recognition is already running");
-  }
+  // The refusal changes nothing: the first run goes on, and its progress takes the status line back
+  // from the refusal's notice.
+  state_when(
+      [](const json& s) {
+        return s["ocr"]["page_run"] == false ||
+               (s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Recognizing text\u2026 page"));
+      },
+      "the progress never came back after the refused start");
   // The progress card's Cancel; the run stops before its next page and applies what it has.
   const bool was_running = ok({"state"})["ocr"]["page_run"] == true;
   ok({"click", "label=Cancel"});

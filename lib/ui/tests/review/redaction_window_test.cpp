@@ -278,6 +278,23 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   type("WITHHELD");
   click("Auto-size text to fit redaction region");
   EXPECT_EQ(redaction()["tool"]["font_size"], 10);
+  // Dragged, the size moves one point per point of pointer movement.
+  {
+    json field;
+    const json shown = ok({"inspect", "query=Font size"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == "Font size") field = w["rect"];
+    }
+    ASSERT_TRUE(field.is_array());
+    const double x = (field[0].get<double>() + field[2].get<double>()) / 2;
+    const double y = (field[1].get<double>() + field[3].get<double>()) / 2;
+    ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x + 20, y}).dump()});
+    state_when([](const json& s) { return s["redaction"]["tool"]["font_size"] != 10; }, "the drag changed nothing");
+    // The toolkit holds back the first few points until the drag passes its threshold.
+    const double size = redaction()["tool"]["font_size"].get<double>();
+    EXPECT_GE(size, 25);
+    EXPECT_LE(size, 30);
+  }
   click("Right");
   // Every change counts at once: the dialog ends with OK alone. It keeps its 380 points in
   // English and in German, whose longer texts wrap inside it: every control stays within the

@@ -365,6 +365,17 @@ TEST_F(FillSignWindow, TheTextFieldsButtonsPlaceOrDiscardWhatWasTyped) {
   click_page(60, 150);
   ok({"type", "text=kept"});
   EXPECT_EQ(fill_sign()["text_entry"]["text"], "kept");
+  // The field's letters are as large as the placed 10-point text: at the page's zoom (its width
+  // on screen over its width in points), room for 8 characters of 6 points each.
+  {
+    const json widgets = ok({"inspect", "query=fill-text-edit"})["widgets"];
+    const auto field =
+        std::ranges::find_if(widgets, [](const json& w) { return w.value("label", "") == "fill-text-edit"; });
+    ASSERT_NE(field, widgets.end()) << widgets.dump();
+    const double page_zoom = (page_rect_[2].get<double>() - page_rect_[0].get<double>()) / kWidth;
+    const json& r = (*field)["rect"];
+    EXPECT_NEAR(r[2].get<double>() - r[0].get<double>(), 8 * 6 * page_zoom, 1);
+  }
   press("Done adding text");
   EXPECT_EQ(fill_sign()["text_entry"], nullptr);
   click_page(200, 100);
@@ -557,6 +568,15 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
     EXPECT_FALSE(selection_blue_near(shot, {at(208, 136)[0], at(208, 136)[1] - 2})) << "an outline on the moved box";
   }
   ok({"click", "x=" + std::to_string(at(208, 120)[0]), "y=" + std::to_string(at(208, 120)[1])});
+  // The carried picture stays over the page only until the page's fresh image shows the stamp at
+  // its new place; the signature stays selected.
+  json after_move;
+  for (int i = 0; i < 200; ++i) {
+    after_move = ok({"state"})["comment_tools"]["backdrop"];
+    if (after_move.is_object() && after_move["carried"] == false) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(after_move, json({{"page", 1}, {"index", 0}, {"ready", true}, {"carried", false}}));
   const auto moved = stamp();
   EXPECT_NEAR(moved[0], 160, 1.5);
   EXPECT_NEAR(moved[1], 104, 1.5);

@@ -779,6 +779,12 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
   click("Show certificate…");
   EXPECT_EQ(ok({"state"})["dialog"], "CertificateViewer");
   click("Details");
+  // The fields are lines of text 5 points apart.
+  const json version = shown_when("Version")["rect"];
+  const json serial = shown_when("Serial number")["rect"];
+  EXPECT_NEAR(serial[1].get<double>() - version[3].get<double>(), 5, 1);
+  // The longest tab still shows Export… whole, 10 points above the OK row.
+  EXPECT_LE(shown_when("Export…")["rect"][3].get<double>() + 10, shown_when("OK")["rect"][1].get<double>());
   std::string digest;
   const json widgets = ok({"inspect", "limit=2000"})["widgets"];
   for (const json& widget : widgets) {

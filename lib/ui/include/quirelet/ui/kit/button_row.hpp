@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "quirelet/ui/kit/response.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
@@ -15,6 +16,9 @@ struct RowButton {
   bool enabled = true;
   // Space between this button and the one to its right.
   float gap = 8;
+  // A named button of the dialogs that draws itself (its label must be the one it shows);
+  // without it the button is a plain `dialog_button` with `label`.
+  Response (*draw)(Ui& ui, bool enabled, const Palette& palette) = nullptr;
 };
 
 // Draws the buttons right to left on one line ending `width` points from the line start; gives

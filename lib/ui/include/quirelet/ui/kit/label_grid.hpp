@@ -20,6 +20,9 @@ struct LabelGridStyle {
   std::size_t pairs = 1;
   // With several pairs, each control column's width; with one pair the control takes the rest.
   float control_width = 0;
+  // The values are plain text lines rather than framed controls: a label then sits on its
+  // value's line without a frame's padding, so the rows stand `row_gap` apart as read.
+  bool text_values = false;
 };
 
 class LabelGrid {

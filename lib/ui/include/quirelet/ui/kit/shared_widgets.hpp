@@ -31,6 +31,11 @@ Response text_pill_button(Ui& ui, std::string_view label, bool selected, const P
 // The width `text_pill_button` takes for `label`, for placing it at the end of a row.
 [[nodiscard]] float text_pill_button_width(Ui& ui, std::string_view label);
 
+// One button of a dialog's closing row: a text pill with the label (already translated), the
+// primary one accented. A disabled one (through `options`) reports no clicks.
+Response dialog_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
+                       const WidgetOptions& options = {});
+
 // One option of a row of mutually exclusive options drawn as tabs 48 points high: the selected
 // one in the semibold face and underlined, the others in the medium face and lit when hovered.
 Response choice_button(Ui& ui, std::string_view label, bool selected, const Palette& palette,
