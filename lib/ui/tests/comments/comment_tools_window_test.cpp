@@ -783,7 +783,7 @@ TEST_F(CommentToolsWindow, NoCommentTipCoversAnOpenComposer) {
   if (HasFatalFailure() || IsSkipped()) return;
   tool("comment.square");
   drag({150, 20}, {230, 80});
-  ok({"key", "key=Escape"});
+  escape_twice();
   ASSERT_EQ(view()["tool"], "select");
   auto person = RealInput::open(server_->display());
   ASSERT_TRUE(person.has_value()) << person.error();
