@@ -98,9 +98,7 @@ TEST_F(DoubleClicksWindow, EachDoubleClickDoesWhatItsPlaceOffers) {
     const auto [x, y] = c.where();
     ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
     state_when(c.done, c.what.c_str());
-    // A mark just made comes selected: the first Escape lets go of it, the next puts the tool down.
-    ok({"key", "key=Escape"});
-    if (view()["tool"] != "select") ok({"key", "key=Escape"});
+    put_tool_down();
   }
   // The redaction mark covers the double-clicked word only.
   ok({"key", "key=Escape"});

@@ -659,7 +659,7 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   now = ok({"state"});
   EXPECT_TRUE(now["active"]["selection"].is_null());
   EXPECT_EQ(now["documents"][0]["dirty"], false);
-  ok({"key", "key=Escape"});
+  put_tool_down();
   EXPECT_EQ(view()["tool"], "select");
 
   // The page link brings page 3 up.

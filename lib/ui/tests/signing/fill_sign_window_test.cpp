@@ -298,7 +298,17 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
   {
     auto person = RealInput::open(server_->display());
     ASSERT_TRUE(person.has_value()) << person.error();
+    // The initials just placed come selected: the first Escape lets go of them, the next puts
+    // the tool down, so that the click below selects rather than places.
     ASSERT_TRUE(person->tap("Escape").has_value());
+    for (int i = 0; i < 100 && !ok({"state"})["comment_tools"]["selected_comment"].is_null(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (view()["tool"] != "select") {
+      ASSERT_TRUE(person->tap("Escape").has_value());
+    }
+    for (int i = 0; i < 100 && view()["tool"] != "select"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto r = user_rect(*drawn);
     const auto middle = screen((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
     ASSERT_TRUE(person->click(middle[0], middle[1]).has_value());

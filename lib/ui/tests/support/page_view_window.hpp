@@ -61,6 +61,12 @@ class PageViewWindow : public ::testing::Test {
   }
 
   json view() { return ok({"state"})["active"]; }
+  // Escape until the tool is down: a comment that is selected (one just made comes selected)
+  // takes the first Escape.
+  void put_tool_down() {
+    ok({"key", "key=Escape"});
+    if (view()["tool"] != "select") ok({"key", "key=Escape"});
+  }
 
   // The side panel's own close button, on the window's right half: the tools panel, on its
   // left, has one of the same name.
