@@ -108,7 +108,7 @@ std::optional<TypedOp> with_number_list(std::span<const SyntaxObject> operands) 
 
 template <typename Op>
 std::optional<TypedOp> with_color_operands(std::span<const SyntaxObject> operands) noexcept {
-  const std::optional<ColorOperands> collected = collect_color_operands(operands);
+  const std::optional<ColorOperands> collected = collect_scn_operands(operands);
   if (!collected) return std::nullopt;
   return TypedOp(std::in_place_type<Op>, Op{*collected});
 }

@@ -59,6 +59,14 @@ bool push_operand(OperandStack& stack, SyntaxObject&& object) noexcept {
   return true;
 }
 
+OperandStack clone_operand_stack(std::span<const SyntaxObject> operands) {
+  OperandStack stack;
+  for (const SyntaxObject& operand : operands.first(std::min(operands.size(), kMaxOperands))) {
+    stack.slots[stack.count++] = operand;
+  }
+  return stack;
+}
+
 std::optional<NumberList> collect_numbers(std::span<const SyntaxObject> operands) noexcept {
   NumberList list;
   for (const SyntaxObject& operand : operands) {
@@ -68,7 +76,7 @@ std::optional<NumberList> collect_numbers(std::span<const SyntaxObject> operands
   return list;
 }
 
-std::optional<ColorOperands> collect_color_operands(std::span<const SyntaxObject> operands) noexcept {
+std::optional<ColorOperands> collect_scn_operands(std::span<const SyntaxObject> operands) noexcept {
   ColorOperands out;
   for (const SyntaxObject& operand : operands) {
     if (const SyntaxNumber* number = operand.as_number()) {

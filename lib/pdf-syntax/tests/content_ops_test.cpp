@@ -253,5 +253,22 @@ TEST(OperandStack, PushStopsAtTen) {
   EXPECT_EQ((*numbers)[9].as_f64(), 9.0);
 }
 
+TEST(OperandStack, AClonedStackKeepsItsOperandsWhenTheSourceSlotsAreReused) {
+  OperandStack stack;
+  ASSERT_TRUE(push_operand(stack, SyntaxObject(SyntaxNumber::integer(7))));
+  ASSERT_TRUE(push_operand(stack, SyntaxObject(SyntaxNumber::real(0.5))));
+  const OperandStack kept = clone_operand_stack(stack.operands());
+  stack.slots[0].assign(SyntaxNumber::integer(99));
+  stack.count = 0;
+  ASSERT_EQ(kept.count, 2U);
+  const std::optional<NumberList> numbers = collect_numbers(kept.operands());
+  ASSERT_TRUE(numbers.has_value());
+  EXPECT_EQ((*numbers)[0].as_f64(), 7.0);
+  EXPECT_EQ((*numbers)[1].as_f64(), 0.5);
+
+  std::vector<SyntaxObject> twelve(12, SyntaxObject(SyntaxNumber::integer(1)));
+  EXPECT_EQ(clone_operand_stack(twelve).count, kMaxOperands);
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_syntax

@@ -30,11 +30,14 @@ struct OperandStack {
 
 // Stores `object` in the next slot; false (the object dropped) when ten slots are in use.
 bool push_operand(OperandStack& stack, SyntaxObject&& object) noexcept;
+// A fresh stack holding copies of one operation's operands (at most ten), for a caller that keeps
+// them past the iterator's next step, which reuses the iterator's own slots.
+[[nodiscard]] OperandStack clone_operand_stack(std::span<const SyntaxObject> operands);
 // Every operand as a number (the operands of SC and sc); none when any is of another kind.
 [[nodiscard]] std::optional<NumberList> collect_numbers(std::span<const SyntaxObject> operands) noexcept;
 // The operands of SCN and scn: numbers in order, names anywhere (the last one is the pattern
 // name); none when any operand is of another kind.
-[[nodiscard]] std::optional<ColorOperands> collect_color_operands(std::span<const SyntaxObject> operands) noexcept;
+[[nodiscard]] std::optional<ColorOperands> collect_scn_operands(std::span<const SyntaxObject> operands) noexcept;
 
 // An inline image dictionary at the reader's position, read up to and including "ID"; the
 // position is unchanged on failure.
