@@ -36,6 +36,16 @@ ui::Rgba rgba(const MarkRgb& c) {
   return {channel(c[0]), channel(c[1]), channel(c[2]), 255};
 }
 
+// The preview fades a mark by darkening it as well as thinning it: every channel and the alpha
+// take the opacity, as the mark's preview is defined, not just the alpha.
+ui::Rgba faded(const MarkRgb& c, double opacity) {
+  const double o = std::clamp(opacity, 0.0, 1.0);
+  const auto channel = [o](double v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * o * 255));
+  };
+  return {channel(c[0]), channel(c[1]), channel(c[2]), static_cast<std::uint8_t>(std::lround(o * 255))};
+}
+
 void row_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr(text));
@@ -338,7 +348,7 @@ void preview_marks(ImDrawList& list, const MarksDialogState& state, const Previe
         return;
       }
       const auto size = static_cast<float>(watermark_preview_size(state, width, height, page.scale));
-      const ui::Rgba ink = ui::kit::scaled(rgba(state.watermark_color), static_cast<float>(state.watermark_opacity));
+      const ui::Rgba ink = faded(state.watermark_color, state.watermark_opacity);
       rotated_text(list, watermark_preview_text(state), size, centre, state.rotation, ui::kit::color(ink));
       return;
     }
@@ -348,7 +358,7 @@ void preview_marks(ImDrawList& list, const MarksDialogState& state, const Previe
         anchored_text(list, state.mark_file->name, 10, centre.x, centre.y, 0.5F, kPictureGrey);
         return;
       }
-      const ui::Rgba fill = ui::kit::scaled(rgba(state.background_color), static_cast<float>(state.mark_opacity));
+      const ui::Rgba fill = faded(state.background_color, state.mark_opacity);
       list.AddRectFilled(page.min, page.max, ui::kit::color(fill));
       return;
     }

@@ -242,6 +242,34 @@ TEST_F(PageMarksWindow, WatermarkRowsThatDoNotApplyFadeWithTheirLabels) {
   click("Cancel");
 }
 
+// The preview fades the watermark by its opacity in every channel as well as the alpha: the
+// default 0.6 grey at 50 % over the white page comes to 0.6 x 0.5 x 0.5 + 0.5 of white, about 166,
+// where fading the alpha alone would leave it at about 204.
+TEST_F(PageMarksWindow, WatermarkPreviewTakesTheOpacityInEveryChannel) {
+  open_document();
+  open_dialog("edit.watermark", "Marks(Watermark)");
+  ASSERT_DOUBLE_EQ(marks()["opacity"].get<double>(), 0.5);
+  // The preview square stands right above its caption, as wide as it is high.
+  const json caption = rect_of_role("Preview: page 1 of 3", "Label");
+  ASSERT_TRUE(caption.is_array());
+  const int left = static_cast<int>(caption[0].get<double>());
+  const int bottom = static_cast<int>(caption[1].get<double>());
+  int darkest = 255;
+  for (int attempt = 0; attempt < 50 && darkest > 230; ++attempt) {
+    const ui::testing::Picture picture = take_screenshot("preview.png");
+    darkest = 255;
+    // Inside the page's outline: a letter page 190 points high, centred in the 210-point square.
+    for (int y = bottom - 195; y < bottom - 15; ++y) {
+      for (int x = left + 40; x < left + 170; ++x) {
+        const auto p = picture.at(x, y);
+        darkest = std::min(darkest, (int(p[0]) + int(p[1]) + int(p[2])) / 3);
+      }
+    }
+  }
+  EXPECT_NEAR(darkest, 166, 6);
+  click("Cancel");
+}
+
 TEST_F(PageMarksWindow, WatermarkAddUpdateRemoveMatchTheTool) {
   keep_original();
   open_document();
