@@ -149,11 +149,10 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
       // Form preparation: the selected widgets lined up with the one that leads the selection.
       FormPageDocument& doc = *preparing;
       const bool changeable = form_page_.permitted(engine::CommandEnablement::ContentEditing);
-      // A lone widget has nothing to line up with, so the arrangements come only with a second one.
-      if (!doc.extra.empty()) {
-        arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable);
-        ImGui::Separator();
-      }
+      // Offered for a lone widget too, so the menu keeps one shape; with nothing else selected an
+      // entry finds nothing to move and queues no edit.
+      arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable);
+      ImGui::Separator();
       if (item(ui::tr("Properties\u2026"), true)) field_dialog = FieldDialogRequest{FieldDialogRequest::Properties{}};
       if (item(ui::tr("Duplicate\u2026"), changeable)) {
         field_dialog = FieldDialogRequest{FieldDialogRequest::Duplicate{view.primary_field->full_name}};

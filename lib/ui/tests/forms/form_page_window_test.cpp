@@ -827,15 +827,20 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
-  // A widget alone has nothing to line up with: its menu offers no arrangements. A click on the
-  // page puts the menu away.
+  // A widget alone is offered the arrangements too, enabled on a changeable document; lining it
+  // up with nothing moves nothing, and the entry puts the menu away.
   ok({"click", words[0], words[1], "button=right"});
   ASSERT_FALSE(ok({"inspect", "query=Page menu"})["widgets"].empty());
   for (const char* label : {"Align", "Distribute", "Set Fields to Same Size"}) {
     const json found = ok({"inspect", std::string("query=") + label});
-    for (const json& w : found["widgets"]) EXPECT_NE(w.value("label", ""), label) << "offered for a lone widget";
+    bool offered = false;
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label) offered = w.value("enabled", false);
+    }
+    EXPECT_TRUE(offered) << label << " is not offered, enabled, for a lone widget";
   }
-  ok({"click", words[0], words[1]});
+  ok({"click", "label=Align"});
+  ok({"click", "label=Left"});
   EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
   ok({"command", "id=file.save"});
   rects = widget_rects(file());
