@@ -45,12 +45,11 @@ std::optional<std::string_view> redaction_panel_actions(ui::kit::Ui& ui, const u
                                                         std::uint64_t marks) {
   const float top = ImGui::GetCursorPosY();
   const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
-  // The buttons are laid out from the row's right edge; a pill has 13 points of room on either
-  // side of its label.
+  // The buttons are laid out from the row's right edge, measured in the face and size the pills
+  // draw with so the pair ends on that edge.
   const std::string redact(ui::tr("Redact all"));
   const std::string clear(ui::tr("Clear all"));
-  constexpr float kPillPadding = 13;
-  const float widths = ImGui::CalcTextSize(redact.c_str()).x + ImGui::CalcTextSize(clear.c_str()).x + 4 * kPillPadding +
+  const float widths = ui::kit::text_pill_button_width(ui, redact) + ui::kit::text_pill_button_width(ui, clear) +
                        ImGui::GetStyle().ItemSpacing.x;
   ImGui::SetCursorPos(ImVec2(std::max(ImGui::GetCursorPosX(), right - widths), top));
   ui::kit::WidgetOptions options;

@@ -460,6 +460,15 @@ TEST_F(ReviewWindow, MarkRowCountsTheMarksAndClearsThemInOneStep) {
   const json clear = rect("Clear all");
   EXPECT_LE(redact[2].get<double>(), clear[0].get<double>()) << redact.dump() << clear.dump();
   EXPECT_NEAR(redact[1].get<double>(), clear[1].get<double>(), 0.5);
+  // The pair is right-aligned: it ends on the panel's inner right edge, where the header's close
+  // button ends.
+  double edge = -1;
+  const json closers = ok({"inspect", "query=Close panel"})["widgets"];
+  for (const json& w : closers) {
+    if (w.value("label", "") == "Close panel") edge = w["rect"][2].get<double>();
+  }
+  ASSERT_GT(edge, 0) << "no Close panel button";
+  EXPECT_NEAR(clear[2].get<double>(), edge, 1.0) << clear.dump();
   WindowSession::press("Clear all");
   EXPECT_FALSE(shows("2 marks"));
   EXPECT_FALSE(enabled("Clear all"));
