@@ -96,7 +96,6 @@ void App::handle_window_keys(ui::shell::Context& context) {
   DocumentTab* tab = active_tab_ && *active_tab_ < tabs_.size() ? &tabs_[*active_tab_] : nullptr;
   const ImGuiIO& io = ImGui::GetIO();
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-  const bool modifier_held = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
   const bool menu_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   const bool editing_field = tab != nullptr && form_page_.typing(tab->document_id);
   std::vector<WindowKeyAction> actions = std::exchange(key_actions_, {});
@@ -123,9 +122,9 @@ void App::handle_window_keys(ui::shell::Context& context) {
         resolve_pending_close(&context, *choice);
       }
     }
-  } else if (tab != nullptr && tab->view.canvas_gesture && escape && !modifier_held) {
-    // Escape lets go of what the pointer does on the pages, and nothing else of the frame's
-    // keys acts (full screen stays, the tool stays chosen).
+  } else if (tab != nullptr && tab->view.canvas_gesture && escape) {
+    // Escape lets go of what the pointer does on the pages, with or without a modifier key
+    // held, and nothing else of the frame's keys acts (full screen stays, the tool stays chosen).
     cancel_gesture(tab->view);
   } else {
     for (const WindowKeyAction& action : actions) {

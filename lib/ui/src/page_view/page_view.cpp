@@ -162,12 +162,13 @@ void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& 
 }
 
 // The button held since a press on the page area. After Escape cancelled the gesture the
-// pointer is held back until every button is up and no release is left in the frame: true
-// while it is.
+// pointer is held back until no modifier key is held. It is also held back until every button
+// is up and no release is left in the frame: a button still down would otherwise take the
+// cancelled drag up again. True while it is held back.
 bool follow_canvas_gesture(PageViewState& view, const ImGuiWindow* window, const ImGuiIO& io) {
   if (view.canvas_gesture && !io.MouseDown[*view.canvas_gesture]) view.canvas_gesture.reset();
   if (view.gesture_cancelled) {
-    bool busy = false;
+    bool busy = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
     for (int b = 0; b < 3; ++b) busy = busy || io.MouseDown[b] || io.MouseReleased[b];
     view.gesture_cancelled = busy;
     return busy;

@@ -72,9 +72,9 @@ class WindowKeysWindow : public PageViewWindow {
   }
   // A drag on page 1 that stops half-way with the button still down, then Escape, then the rest
   // of the drag and the release.
-  void drag_with_escape(double x0, double y0, double x1, double y1) {
+  void drag_with_escape(double x0, double y0, double x1, double y1, const std::string& modifiers = "[]") {
     ok({"drag", "from=" + point(x0, y0), "to=" + point((x0 + x1) / 2, (y0 + y1) / 2), "steps=4", "release=false"});
-    key("Escape");
+    key("Escape", "tap", modifiers);
     ok({"drag", "from=" + point((x0 + x1) / 2, (y0 + y1) / 2), "to=" + point(x1, y1), "steps=4"});
   }
   std::string page_text(int page) {
@@ -115,12 +115,16 @@ TEST_F(WindowKeysWindow, HoldingTheSpaceBarLendsTheHandUntilItIsLetGo) {
 }
 
 TEST_F(WindowKeysWindow, EscapeLetsGoOfADragOnThePagesAndOfNothingElse) {
-  // A marquee that Escape let go zooms nowhere, and the tool stays chosen.
+  // A marquee that Escape let go zooms nowhere, and the tool stays chosen, whether or not a
+  // modifier key is held with Escape.
   ok({"command", "id=view.marquee_zoom"});
-  drag_with_escape(30, 180, 200, 100);
-  json state = view();
-  EXPECT_EQ(state["zoom_percent"], 100);
-  EXPECT_EQ(state["tool"], "marquee_zoom");
+  for (const char* modifiers : {"[]", R"(["shift"])", R"(["ctrl"])"}) {
+    drag_with_escape(30, 180, 200, 100, modifiers);
+    const json state = view();
+    EXPECT_EQ(state["zoom_percent"], 100) << modifiers;
+    EXPECT_EQ(state["tool"], "marquee_zoom") << modifiers;
+  }
+  json state;
   // A text selection that Escape let go selects nothing.
   key("V");
   drag_with_escape(15, 158, 200, 158);
