@@ -483,7 +483,7 @@ bool App::run_operation_command(std::string_view id) {
   return true;
 }
 
-void App::handle_picked_files(PickPurpose purpose, const std::vector<std::string>& paths) {
+void App::create_or_combine_from_paths(PickPurpose purpose, const std::vector<std::string>& paths) {
   if (paths.empty() || purpose == PickPurpose::Open) return;
   if (purpose == PickPurpose::Combine) {
     combine_.add_paths(paths);
@@ -526,7 +526,7 @@ void App::use_read_files(PickPurpose purpose, std::vector<PickedFile> files) {
 
 void open_picked_paths(PickPurpose purpose, App& app, std::vector<std::string> paths) {
   if (purpose != PickPurpose::Open) {
-    app.handle_picked_files(purpose, paths);
+    app.create_or_combine_from_paths(purpose, paths);
     return;
   }
   // Each path goes on as the dialog gave it: a file name that is not valid text still names the

@@ -239,7 +239,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Chosen files handed on for what they were chosen for (never Open, which opens them): the
   // combine list takes the paths (folders and modification times with them); the others' files
   // are read first, and one that cannot be read stops the set.
-  void handle_picked_files(PickPurpose purpose, const std::vector<std::string>& paths);
+  void create_or_combine_from_paths(PickPurpose purpose, const std::vector<std::string>& paths);
   // Files already read (names and bytes, in order) to the flow of their purpose.
   void use_read_files(PickPurpose purpose, std::vector<PickedFile> files);
   // The open dialog whose images become one new PDF.

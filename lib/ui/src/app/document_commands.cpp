@@ -89,7 +89,7 @@ void App::take_dropped_files(ui::shell::Context& context) {
   for (const std::string& path : paths) {
     // Checked again for every file: one that opens in a tab sends the rest to tabs too.
     if (combine_tab_active()) {
-      handle_picked_files(PickPurpose::Combine, {path});
+      create_or_combine_from_paths(PickPurpose::Combine, {path});
     } else {
       (void)open_path(path);
     }

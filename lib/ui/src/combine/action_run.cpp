@@ -11,7 +11,7 @@ namespace {
 // so later changes to the own actions do not reach the run.
 auto action_files_chosen(CombineArea& area, ActionDefinition action) {
   return [&area, action = std::move(action)](App&, const std::vector<std::string>& paths) {
-    area.run_action_on_files(action, paths);
+    area.run_action_on_picked_files(action, paths);
   };
 }
 
@@ -44,9 +44,8 @@ std::optional<std::vector<ActionFile>> CombineArea::read_action_files(const std:
   return files;
 }
 
-// Reads the picked files for the run; the start of a run names this step, the picked-file
-// handlers' list calls it run_action_on_picked_files.
-void CombineArea::run_action_on_files(const ActionDefinition& action, const std::vector<std::string>& paths) {
+// Reads the picked files for the run; the first unreadable file drops the run before it starts.
+void CombineArea::run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   if (auto files = read_action_files(paths)) start_action_run(action, std::move(*files));
 }

@@ -68,7 +68,7 @@ class CombineArea {
   // `folder`; the file and folder dialogs call it with their answers.
   void run_action_with_answers(const std::vector<std::string>& paths, const std::string& folder);
   // The answer of the files dialog: every file read, then start_action_run.
-  void run_action_on_files(const ActionDefinition& action, const std::vector<std::string>& paths);
+  void run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths);
   void add_state(nlohmann::json& report) const;
   // The control options "combine-add" (a path) and "action-run" (the answers of the file and the
   // folder dialogs); none for other keys.
