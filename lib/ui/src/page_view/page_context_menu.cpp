@@ -43,7 +43,7 @@ constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangement::SameHeight},
                                       {"Both", FieldArrangement::SameSize}};
 
 // One entry; a click closes the menu.
-bool context_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
+bool menu_entry(ui::kit::Ui& ui, std::string_view label, bool enabled) {
   ui::kit::WidgetOptions options;
   options.enabled = enabled;
   const bool clicked = ui::kit::selectable_label(ui, false, label, options).clicked;
@@ -51,42 +51,53 @@ bool context_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
   return clicked;
 }
 
-// One arrangement submenu's entries over the selected widgets, `primary` leading; greyed unless
-// `arrangeable`.
-void arrangement_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable,
-                         std::span<const ArrangeEntry> entries) {
-  for (const ArrangeEntry& entry : entries) {
-    if (!context_menu_item(ui, ui::tr(entry.label), arrangeable)) continue;
-    // Queued behind the edits still waiting rather than in their place: those are the
-    // user's own changes (a drag, a typed value) and dropping them would lose them.
-    if (auto op = arrange_fields(doc.fields, primary, doc.extra, entry.arrangement)) {
-      doc.pending.push_back(std::move(*op));
-    }
+// What every arrangement entry works on: the selection is copied once per frame, before the
+// submenus are drawn.
+struct ArrangeContext {
+  const bool& changes_allowed;
+  std::vector<engine::EditOperation>& pending;
+  std::span<const forms::FormField> fields;
+  FieldWidgetRef primary;
+  std::vector<FieldWidgetRef> extra;
+};
+
+// One arrangement entry over the selected widgets, the primary one leading.
+void context_menu_item(const ArrangeContext& context, ui::kit::Ui& ui, FieldArrangement kind, std::string_view label) {
+  if (!menu_entry(ui, ui::tr(label), context.changes_allowed)) return;
+  // Queued behind the edits still waiting rather than in their place: those are the
+  // user's own changes (a drag, a typed value) and dropping them would lose them.
+  if (auto op = arrange_fields(context.fields, context.primary, context.extra, kind)) {
+    context.pending.push_back(std::move(*op));
   }
 }
 
-void align_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
-  arrangement_entries(ui, doc, primary, arrangeable, kAlign);
+void arrangement_entries(const ArrangeContext& context, ui::kit::Ui& ui, std::span<const ArrangeEntry> entries) {
+  for (const ArrangeEntry& entry : entries) context_menu_item(context, ui, entry.arrangement, entry.label);
 }
 
-void distribute_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
-  arrangement_entries(ui, doc, primary, arrangeable, kDistribute);
+void align_fields_menu(const ArrangeContext& context, ui::kit::Ui& ui) {
+  arrangement_entries(context, ui, kAlign);
 }
 
-void same_size_fields_menu(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary, bool arrangeable) {
-  arrangement_entries(ui, doc, primary, arrangeable, kSameSize);
+void distribute_fields_menu(const ArrangeContext& context, ui::kit::Ui& ui) {
+  arrangement_entries(context, ui, kDistribute);
+}
+
+void same_size_fields_menu(const ArrangeContext& context, ui::kit::Ui& ui) {
+  arrangement_entries(context, ui, kSameSize);
 }
 
 // The Align, Distribute and Same Size submenus over the selected widgets.
 void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary,
-                                 bool arrangeable) {
-  using Body = void (*)(ui::kit::Ui&, FormPageDocument&, const FieldWidgetRef&, bool);
+                                 const bool& arrangeable) {
+  const ArrangeContext context{arrangeable, doc.pending, doc.fields, primary, doc.extra};
+  using Body = void (*)(const ArrangeContext&, ui::kit::Ui&);
   constexpr std::pair<const char*, Body> kMenus[] = {{"Align", align_fields_menu},
                                                      {"Distribute", distribute_fields_menu},
                                                      {"Set Fields to Same Size", same_size_fields_menu}};
   for (const auto& [title, body] : kMenus) {
     const ui::kit::SubmenuScope submenu(ui, ui::tr(title));
-    if (submenu.open()) body(ui, doc, primary, arrangeable);
+    if (submenu.open()) body(context, ui);
   }
 }
 
@@ -130,9 +141,7 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
   node.label = "Page menu";
   {
     const ui::kit::ContainerScope container(app_.ui(), std::move(node));
-    const auto item = [&](std::string_view label, bool enabled) {
-      return context_menu_item(app_.ui(), label, enabled);
-    };
+    const auto item = [&](std::string_view label, bool enabled) { return menu_entry(app_.ui(), label, enabled); };
     PageViewState& view = tab.view;
     const render::CommentSummary* comment = nullptr;
     if (view.selected_comment) {
