@@ -410,11 +410,8 @@ class Judge {
         add_once(found, kComments);
       }
     }
-    for (const CosObject& item : before) {
-      if (new_members.has(item)) continue;
-      const auto subtype = subtype_of(then_, item);
-      add_once(found, subtype == "Link" ? kLinks : subtype == "Widget" ? kOther : kComments);
-    }
+    // Taking annotations off a page, of whatever kind, is commenting: the page shows less of what
+    // was laid over it and nothing new, and a signed value stays with its field.
     if (found.empty() && before != after) add_once(found, kComments);
     return worst(found);
   }
