@@ -29,7 +29,7 @@ struct FieldPropertiesDialog {
 
   // Title, tab strip, lock notice, the selected tab, "Locked" and OK/Cancel. `message` is the
   // Actions tab's last failure.
-  static Answer show(ui::kit::Ui& ui, FieldDialogState& state, std::string& message, const ui::Palette& palette,
+  static Answer show(ui::kit::Ui& ui, FieldPropertiesForm& state, std::string& message, const ui::Palette& palette,
                      float width) {
     {
       ImFont* heading = ui::theme::semibold_font(ui.context(), 18);
@@ -58,7 +58,7 @@ struct FieldPropertiesDialog {
   }
 
   // The buttons of the kind's tabs; a click chooses the tab.
-  static void tab_strip(ui::kit::Ui& ui, FieldDialogState& state, const ui::Palette& palette) {
+  static void tab_strip(ui::kit::Ui& ui, FieldPropertiesForm& state, const ui::Palette& palette) {
     const auto tabs = field_tabs(state.kind);
     if (std::ranges::find(tabs, state.tab) == tabs.end()) state.tab = FieldPropertiesTab::General;
     for (std::size_t i = 0; i < tabs.size(); ++i) {
@@ -71,7 +71,7 @@ struct FieldPropertiesDialog {
   }
 
   // The selected tab, every widget disabled while `locked`; Enter in the name sets `submit`.
-  static void body(ui::kit::Ui& ui, bool locked, FieldDialogState& state, bool& submit, std::string& message,
+  static void body(ui::kit::Ui& ui, bool locked, FieldPropertiesForm& state, bool& submit, std::string& message,
                    const ui::Palette& palette) {
     const field_dialog::TabContext tab{ui, palette, !locked};
     switch (state.tab) {
@@ -96,7 +96,7 @@ bool FormDataArea::open_field_properties(const std::string& full_name, std::size
   const std::vector<forms::FormField> fields = forms::collect_fields(*session->document);
   const auto found = std::ranges::find(fields, full_name, &forms::FormField::name);
   if (found == fields.end()) return false;
-  state_.field = FieldDialogState::build_field_properties(*session->document, fields, *found, widget);
+  state_.field = FieldPropertiesForm::build_field_properties(*session->document, fields, *found, widget);
   state_.action_message.clear();
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::FieldProps));
   return true;
@@ -115,7 +115,7 @@ void FormDataArea::draw_field_properties_dialog(DialogOutcome& outcome, const ui
 
 void FormDataArea::apply_field_properties() {
   if (!state_.field) return;
-  const FieldDialogState state = std::move(*state_.field);
+  const FieldPropertiesForm state = std::move(*state_.field);
   state_.field.reset();
   forms::FieldProperties change = state.diff_field_properties();
   if (change.empty()) return;

@@ -111,7 +111,7 @@ void general_grid(const TabContext& tab, std::string& name, std::string& tooltip
 
 }  // namespace
 
-void general_tab(const TabContext& tab, FieldDialogState& state, bool& submit) {
+void general_tab(const TabContext& tab, FieldPropertiesForm& state, bool& submit) {
   general_grid(tab, state.name, state.tooltip, submit);
   ImGui::Dummy(ImVec2(0, 12));
   section_heading(tab, "Common Properties");
@@ -146,7 +146,7 @@ void font_choice(const TabContext& tab, WidgetAppearance& look) {
 }
 
 // Font size, and for a field with a look of its own its font and text colour.
-void text_style_grid(const TabContext& tab, FieldDialogState& state) {
+void text_style_grid(const TabContext& tab, FieldPropertiesForm& state) {
   const Grid grid("field-text-style", 110, 10);
   grid.row(tab, "Font Size:");
   font_size_row(tab, state.font_size);
@@ -182,7 +182,7 @@ void borders_grid(const TabContext& tab, WidgetAppearance& look) {
 
 }  // namespace
 
-void appearance_tab(const TabContext& tab, FieldDialogState& state) {
+void appearance_tab(const TabContext& tab, FieldPropertiesForm& state) {
   text_style_grid(tab, state);
   if (!state.appearance) return;
   section_heading(tab, "Borders and Colors");
@@ -224,7 +224,7 @@ void rotation_row(const TabContext& tab, std::array<double, 4>& rect, std::uint6
 
 }  // namespace
 
-void position_tab(const TabContext& tab, FieldDialogState& state) {
+void position_tab(const TabContext& tab, FieldPropertiesForm& state) {
   position_grid(tab, state.rect);
   hint(tab, "Points from the page's bottom-left corner.");
   ImGui::Dummy(ImVec2(0, 8));

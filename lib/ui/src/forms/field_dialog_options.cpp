@@ -40,7 +40,7 @@ void count_field(const TabContext& tab, std::string_view name, std::uint64_t& va
   if (ui::kit::number_field(tab.ui, tr(name), shown, low, high, options).changed) value = shown;
 }
 
-void text_options(const TabContext& tab, FieldDialogState& state) {
+void text_options(const TabContext& tab, FieldPropertiesForm& state) {
   {
     const Grid grid("field-text-options", 110, 8);
     grid.row(tab, "Alignment:");
@@ -78,7 +78,7 @@ void text_options(const TabContext& tab, FieldDialogState& state) {
   ui::kit::label(tab.ui, tr("characters"));
 }
 
-void check_options(const TabContext& tab, FieldDialogState& state) {
+void check_options(const TabContext& tab, FieldPropertiesForm& state) {
   const bool radio = state.kind == FieldKind::Radio;
   ui::kit::label(tab.ui, ui::fill_placeholders(tr("Export Value: {on}"), {{"on", state.export_value}}));
   group_gap();
@@ -124,7 +124,7 @@ void item_list_row_buttons(const TabContext& tab, const std::string& text, std::
   if (deleted.clicked) remove = index;
 }
 
-void choice_options(const TabContext& tab, FieldDialogState& state) {
+void choice_options(const TabContext& tab, FieldPropertiesForm& state) {
   ImGui::AlignTextToFramePadding();
   ui::kit::label(tab.ui, tr("Item:"));
   ImGui::SameLine(0, 8);
@@ -192,7 +192,7 @@ void choice_options(const TabContext& tab, FieldDialogState& state) {
 
 }  // namespace
 
-void options_tab(const TabContext& tab, FieldDialogState& state) {
+void options_tab(const TabContext& tab, FieldPropertiesForm& state) {
   switch (state.kind) {
     case FieldKind::Text: text_options(tab, state); return;
     case FieldKind::CheckBox:

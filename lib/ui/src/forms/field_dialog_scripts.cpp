@@ -149,7 +149,7 @@ void special_controls(const TabContext& tab, forms::FieldFormat& format) {
 
 }  // namespace
 
-void format_tab(const TabContext& tab, FieldDialogState& state) {
+void format_tab(const TabContext& tab, FieldPropertiesForm& state) {
   ui::kit::label(tab.ui, tr("Select format category:"));
   const std::size_t category = format_category(state.format);
   if (const auto chosen = pick(tab, "Select format category:", tr(kCategories[category]), kCategories, category, 240)) {
@@ -179,7 +179,7 @@ void format_tab(const TabContext& tab, FieldDialogState& state) {
   }
 }
 
-void validate_tab(const TabContext& tab, FieldDialogState& state) {
+void validate_tab(const TabContext& tab, FieldPropertiesForm& state) {
   int choice = state.validate ? 1 : 0;
   (void)ui::kit::radio_button(tab.ui, tr("Field value is not validated"), choice, 0, tab.options());
   (void)ui::kit::radio_button(tab.ui, tr("Field value is in range:"), choice, 1, tab.options());
@@ -209,7 +209,7 @@ void validate_tab(const TabContext& tab, FieldDialogState& state) {
   bound("To:", range.max, 100);
 }
 
-void calculate_tab(const TabContext& tab, FieldDialogState& state) {
+void calculate_tab(const TabContext& tab, FieldPropertiesForm& state) {
   int mode = calculation_mode(state.calculate);
   (void)ui::kit::radio_button(tab.ui, tr("Value is not calculated"), mode, 0, tab.options());
   (void)ui::kit::radio_button(tab.ui, tr("Value is the"), mode, 1, tab.options());
@@ -248,7 +248,7 @@ void calculate_tab(const TabContext& tab, FieldDialogState& state) {
   }
 }
 
-void actions_tab(const TabContext& tab, FieldDialogState& state, std::string& message) {
+void actions_tab(const TabContext& tab, FieldPropertiesForm& state, std::string& message) {
   ActionDraft& draft = state.action_draft;
   title(tab, "Add an Action");
   const DraftKind& kind = kDraftKinds[std::min<std::size_t>(draft.kind, std::size(kDraftKinds) - 1)];

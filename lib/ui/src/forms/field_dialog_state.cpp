@@ -70,10 +70,10 @@ forms::FieldAppearance field_appearance(const WidgetAppearance& look) {
 
 }  // namespace
 
-FieldDialogState FieldDialogState::build_field_properties(const cos::CosDocument& document,
-                                                          std::span<const forms::FormField> fields,
-                                                          const forms::FormField& field, std::size_t widget) {
-  FieldDialogState state;
+FieldPropertiesForm FieldPropertiesForm::build_field_properties(const cos::CosDocument& document,
+                                                                std::span<const forms::FormField> fields,
+                                                                const forms::FormField& field, std::size_t widget) {
+  FieldPropertiesForm state;
   state.full_name = field.name;
   const std::size_t dot = field.name.rfind('.');
   state.name = dot == std::string::npos ? field.name : field.name.substr(dot + 1);
@@ -110,14 +110,14 @@ FieldDialogState FieldDialogState::build_field_properties(const cos::CosDocument
     state.check_style = static_cast<std::uint8_t>(*style);
   }
   state.appearance = dialog_appearance(forms::read_field_appearance(document, field));
-  state.snapshot = std::make_shared<const FieldDialogState>(state);
+  state.snapshot = std::make_shared<const FieldPropertiesForm>(state);
   return state;
 }
 
-forms::FieldProperties FieldDialogState::diff_field_properties() const {
+forms::FieldProperties FieldPropertiesForm::diff_field_properties() const {
   forms::FieldProperties change;
   if (!snapshot) return change;
-  const FieldDialogState& was = *snapshot;
+  const FieldPropertiesForm& was = *snapshot;
   if (const std::string partial = trimmed(name); partial != was.name) change.name = partial;
   if (tooltip != was.tooltip) change.tooltip = tooltip;
   if (read_only != was.read_only) change.read_only = read_only;
@@ -177,7 +177,7 @@ forms::FieldProperties FieldDialogState::diff_field_properties() const {
   return change;
 }
 
-std::string FieldDialogState::name_after_change() const {
+std::string FieldPropertiesForm::name_after_change() const {
   const std::size_t dot = full_name.rfind('.');
   const std::string parents = dot == std::string::npos ? std::string() : full_name.substr(0, dot + 1);
   return parents + trimmed(name);
@@ -223,7 +223,7 @@ std::string_view field_dialog_title(FieldKind kind) noexcept {
   return "Text Field Properties";
 }
 
-bool field_body_locked(const FieldDialogState& state) noexcept {
+bool field_body_locked(const FieldPropertiesForm& state) noexcept {
   return state.snapshot && state.snapshot->locked && state.locked;
 }
 
@@ -260,7 +260,7 @@ void set_flag_ticked(std::uint32_t& flags, std::uint32_t bit, bool inverted, boo
   }
 }
 
-void apply_comb_rule(FieldDialogState& state) noexcept {
+void apply_comb_rule(FieldPropertiesForm& state) noexcept {
   if ((state.flags & kCombFlag) == 0) return;
   state.multiline = false;
   state.limit_length = true;
@@ -268,7 +268,7 @@ void apply_comb_rule(FieldDialogState& state) noexcept {
   if (state.max_length == 0) state.max_length = 10;
 }
 
-bool add_typed_option(FieldDialogState& state) {
+bool add_typed_option(FieldPropertiesForm& state) {
   std::string item = trimmed(state.new_option);
   if (item.empty()) return false;
   state.options.push_back(std::move(item));
@@ -282,7 +282,7 @@ std::size_t line_thickness_choice(double width) noexcept {
   return 2;
 }
 
-void choose_rotation(FieldDialogState& state, std::uint64_t rotation) noexcept {
+void choose_rotation(FieldPropertiesForm& state, std::uint64_t rotation) noexcept {
   choose_rotation(state.rect, state.rotation, rotation);
 }
 
@@ -350,7 +350,7 @@ std::string_view format_sample(const forms::FieldFormat& format) noexcept {
   }
 }
 
-void choose_validation(FieldDialogState& state, bool in_range) {
+void choose_validation(FieldPropertiesForm& state, bool in_range) {
   if (!in_range) {
     state.validate.reset();
   } else if (!state.validate) {
@@ -408,7 +408,7 @@ std::expected<forms::ActionKind, std::string> build_draft_action(const ActionDra
   }
 }
 
-std::optional<std::string> add_draft_action(FieldDialogState& state) {
+std::optional<std::string> add_draft_action(FieldPropertiesForm& state) {
   auto action = build_draft_action(state.action_draft);
   if (!action) return action.error();
   const auto trigger = static_cast<forms::ActionTrigger>(std::min<std::uint8_t>(state.action_draft.trigger, 5));

@@ -50,7 +50,7 @@ struct ActionDraft {
   friend bool operator==(const ActionDraft&, const ActionDraft&) = default;
 };
 
-struct FieldDialogState {
+struct FieldPropertiesForm {
   std::optional<WidgetAppearance> appearance;
   std::optional<forms::FieldRange> validate;
   std::string full_name;
@@ -66,7 +66,7 @@ struct FieldDialogState {
   forms::FieldCalculation calculate;
   forms::FieldFormat format;
   // The record as it was at opening; its own snapshot is empty.
-  std::shared_ptr<const FieldDialogState> snapshot;
+  std::shared_ptr<const FieldPropertiesForm> snapshot;
   std::size_t widget_index = 0;
   std::uint64_t max_length = 0;
   bool limit_length = false;
@@ -85,9 +85,9 @@ struct FieldDialogState {
 
   // The record for `field`'s widget `widget` with its snapshot; `fields` is the document's field
   // list (for the calculation candidates).
-  [[nodiscard]] static FieldDialogState build_field_properties(const cos::CosDocument& document,
-                                                               std::span<const forms::FormField> fields,
-                                                               const forms::FormField& field, std::size_t widget);
+  [[nodiscard]] static FieldPropertiesForm build_field_properties(const cos::CosDocument& document,
+                                                                  std::span<const forms::FormField> fields,
+                                                                  const forms::FormField& field, std::size_t widget);
   // What differs from the snapshot as one field change; empty when nothing does.
   [[nodiscard]] forms::FieldProperties diff_field_properties() const;
   // The full name the field has once a change of the partial name is applied.
@@ -99,7 +99,7 @@ struct FieldDialogState {
 [[nodiscard]] std::string_view field_tab_label(FieldPropertiesTab tab) noexcept;
 [[nodiscard]] std::string_view field_dialog_title(forms::FieldKind kind) noexcept;
 // The body is locked while the field was locked at opening and "Locked" is still ticked.
-[[nodiscard]] bool field_body_locked(const FieldDialogState& state) noexcept;
+[[nodiscard]] bool field_body_locked(const FieldPropertiesForm& state) noexcept;
 
 // The size written just before the last "Tf" of a default-appearance text; 0 when none parses.
 [[nodiscard]] double default_appearance_font_size(std::string_view text);
@@ -113,16 +113,16 @@ inline constexpr std::uint32_t kPasswordFlag = 0x2000;
 inline constexpr std::uint32_t kFileSelectFlag = 0x100000;
 // While the comb bit is set a text field is one line of `max_length` cells, never a password
 // or a file selection.
-void apply_comb_rule(FieldDialogState& state) noexcept;
+void apply_comb_rule(FieldPropertiesForm& state) noexcept;
 
 // Adds the trimmed item typed so far; false (and the input kept) when it is blank.
-bool add_typed_option(FieldDialogState& state);
+bool add_typed_option(FieldPropertiesForm& state);
 
 // 0 Thin, 1 Medium, 2 Thick for a border width.
 [[nodiscard]] std::size_t line_thickness_choice(double width) noexcept;
 
 // A new rotation; a turn between upright and sideways turns the rectangle about its centre.
-void choose_rotation(FieldDialogState& state, std::uint64_t rotation) noexcept;
+void choose_rotation(FieldPropertiesForm& state, std::uint64_t rotation) noexcept;
 void choose_rotation(std::array<double, 4>& rect, std::uint64_t& rotation, std::uint64_t chosen) noexcept;
 
 // Format categories: 0 None, 1 Number, 2 Percentage, 3 Date, 4 Time, 5 Special (and masks).
@@ -136,7 +136,7 @@ void choose_special(forms::FieldFormat& format, std::size_t entry);
 [[nodiscard]] std::string_view format_sample(const forms::FieldFormat& format) noexcept;
 
 // "Field value is in range:" starts with 0 to 100; "not validated" drops the bounds.
-void choose_validation(FieldDialogState& state, bool in_range);
+void choose_validation(FieldPropertiesForm& state, bool in_range);
 // 0 not calculated, 1 the fields' operation, 2 simplified field notation.
 [[nodiscard]] int calculation_mode(const forms::FieldCalculation& calculation) noexcept;
 void choose_calculation_mode(forms::FieldCalculation& calculation, int mode);
@@ -147,7 +147,7 @@ void tick_calculation_field(forms::FieldCalculation& calculation, const std::str
 [[nodiscard]] std::expected<forms::ActionKind, std::string> build_draft_action(const ActionDraft& draft);
 // Builds and adds the drafted action in place of the trigger's earlier one, keeping the list in
 // trigger order, and empties the text; the message when the draft is incomplete.
-[[nodiscard]] std::optional<std::string> add_draft_action(FieldDialogState& state);
+[[nodiscard]] std::optional<std::string> add_draft_action(FieldPropertiesForm& state);
 [[nodiscard]] std::string_view action_trigger_label(forms::ActionTrigger trigger) noexcept;
 
 }  // namespace quirelet::gui

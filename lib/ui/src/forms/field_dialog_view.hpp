@@ -46,14 +46,14 @@ std::optional<std::size_t> pick(const TabContext& tab, std::string_view name, st
                                 std::span<const char* const> entries, std::optional<std::size_t> marked, float width,
                                 bool translate = true);
 
-void general_tab(const TabContext& tab, FieldDialogState& state, bool& submit);
-void appearance_tab(const TabContext& tab, FieldDialogState& state);
-void position_tab(const TabContext& tab, FieldDialogState& state);
-void options_tab(const TabContext& tab, FieldDialogState& state);
-void format_tab(const TabContext& tab, FieldDialogState& state);
-void validate_tab(const TabContext& tab, FieldDialogState& state);
-void calculate_tab(const TabContext& tab, FieldDialogState& state);
+void general_tab(const TabContext& tab, FieldPropertiesForm& state, bool& submit);
+void appearance_tab(const TabContext& tab, FieldPropertiesForm& state);
+void position_tab(const TabContext& tab, FieldPropertiesForm& state);
+void options_tab(const TabContext& tab, FieldPropertiesForm& state);
+void format_tab(const TabContext& tab, FieldPropertiesForm& state);
+void validate_tab(const TabContext& tab, FieldPropertiesForm& state);
+void calculate_tab(const TabContext& tab, FieldPropertiesForm& state);
 // `message` holds the failure of the last "Add" until one succeeds.
-void actions_tab(const TabContext& tab, FieldDialogState& state, std::string& message);
+void actions_tab(const TabContext& tab, FieldPropertiesForm& state, std::string& message);
 
 }  // namespace quirelet::gui::field_dialog

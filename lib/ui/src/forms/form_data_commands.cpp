@@ -190,7 +190,7 @@ std::optional<std::expected<void, std::string>> FormDataArea::set_option(const s
 
 nlohmann::json FormDataArea::report() const {
   if (!state_.field || !app_.dialog_is_open(ModalDialog::Kind::FieldProps)) return nullptr;
-  const FieldDialogState& state = *state_.field;
+  const FieldPropertiesForm& state = *state_.field;
   return {{"field", state.full_name},
           {"widget", state.widget_index},
           {"title", field_dialog_title(state.kind)},

@@ -98,7 +98,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(app_.ui(), tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
   }
-  console_output_area(app_.ui(), state_.console_output, palette, width);
+  console_output_area(app_.ui(), state_.console_log, palette, width);
   ImGui::Dummy(ImVec2(0, 6));
   bool typed_run = false;
   {
@@ -118,7 +118,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
   constexpr std::string_view kConsoleSecondary[] = {"Close", "Clear"};
   const std::optional<std::string_view> clicked = button_row(app_.ui(), "Run", kConsoleSecondary, width, palette);
   if (clicked == "Clear") {
-    state_.console_output.clear();
+    state_.console_log.clear();
   } else if (clicked == "Run" || typed_run) {
     run_console_script();
   } else if (clicked == "Close") {

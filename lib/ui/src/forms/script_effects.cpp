@@ -16,7 +16,7 @@ void ScriptsArea::run_console_script() {
   const std::uint64_t document = tab->document_id;
   const std::optional<std::string> echo = console_echo(state_.console_entry);
   if (!echo) return;
-  std::vector<std::string>& log = state_.console_output;
+  std::vector<std::string>& log = state_.console_log;
   log.push_back(*echo);
   // The host receives the text as typed; only the echo is trimmed.
   const auto outcome = engine::run_document_javascript(app_.engine(), document, state_.console_entry, std::nullopt);
@@ -40,7 +40,7 @@ bool ScriptsArea::run_button_script(std::uint64_t document, const std::string& f
 
 void ScriptsArea::apply_script_effects(std::uint64_t document, const engine::PendingScriptEffects& effects) {
   const ScriptEffectPlan plan = plan_script_effects(effects);
-  state_.console_output.insert(state_.console_output.end(), plan.log.begin(), plan.log.end());
+  state_.console_log.insert(state_.console_log.end(), plan.log.begin(), plan.log.end());
   for (const ScriptAction& action : plan.actions) {
     if (std::holds_alternative<script_action::Print>(action)) {
       if (app_.active_tab() != nullptr) (void)app_.run_command("print.dialog");
@@ -72,7 +72,7 @@ nlohmann::json ScriptsArea::report() const {
   nlohmann::json stamps = nlohmann::json::array();
   for (const ui::CustomStamp& stamp : app_.custom_stamps())
     stamps.push_back({{"category", stamp.category}, {"name", stamp.name}, {"file", stamp.file}});
-  return {{"console", state_.console_output},
+  return {{"console", state_.console_log},
           {"console_input", state_.console_entry},
           {"script_name", state_.script_name},
           {"custom_stamps", std::move(stamps)},

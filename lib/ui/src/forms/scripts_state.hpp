@@ -27,7 +27,7 @@ struct ChosenStamp {
 struct ScriptsState {
   std::string console_entry;
   // Oldest first; kept across documents and openings until "Clear".
-  std::vector<std::string> console_output;
+  std::vector<std::string> console_log;
   std::string script_name;
   std::string script_source;
   PendingCustomStamp pending_custom_stamp;

@@ -51,7 +51,7 @@ class PreferencesArea {
   std::string& author_name_;
   SigningArea& signing_;
   // The date pattern as typed while it may differ from the engine's.
-  std::optional<std::string> date_pattern_edit_;
+  std::optional<std::string> date_pattern_input_;
 };
 
 }  // namespace quirelet::gui

@@ -43,10 +43,10 @@ cos::CosDocument small_form() {
 
 class FieldDialogRecord : public ::testing::Test {
  protected:
-  FieldDialogState open(std::string_view name) {
+  FieldPropertiesForm open(std::string_view name) {
     const auto found = std::ranges::find(fields_, name, &forms::FormField::name);
     EXPECT_NE(found, fields_.end()) << name;
-    return FieldDialogState::build_field_properties(document_, fields_, *found, 0);
+    return FieldPropertiesForm::build_field_properties(document_, fields_, *found, 0);
   }
 
   cos::CosDocument document_ = small_form();
@@ -54,7 +54,7 @@ class FieldDialogRecord : public ::testing::Test {
 };
 
 TEST_F(FieldDialogRecord, OpensWithTheFieldsPropertiesAndASnapshotOfThem) {
-  const FieldDialogState text = open("person.name");
+  const FieldPropertiesForm text = open("person.name");
   EXPECT_EQ(text.full_name, "person.name");
   EXPECT_EQ(text.name, "name");
   EXPECT_EQ(text.tooltip, "Your name");
@@ -75,26 +75,26 @@ TEST_F(FieldDialogRecord, OpensWithTheFieldsPropertiesAndASnapshotOfThem) {
   EXPECT_EQ(text.snapshot->tooltip, text.tooltip);
   EXPECT_FALSE(field_body_locked(text));
 
-  const FieldDialogState box = open("agree");
+  const FieldPropertiesForm box = open("agree");
   EXPECT_EQ(box.export_value, "Yes");
   EXPECT_EQ(box.check_style, std::optional<std::uint8_t>(2));  // the cross
   EXPECT_TRUE(box.locked);
   EXPECT_TRUE(field_body_locked(box));
-  FieldDialogState unlocked = box;
+  FieldPropertiesForm unlocked = box;
   unlocked.locked = false;
   EXPECT_FALSE(field_body_locked(unlocked));
 }
 
 TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
-  const FieldDialogState opened = open("person.name");
+  const FieldPropertiesForm opened = open("person.name");
   EXPECT_TRUE(opened.diff_field_properties().empty());
-  FieldDialogState spaced = opened;
+  FieldPropertiesForm spaced = opened;
   spaced.name = "  name \t";
   EXPECT_TRUE(spaced.diff_field_properties().empty()) << "surrounding spaces are no new name";
 
   struct Case {
     const char* what;
-    void (*edit)(FieldDialogState&);
+    void (*edit)(FieldPropertiesForm&);
     FieldProperties expected;
   };
   const auto with = [](auto set) {
@@ -103,12 +103,12 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
     return p;
   };
   const Case cases[] = {
-      {"renamed, trimmed", [](FieldDialogState& s) { s.name = " given "; },
+      {"renamed, trimmed", [](FieldPropertiesForm& s) { s.name = " given "; },
        with([](FieldProperties& p) { p.name = "given"; })},
-      {"tooltip emptied", [](FieldDialogState& s) { s.tooltip.clear(); },
+      {"tooltip emptied", [](FieldPropertiesForm& s) { s.tooltip.clear(); },
        with([](FieldProperties& p) { p.tooltip = ""; })},
       {"flags of the General tab",
-       [](FieldDialogState& s) {
+       [](FieldPropertiesForm& s) {
          s.read_only = true;
          s.required = false;
        },
@@ -116,16 +116,21 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          p.read_only = true;
          p.required = false;
        })},
-      {"size within a millionth is kept", [](FieldDialogState& s) { s.font_size += 0.0000001; }, {}},
-      {"size", [](FieldDialogState& s) { s.font_size = 0; }, with([](FieldProperties& p) { p.font_size = 0.0; })},
-      {"length off counts as no limit", [](FieldDialogState& s) { s.limit_length = false; },
+      {"size within a millionth is kept", [](FieldPropertiesForm& s) { s.font_size += 0.0000001; }, {}},
+      {"size", [](FieldPropertiesForm& s) { s.font_size = 0; }, with([](FieldProperties& p) { p.font_size = 0.0; })},
+      {"length off counts as no limit", [](FieldPropertiesForm& s) { s.limit_length = false; },
        with([](FieldProperties& p) { p.max_length = 0u; })},
-      {"rectangle as corners, at least 4 points", [](FieldDialogState& s) { s.rect = {10, 20, 2, 30}; },
-       with([](FieldProperties& p) { p.rect = std::array<double, 4>{10, 20, 14, 50}; })},
-      {"rotation alone", [](FieldDialogState& s) { s.rotation = 180; },
+      {"rectangle as corners, at least 4 points",
+       [](FieldPropertiesForm& s) {
+         s.rect = {10, 20, 2, 30};
+       },
+       with([](FieldProperties& p) {
+         p.rect = std::array<double, 4>{10, 20, 14, 50};
+       })},
+      {"rotation alone", [](FieldPropertiesForm& s) { s.rotation = 180; },
        with([](FieldProperties& p) { p.rotation = 180; })},
       {"place of the widget the dialog was opened on",
-       [](FieldDialogState& s) {
+       [](FieldPropertiesForm& s) {
          s.widget_index = 2;
          s.rect = {10, 20, 30, 30};
        },
@@ -134,7 +139,7 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          p.rect = std::array<double, 4>{10, 20, 40, 50};
        })},
       {"another widget's name change carries that widget too",
-       [](FieldDialogState& s) {
+       [](FieldPropertiesForm& s) {
          s.widget_index = 1;
          s.name = "other";
        },
@@ -143,42 +148,54 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          p.name = "other";
        })},
       {"a flag set; a bit no box stands for is never sent",
-       [](FieldDialogState& s) { s.flags = (s.flags | 0x2000) & ~0x2u; },
-       with([](FieldProperties& p) { p.flags = {{0x2000, true}}; })},
+       [](FieldPropertiesForm& s) { s.flags = (s.flags | 0x2000) & ~0x2u; }, with([](FieldProperties& p) {
+         p.flags = {{0x2000, true}};
+       })},
       {"two boxes in the fixed order, not the bits' order",
-       [](FieldDialogState& s) { s.flags |= 0x400000 | 0x800000 | 0x40000 | 0x2000000; }, with([](FieldProperties& p) {
+       [](FieldPropertiesForm& s) { s.flags |= 0x400000 | 0x800000 | 0x40000 | 0x2000000; },
+       with([](FieldProperties& p) {
          p.flags = {{0x800000, true}, {0x2000000, true}, {0x400000, true}, {0x40000, true}};
        })},
-      {"a ticked limit's new count", [](FieldDialogState& s) { s.max_length = 12; },
+      {"a ticked limit's new count", [](FieldPropertiesForm& s) { s.max_length = 12; },
        with([](FieldProperties& p) { p.max_length = 12u; })},
       {"a new count of an unticked limit is sent off",
-       [](FieldDialogState& s) {
+       [](FieldPropertiesForm& s) {
          s.limit_length = false;
          s.max_length = 12;
        },
        with([](FieldProperties& p) { p.max_length = 0u; })},
-      {"alignment clamped", [](FieldDialogState& s) { s.align = 7; },
+      {"alignment clamped", [](FieldPropertiesForm& s) { s.align = 7; },
        with([](FieldProperties& p) { p.align = forms::FieldAlignment::Right; })},
-      {"default emptied is removed", [](FieldDialogState& s) { s.default_value = ""; }, {}},
-      {"default given", [](FieldDialogState& s) { s.default_value = "x"; },
+      {"default emptied is removed", [](FieldPropertiesForm& s) { s.default_value = ""; }, {}},
+      {"default given", [](FieldPropertiesForm& s) { s.default_value = "x"; },
        with([](FieldProperties& p) { p.default_value = std::string("x"); })},
-      {"range without bounds is sent as edited", [](FieldDialogState& s) { s.validate = forms::FieldRange{}; },
+      {"range without bounds is sent as edited", [](FieldPropertiesForm& s) { s.validate = forms::FieldRange{}; },
        with([](FieldProperties& p) { p.validate = forms::FieldRange{}; })},
-      {"range", [](FieldDialogState& s) { s.validate = forms::FieldRange{1.0, std::nullopt}; },
-       with([](FieldProperties& p) { p.validate = forms::FieldRange{1.0, std::nullopt}; })},
-      {"calculation", [](FieldDialogState& s) { s.calculate = forms::FieldsCalculation{{"qty"}, {}}; },
-       with([](FieldProperties& p) { p.calculate = forms::FieldsCalculation{{"qty"}, {}}; })},
-      {"format", [](FieldDialogState& s) { s.format = forms::SpecialFormat{2}; },
+      {"range",
+       [](FieldPropertiesForm& s) {
+         s.validate = forms::FieldRange{1.0, std::nullopt};
+       },
+       with([](FieldProperties& p) {
+         p.validate = forms::FieldRange{1.0, std::nullopt};
+       })},
+      {"calculation",
+       [](FieldPropertiesForm& s) {
+         s.calculate = forms::FieldsCalculation{{"qty"}, {}};
+       },
+       with([](FieldProperties& p) {
+         p.calculate = forms::FieldsCalculation{{"qty"}, {}};
+       })},
+      {"format", [](FieldPropertiesForm& s) { s.format = forms::SpecialFormat{2}; },
        with([](FieldProperties& p) { p.format = forms::SpecialFormat{2}; })},
-      {"lock", [](FieldDialogState& s) { s.locked = true; }, with([](FieldProperties& p) { p.locked = true; })},
+      {"lock", [](FieldPropertiesForm& s) { s.locked = true; }, with([](FieldProperties& p) { p.locked = true; })},
   };
   for (const Case& c : cases) {
-    FieldDialogState edited = opened;
+    FieldPropertiesForm edited = opened;
     c.edit(edited);
     EXPECT_EQ(edited.diff_field_properties(), c.expected) << c.what;
   }
   // The whole look goes when any part of it changed, and never when it was not read.
-  FieldDialogState looked = opened;
+  FieldPropertiesForm looked = opened;
   looked.appearance->fill_color = forms::RgbColour{0, 1, 0};
   looked.appearance->font = StandardFontChoice::Courier;
   const FieldProperties look = looked.diff_field_properties();
@@ -187,21 +204,21 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
   EXPECT_EQ(look.appearance->font, forms::FieldFont::Courier);
   EXPECT_EQ(look.appearance->border_color, (forms::RgbColour{1, 0, 0}));
   // Ticking the limit of a field without one while its count is 0 sends the limit as off.
-  FieldDialogState unlimited = open("qty");
+  FieldPropertiesForm unlimited = open("qty");
   ASSERT_FALSE(unlimited.limit_length);
   unlimited.limit_length = true;
   unlimited.max_length = 0;
   EXPECT_EQ(unlimited.diff_field_properties(), with([](FieldProperties& p) { p.max_length = 0u; }));
-  FieldDialogState unread = opened;
+  FieldPropertiesForm unread = opened;
   unread.appearance.reset();
   EXPECT_TRUE(unread.diff_field_properties().empty());
   // Two actions swapped are a change: the whole list goes, in its new order, and stays the
   // field's own when the dialog's list is edited further.
   const forms::FieldAction press{forms::ActionTrigger::MouseDown, forms::JavaScriptAction{"a()"}};
   const forms::FieldAction release{forms::ActionTrigger::MouseUp, forms::UriAction{"https://example.org/"}};
-  FieldDialogState acting = opened;
+  FieldPropertiesForm acting = opened;
   acting.actions = {press, release};
-  acting.snapshot = std::make_shared<const FieldDialogState>(acting);
+  acting.snapshot = std::make_shared<const FieldPropertiesForm>(acting);
   EXPECT_TRUE(acting.diff_field_properties().empty());
   acting.actions = {release, press};
   const FieldProperties swapped = acting.diff_field_properties();
@@ -210,10 +227,10 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
 }
 
 TEST_F(FieldDialogRecord, TheSelectionFollowsAChangedPartialName) {
-  FieldDialogState state = open("person.name");
+  FieldPropertiesForm state = open("person.name");
   state.name = " surname ";
   EXPECT_EQ(state.name_after_change(), "person.surname");
-  FieldDialogState top = open("qty");
+  FieldPropertiesForm top = open("qty");
   top.name = "d";
   EXPECT_EQ(top.name_after_change(), "d");
 }
@@ -231,7 +248,7 @@ TEST(FieldDialogRules, TabsAndTitlesFollowTheKind) {
 }
 
 TEST(FieldDialogRules, RotationTurnsTheRectangleOnlyBetweenOrientations) {
-  FieldDialogState state;
+  FieldPropertiesForm state;
   state.rect = {50, 700, 100, 20};
   choose_rotation(state, 180);
   EXPECT_EQ(state.rect, (std::array<double, 4>{50, 700, 100, 20}));
@@ -252,7 +269,7 @@ TEST(FieldDialogRules, FlagBoxesAndTheCombRule) {
   set_flag_ticked(flags, 0x800000, true, true);
   EXPECT_EQ(flags, 0x2000u);
 
-  FieldDialogState state;
+  FieldPropertiesForm state;
   state.multiline = true;
   state.flags = kCombFlag | kPasswordFlag | kFileSelectFlag | 0x400000;
   apply_comb_rule(state);
@@ -303,7 +320,7 @@ TEST(FieldDialogRules, FormatCategoriesStartFromTheirDefaults) {
 }
 
 TEST(FieldDialogRules, ValidationAndCalculationChoices) {
-  FieldDialogState state;
+  FieldPropertiesForm state;
   choose_validation(state, true);
   EXPECT_EQ(state.validate, (forms::FieldRange{0.0, 100.0}));
   state.validate->min.reset();
@@ -361,7 +378,7 @@ TEST(FieldDialogRules, DraftedActions) {
 }
 
 TEST(FieldDialogRules, AnAddedActionReplacesItsTriggersAndKeepsTriggerOrder) {
-  FieldDialogState state;
+  FieldPropertiesForm state;
   state.action_draft = {5, 1, "https://blur.example"};
   EXPECT_EQ(add_draft_action(state), std::nullopt);
   EXPECT_EQ(state.action_draft, (ActionDraft{5, 1, ""})) << "the trigger and kind stay";
@@ -379,7 +396,7 @@ TEST(FieldDialogRules, AnAddedActionReplacesItsTriggersAndKeepsTriggerOrder) {
 }
 
 TEST(FieldDialogRules, TypedItemsAreTrimmedAndBlankOnesKept) {
-  FieldDialogState state;
+  FieldPropertiesForm state;
   state.new_option = "  Apple ";
   EXPECT_TRUE(add_typed_option(state));
   state.new_option = "   ";
