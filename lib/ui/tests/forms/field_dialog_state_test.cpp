@@ -120,13 +120,8 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
       {"size", [](FieldPropertiesForm& s) { s.font_size = 0; }, with([](FieldProperties& p) { p.font_size = 0.0; })},
       {"length off counts as no limit", [](FieldPropertiesForm& s) { s.limit_length = false; },
        with([](FieldProperties& p) { p.max_length = 0u; })},
-      {"rectangle as corners, at least 4 points",
-       [](FieldPropertiesForm& s) {
-         s.rect = {10, 20, 2, 30};
-       },
-       with([](FieldProperties& p) {
-         p.rect = std::array<double, 4>{10, 20, 14, 50};
-       })},
+      {"rectangle as corners, at least 4 points", [](FieldPropertiesForm& s) { s.rect = {10, 20, 2, 30}; },
+       with([](FieldProperties& p) { p.rect = std::array<double, 4>{10, 20, 14, 50}; })},
       {"rotation alone", [](FieldPropertiesForm& s) { s.rotation = 180; },
        with([](FieldProperties& p) { p.rotation = 180; })},
       {"place of the widget the dialog was opened on",
@@ -148,9 +143,8 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
          p.name = "other";
        })},
       {"a flag set; a bit no box stands for is never sent",
-       [](FieldPropertiesForm& s) { s.flags = (s.flags | 0x2000) & ~0x2u; }, with([](FieldProperties& p) {
-         p.flags = {{0x2000, true}};
-       })},
+       [](FieldPropertiesForm& s) { s.flags = (s.flags | 0x2000) & ~0x2u; },
+       with([](FieldProperties& p) { p.flags = {{0x2000, true}}; })},
       {"two boxes in the fixed order, not the bits' order",
        [](FieldPropertiesForm& s) { s.flags |= 0x400000 | 0x800000 | 0x40000 | 0x2000000; },
        with([](FieldProperties& p) {
@@ -171,20 +165,10 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
        with([](FieldProperties& p) { p.default_value = std::string("x"); })},
       {"range without bounds is sent as edited", [](FieldPropertiesForm& s) { s.validate = forms::FieldRange{}; },
        with([](FieldProperties& p) { p.validate = forms::FieldRange{}; })},
-      {"range",
-       [](FieldPropertiesForm& s) {
-         s.validate = forms::FieldRange{1.0, std::nullopt};
-       },
-       with([](FieldProperties& p) {
-         p.validate = forms::FieldRange{1.0, std::nullopt};
-       })},
-      {"calculation",
-       [](FieldPropertiesForm& s) {
-         s.calculate = forms::FieldsCalculation{{"qty"}, {}};
-       },
-       with([](FieldProperties& p) {
-         p.calculate = forms::FieldsCalculation{{"qty"}, {}};
-       })},
+      {"range", [](FieldPropertiesForm& s) { s.validate = forms::FieldRange{1.0, std::nullopt}; },
+       with([](FieldProperties& p) { p.validate = forms::FieldRange{1.0, std::nullopt}; })},
+      {"calculation", [](FieldPropertiesForm& s) { s.calculate = forms::FieldsCalculation{{"qty"}, {}}; },
+       with([](FieldProperties& p) { p.calculate = forms::FieldsCalculation{{"qty"}, {}}; })},
       {"format", [](FieldPropertiesForm& s) { s.format = forms::SpecialFormat{2}; },
        with([](FieldProperties& p) { p.format = forms::SpecialFormat{2}; })},
       {"lock", [](FieldPropertiesForm& s) { s.locked = true; }, with([](FieldProperties& p) { p.locked = true; })},
