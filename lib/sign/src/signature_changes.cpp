@@ -4,6 +4,9 @@
 // never changes, an object overwritten in place answers to everything that reaches it, and only
 // the entries that filling a field or signing an empty signature field writes count as form fill
 // or signature. A certification's permission level narrows the permitted categories.
+// Judging by role rather than by the keys an object happens to carry is deliberate: a key-based
+// reading would let a page's fonts or content, rewritten under an object that also holds an
+// Info-like key such as /Producer, pass as an allowed metadata change.
 #include "quirelet/sign/signature_changes.hpp"
 
 #include <algorithm>
