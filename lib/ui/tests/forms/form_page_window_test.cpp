@@ -927,8 +927,8 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
 
-  // One field selected: its menu holds Properties…, Duplicate… and Delete, and no arrangements
-  // (nothing to line it up with).
+  // One field selected: its menu holds the three arrangements, then Properties…, Duplicate… and
+  // Delete.
   ok({"click", words[0], words[1], "button=right"});
   {
     const json shown = ok({"inspect", "limit=5000"})["widgets"];
@@ -940,7 +940,8 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
       if (menu) entries.push_back(w.value("label", ""));
       if (!menu && w.value("label", "") == "Page menu") menu = depth;
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"Properties\u2026", "Duplicate\u2026", "Delete"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Align", "Distribute", "Set Fields to Same Size", "Properties\u2026",
+                                                 "Duplicate\u2026", "Delete"}));
   }
   // Duplicate… offers every page; the copy lands on the second page at the same place.
   ok({"click", "label=Duplicate\u2026"});
