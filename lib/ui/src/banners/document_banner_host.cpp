@@ -60,7 +60,7 @@ BannerEffects draw_document_banner(ui::kit::Ui& ui, const ui::Palette& palette, 
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
   // The margins stand around the row's tallest item, the 28-point buttons included.
-  const float row_height = notice != nullptr ? notice_row_height(actions, has_fields) : ImGui::GetFrameHeight();
+  const float row_height = notice != nullptr ? notice_row_height(actions, has_fields) : signature_row_height();
   const float height = row_height + 2 * kMarginY;
   ImGui::GetWindowDrawList()->AddRectFilled(start, {start.x + width, start.y + height},
                                             ui::kit::color(palette.selection));

@@ -9,7 +9,6 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
-#include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -31,17 +30,6 @@ const std::string* attribute(const sign::DistinguishedName& name, std::string_vi
 void banner_icon(ui::kit::Ui& ui, std::string_view icon, ui::Rgba colour) {
   (void)ui::kit::icon(ui, ui::kit::icon_image(icon, 16, colour));
   ImGui::SameLine();
-}
-
-// A menu entry like the View menu's, without shortcut text, ending at the banner's right
-// margin, where the banner's clipping ends too; whether it was clicked. A menu entry writes its
-// text at the cursor's height, not lowered to the row's text line as labels are: the cursor
-// goes to `text_top`, the height the message's text starts at, so both read on one line.
-bool signature_panel_button(ui::kit::Ui& ui, float right, float text_top) {
-  const std::string panel(ui::tr("Signature panel"));
-  const float entry_width = ImGui::CalcTextSize(panel.c_str()).x + 2 * ImGui::GetStyle().ItemSpacing.x;
-  ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - entry_width), text_top});
-  return ui::kit::menu_entry(ui, panel).clicked;
 }
 
 constexpr float kPillHeight = 28;
@@ -136,17 +124,30 @@ std::optional<SignatureBanner> signature_banner(std::span<const sign::SignatureR
   return SignatureBanner{"circle-check", {0x2d, 0x9d, 0x78, 255}, "Signed and all signatures are valid.", {}};
 }
 
+float signature_row_height() {
+  return std::max(ImGui::GetFrameHeight(), kPillHeight);
+}
+
 bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner, float right) {
-  ImGui::AlignTextToFramePadding();
+  const float top = ImGui::GetCursorPosY();
+  const float row_height = signature_row_height();
+  // The icon, the message and the button all stand on the row's middle, as in the notice row.
+  centre_on_row(top, row_height, 16);
   banner_icon(ui, banner.icon, banner.icon_colour);
+  centre_on_row(top, row_height, ImGui::GetFrameHeight());
+  ImGui::AlignTextToFramePadding();
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
-    ImGui::SetNextItemWidth(-1);
     ui::kit::label(ui, ui::fill_placeholders(ui::tr(banner.message), {{"by", banner.by}}));
   }
-  const float text_top = ImGui::GetItemRectMin().y;
+  const std::string panel(ui::tr("Signature panel"));
   ImGui::SameLine();
-  return signature_panel_button(ui, right, text_top);
+  // The button's width is known before it is drawn: it ends at the banner's right margin.
+  ImGui::SetCursorScreenPos(
+      {std::max(ImGui::GetCursorScreenPos().x, right - ui::kit::text_pill_button_width(ui, panel)),
+       ImGui::GetCursorScreenPos().y});
+  centre_on_row(top, row_height, kPillHeight);
+  return ui::kit::text_pill_button(ui, panel, false, palette).clicked;
 }
 
 float notice_row_height(const BannerActions& actions, bool has_fields) {

@@ -28,6 +28,9 @@ struct SignatureBanner {
 // Who certified: the signer's name, the organisation when there is one, and the issuer.
 [[nodiscard]] std::string certified_by(const sign::Certificate& signer);
 
+// The height of the signature row: its 28-point "Signature panel" button.
+[[nodiscard]] float signature_row_height();
+
 // Draws the banner's row with its button ending at `right` (a screen x); true when "Signature
 // panel" was clicked.
 bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner, float right);

@@ -11,6 +11,7 @@
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(BannerButtonsWindow, EachButtonOpensThePropertiesOnTheTabThatExplainsTheN
   }
 }
 
-// The signature banner's row stands on one line: the "Signature panel" entry's letters sit as
+// The signature banner's row stands on one line: the "Signature panel" button's letters sit as
 // high as the message's, both having capitals and letters that reach below the line.
 TEST_F(BannerButtonsWindow, TheSignaturePanelEntryStandsOnTheMessagesLine) {
   const auto corpus = testing::corpus_dir();
@@ -126,11 +127,39 @@ TEST_F(BannerButtonsWindow, TheSignaturePanelEntryStandsOnTheMessagesLine) {
   const int top = std::min(px(m, 1), px(e, 1)) - 10;
   const int bottom = std::max(px(m, 3), px(e, 3)) + 6;
   const ui::testing::GlyphInk said = ui::testing::measure_ink(shot, fill, 60, px(m, 0), top, px(m, 2), bottom);
-  const ui::testing::GlyphInk offered = ui::testing::measure_ink(shot, fill, 60, px(e, 0), top, px(e, 2), bottom);
+  // Inside the button's border: its outline is ink too, and the label keeps 13 points each side.
+  const ui::testing::GlyphInk offered =
+      ui::testing::measure_ink(shot, fill, 60, px(e, 0) + 8, px(e, 1) + 3, px(e, 2) - 8, px(e, 3) - 3);
   ASSERT_GT(said.ink, 0);
   ASSERT_GT(offered.ink, 0);
   EXPECT_LE(std::abs(said.y0 - offered.y0), 1) << "tops " << said.y0 << " and " << offered.y0;
-  EXPECT_LE(std::abs(said.y1 - offered.y1), 1) << "feet " << said.y1 << " and " << offered.y1;
+  // The button's label is set 12.5 points medium, half a point smaller than the message: its
+  // letters end up to 2 pixels higher when both stand on the row's middle.
+  EXPECT_LE(std::abs(said.y1 - offered.y1), 2) << "feet " << said.y1 << " and " << offered.y1;
+}
+
+// The signature banner offers "Signature panel" as a 28-point text button, and a person's click
+// on it shows the Signatures side panel.
+TEST_F(BannerButtonsWindow, TheSignaturePanelButtonShowsTheSignaturesPanel) {
+  const auto corpus = testing::corpus_dir();
+  if (!corpus) GTEST_SKIP() << "no corpus";
+  std::ifstream in(*corpus / "forms" / "deb-tl-fonts-extra_dingbat.pdf", std::ios::binary);
+  if (!in) GTEST_SKIP() << "the signed form is not in the corpus";
+  start(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json button = widget("Signature panel");
+  ASSERT_TRUE(button.is_object());
+  EXPECT_EQ(button["role"], "Button");
+  const json& r = button["rect"];
+  EXPECT_NEAR(r[3].get<double>() - r[1].get<double>(), 28, 0.5);
+  ASSERT_NE(ok({"state"})["panels"]["side_panel"], "Signatures");
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(
+      person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+          .has_value());
+  state_when([](const json& s) { return s["panels"]["side_panel"] == "Signatures"; },
+             "the Signatures panel never showed");
 }
 
 // The banner's fill reaches 7 points above and below its tallest button, and the smaller Dismiss
