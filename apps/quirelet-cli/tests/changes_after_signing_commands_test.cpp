@@ -33,16 +33,19 @@ struct EditCase {
 };
 
 const EditCase kEdits[] = {
-    {"link removed", R"({"tool": "link_delete", "args": {"doc": 2, "page": 1, "index": 1}})", {"comments"},
-     "allowed"},
-    {"note removed", R"({"tool": "comment_delete", "args": {"doc": 2, "page": 1, "index": 3}})", {"comments"},
+    {"link removed", R"({"tool": "link_delete", "args": {"doc": 2, "page": 1, "index": 1}})", {"comments"}, "allowed"},
+    {"note removed",
+     R"({"tool": "comment_delete", "args": {"doc": 2, "page": 1, "index": 3}})",
+     {"comments"},
      "allowed"},
     {"note added",
      R"({"tool": "comment_add", "args": {"doc": 2, "page": 1, "type": "note", "at": [400, 400], "contents": "x"}})",
-     {"comments"}, "allowed"},
+     {"comments"},
+     "allowed"},
     {"link added",
      R"({"tool": "link_add", "args": {"doc": 2, "page": 1, "rect": [72, 500, 172, 520], "to_page": 1}})",
-     {"links"}, "disallowed"},
+     {"links"},
+     "disallowed"},
 };
 
 Json first_signature(const std::vector<Json>& steps) {
