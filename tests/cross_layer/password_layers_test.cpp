@@ -2,7 +2,8 @@
 // renderer's syntax layer (which the render service opens through), the tolerant reader,
 // inspection, and `Vellumor-cli info` run as a real program with the password on its command
 // line. Files are encrypted by qpdf at test time for every revision, with a non-ASCII owner
-// password, and for revisions 5 and 6 with a user password that only opens after SASLprep.
+// password, for revisions 5 and 6 with a user password that only opens after SASLprep, and for
+// revisions 3 and 4 with a user password holding a character outside Latin-1.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ constexpr std::string_view kUser = "userpw";
 constexpr std::string_view kOwner = "\xC3\x96wn\xC3\xA9r";  // "Öwnér": one byte each before revision 5
 // U+2F874, a compatibility ideograph that SASLprep turns into U+5F53, followed by "x".
 constexpr std::string_view kCompatibility = "\xF0\xAF\xA1\xB4x";
+// "€x": the euro sign has a byte of its own in PDFDocEncoding (0xA0) and none in Latin-1.
+constexpr std::string_view kEuro = "\xE2\x82\xACx";
 
 std::vector<std::uint8_t> plain_file() {
   testing::PdfBuilder pdf;
@@ -120,6 +123,12 @@ std::vector<Fixture> fixtures() {
   for (const auto& [name, options] : std::vector<std::pair<std::string_view, std::string>>{
            {"R5 SASLprep", "256 --force-R5"}, {"R6 SASLprep", "256"}}) {
     all.push_back({name, options, compatibility_prepared, {kCompatibility, kOwner}, {"", kUser}});
+  }
+  // Before revision 5 the euro sign is hashed as its PDFDocEncoding byte, as qpdf hashes it; left
+  // out, the password would be taken for "x".
+  for (const auto& [name, options] : std::vector<std::pair<std::string_view, std::string>>{
+           {"R3 euro", "128 --use-aes=n"}, {"R4 euro", "128 --use-aes=y"}}) {
+    all.push_back({name, options, std::string(kEuro), {kEuro, kOwner}, {"", "x"}});
   }
   return all;
 }

@@ -27,6 +27,9 @@ inline constexpr std::array<std::uint8_t, 32> kPasswordPad = {
 // The password (UTF-8) as PDFDocEncoding bytes: each character becomes the byte that stands
 // for it, a character no byte stands for (tab, line feed, most of Unicode) is left out; cut to
 // 32 bytes. A password that is not UTF-8 is used as its own bytes, cut to 32.
+// Not Latin-1 (code point <= 255 as that byte, the rest dropped): writers of RC4 and AES-128
+// files hash PDFDocEncoding bytes, so a password with a euro sign, a dash or a typographic quote
+// hashed as Latin-1 would not open the file it protects, nor protect one others can open.
 [[nodiscard]] Bytes pdf_doc_password(ByteView password);
 // SASLprep of the password as UTF-8 bytes, cut to 127 bytes. A text SASLprep refuses, and bytes
 // that are not UTF-8, are used as they are (cut to 127 bytes too): that is how other writers
