@@ -28,8 +28,8 @@ std::vector<forms::PageTextLine> page_text_lines(render::RenderDocument& opened,
 
 }  // namespace
 
-std::vector<FieldCandidate> detect_fields_on_pages(const Engine& engine, std::uint64_t id,
-                                                   std::span<const std::uint64_t> pages) {
+std::vector<DetectedField> detect_fields_on_pages(const Engine& engine, std::uint64_t id,
+                                                  std::span<const std::uint64_t> pages) {
   const DocumentSession* session = engine.find(id);
   if (session == nullptr || !session->document) return {};
   const std::size_t count = session->inspection.pages.size();
@@ -46,7 +46,7 @@ std::vector<FieldCandidate> detect_fields_on_pages(const Engine& engine, std::ui
   for (const forms::FormField& field : fields) names_in_use.push_back(field.name);
   render::RenderDocument opened = open_session_render_document(*session);
 
-  std::vector<FieldCandidate> candidates;
+  std::vector<DetectedField> candidates;
   for (const std::uint64_t index : scanned) {
     std::vector<forms::Rect> widgets;
     for (const forms::FormField& field : fields) {
@@ -69,11 +69,11 @@ std::vector<FieldCandidate> detect_fields_on_pages(const Engine& engine, std::ui
 
 std::expected<std::vector<std::string>, EngineError> detect_form_fields_edit(Engine& engine, std::uint64_t id,
                                                                              std::span<const std::uint64_t> pages) {
-  std::vector<FieldCandidate> candidates = detect_fields_on_pages(engine, id, pages);
+  std::vector<DetectedField> candidates = detect_fields_on_pages(engine, id, pages);
   std::vector<std::string> names;
   if (candidates.empty()) return names;
   std::vector<EditOperation> additions;
-  for (FieldCandidate& candidate : candidates) {
+  for (DetectedField& candidate : candidates) {
     names.push_back(candidate.name);
     NewFieldSpec kind = forms::NewFieldKind::CheckBox{};
     if (!candidate.check_box) kind = forms::NewFieldKind::Text{candidate.rect.y1 - candidate.rect.y0 > 30};

@@ -136,9 +136,9 @@ ToolResult handle_form_detect_fields(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const std::uint64_t id = (*document)->id;
-  const std::vector<engine::FieldCandidate> candidates = engine::detect_fields_on_pages(session.engine, id, pages);
+  const std::vector<engine::DetectedField> candidates = engine::detect_fields_on_pages(session.engine, id, pages);
   Json fields = Json::array();
-  for (const engine::FieldCandidate& candidate : candidates) {
+  for (const engine::DetectedField& candidate : candidates) {
     fields.push_back(Json{{"kind", candidate.check_box ? "checkbox" : "text"},
                           {"name", candidate.name},
                           {"page", candidate.page + 1},

@@ -15,7 +15,7 @@ namespace quirelet::engine {
 
 class Engine;
 
-struct FieldCandidate {
+struct DetectedField {
   std::uint64_t page = 0;
   std::string name;
   PdfRect rect;
@@ -24,8 +24,8 @@ struct FieldCandidate {
 
 // The suggestions on `pages` (empty: every page; indices past the last page are dropped),
 // without changing the document. A document id that is not open gives none.
-[[nodiscard]] std::vector<FieldCandidate> detect_fields_on_pages(const Engine& engine, std::uint64_t id,
-                                                                 std::span<const std::uint64_t> pages);
+[[nodiscard]] std::vector<DetectedField> detect_fields_on_pages(const Engine& engine, std::uint64_t id,
+                                                                std::span<const std::uint64_t> pages);
 
 // Adds every suggestion as a field in one undo step "Detect form fields" (text boxes taller than
 // 30 points are multi-line) and returns their names; with none, nothing changes.
