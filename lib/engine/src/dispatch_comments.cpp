@@ -17,7 +17,7 @@ namespace {
 using Op = EditOperation;
 
 annot::CommentContext comment_context(EditContext& context) {
-  return annot::CommentContext{context.next_unique_name(), context.now_date};
+  return annot::CommentContext{next_annotation_identity(context).name, context.now_date};
 }
 
 template <class T>
@@ -40,7 +40,7 @@ template <class T>
 Result answered(cos::CosDocument& document, std::size_t page, std::size_t index, EditContext& context,
                 std::expected<T, annot::AnnotError> reply) {
   if (!reply) return mapped(std::move(reply));
-  return mapped(annot::name_unnamed_comment(document, page, index, context.next_unique_name()));
+  return mapped(annot::name_unnamed_comment(document, page, index, next_annotation_identity(context).name));
 }
 
 Result unknown_comment_operation() {

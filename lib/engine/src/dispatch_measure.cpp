@@ -19,7 +19,7 @@ Result measure_failure(const measure::MeasureError& error) {
 Result measurements(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
   return std::visit(base::Overloaded{
                         [&](const Op::AddMeasurement& op) -> Result {
-                          const annot::CommentContext comment{context.next_unique_name(), context.now_date};
+                          const annot::CommentContext comment{next_annotation_identity(context).name, context.now_date};
                           const auto created = measure::create_measurement(document, op.measurement, comment);
                           if (!created) return measure_failure(created.error());
                           return {};

@@ -51,8 +51,8 @@ Result stamps_as_comments(cos::CosDocument& document, const EditOperation& opera
                                    height,
                                    op->name,
                                    rotation};
-  const auto created =
-      annot::create_comment(document, comment, annot::CommentContext{context.next_unique_name(), context.now_date});
+  const auto created = annot::create_comment(
+      document, comment, annot::CommentContext{next_annotation_identity(context).name, context.now_date});
   if (!created) return std::unexpected(EngineError::Annot{{created.error().describe()}});
   return {};
 }

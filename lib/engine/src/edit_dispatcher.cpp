@@ -13,13 +13,19 @@ namespace {
 using Op = EditOperation;
 using Family = dispatch::Result (*)(cos::CosDocument&, const EditOperation&, EditContext&);
 
-// SplitMix64: a full-period mix of a counter, enough for identifiers and key material seeds
-// whose unpredictability comes from the seed.
-std::uint64_t mix(std::uint64_t value) {
-  value += 0x9E3779B97F4A7C15ULL;
+constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15ULL;
+
+// SplitMix64's finaliser: consecutive multiples of the golden gamma come out as unrelated words,
+// so the seed and the counter fix every name an edit draws.
+std::uint64_t splitmix_finalise(std::uint64_t value) {
   value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
   value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
   return value ^ (value >> 31);
+}
+
+void append_hex(std::string& text, std::uint64_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i)
+    text += base::hex_digit(static_cast<unsigned>(value >> (4 * i)) & 0xF, base::HexCase::Lower);
 }
 
 Family family_of(std::size_t index) {
@@ -105,28 +111,24 @@ Family family_of(std::size_t index) {
 
 }  // namespace
 
-std::uint64_t EditContext::next_random() {
-  return mix(id_seed ^ mix(id_counter++));
-}
-
-std::string EditContext::next_unique_name() {
-  const std::uint64_t high = (next_random() & ~0xF000ULL) | 0x4000ULL;       // version 4
-  const std::uint64_t low = (next_random() & ~(3ULL << 62)) | (2ULL << 62);  // the RFC 4122 variant
+AnnotationIdentity next_annotation_identity(EditContext& context) {
+  const std::uint64_t x = context.id_seed + context.id_counter * kGoldenGamma;
+  const std::uint64_t a = splitmix_finalise(x + kGoldenGamma);
+  const std::uint64_t b = splitmix_finalise(x + 2 * kGoldenGamma);
+  context.id_counter += 2;
+  // Version 4 in the third group, the RFC 4122 variant in the fourth.
   std::string name;
-  const auto append = [&](std::uint64_t value, int from_bit, int digits) {
-    for (int i = 0; i < digits; ++i)
-      name += base::hex_digit(static_cast<unsigned>(value >> (from_bit - 4 * (i + 1))), base::HexCase::Lower);
-  };
-  append(high, 64, 8);
+  append_hex(name, a >> 32, 8);
   name += '-';
-  append(high, 32, 4);
+  append_hex(name, (a >> 16) & 0xFFFF, 4);
+  name += "-4";
+  append_hex(name, a & 0xFFF, 3);
   name += '-';
-  append(high, 16, 4);
+  append_hex(name, ((b >> 48) & 0x3FFF) + 0x8000, 4);
   name += '-';
-  append(low, 64, 4);
-  name += '-';
-  append(low, 48, 12);
-  return name;
+  append_hex(name, b & 0xFFFFFFFFFFFFULL, 12);
+  // The edit's context carries no author name: a comment's author comes with its operation.
+  return AnnotationIdentity{std::move(name), std::nullopt};
 }
 
 std::expected<void, EngineError> apply_edit_operation(cos::CosDocument& document, const EditOperation& operation,

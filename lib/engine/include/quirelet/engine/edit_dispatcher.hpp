@@ -37,12 +37,16 @@ struct EditContext {
   std::shared_ptr<const xfa::XfaTemplate> script_state;
   // Where XFA scripts of this edit leave what they ask of the window program.
   PendingScriptEffects* script_effects = nullptr;
-
-  // The next 64 random bits of the generator.
-  [[nodiscard]] std::uint64_t next_random();
-  // A new version-4 UUID in lower-case hexadecimal groups of 8-4-4-4-12; two draws.
-  [[nodiscard]] std::string next_unique_name();
 };
+
+// A fresh name for a new or changed comment, and the author of the edit.
+struct AnnotationIdentity {
+  std::string name;  // a version-4 UUID in lower-case hexadecimal groups of 8-4-4-4-12
+  std::optional<std::string> author;
+};
+
+// Draws the name from the context's seed and counter (the counter advances by 2).
+[[nodiscard]] AnnotationIdentity next_annotation_identity(EditContext& context);
 
 // Applies `operation` to `document`. Every failure comes back as an EngineError; a feature that
 // fails part-way may leave the document half changed, so callers work on a copy.
