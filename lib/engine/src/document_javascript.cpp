@@ -66,9 +66,17 @@ std::expected<JavaScriptOutcome, EngineError> run_document_javascript(Engine& en
 
   if (field && session->script_state) {
     if (std::optional<std::string> som = xfa_click_target(*session->document, *session->script_state, *field)) {
-      if (auto ran = apply_session_edit(engine, id, EditOperation::RunFormScript{std::move(*som), "click"}); !ran)
+      // What earlier scripts produced (the opening scripts' messages, say) is not this click's
+      // outcome: it stays pending for whoever takes the scripts' output.
+      PendingScriptEffects earlier = std::exchange(session->script_outcome, {});
+      auto ran = apply_session_edit(engine, id, EditOperation::RunFormScript{std::move(*som), "click"});
+      DocumentSession& after = *engine.find(id);
+      PendingScriptEffects click = std::exchange(after.script_outcome, std::move(earlier));
+      if (!ran) {
+        merge_script_outcome(after.script_outcome, std::move(click));
         return std::unexpected(std::move(ran.error()));
-      return outcome_of_click(std::exchange(engine.find(id)->script_outcome, {}));
+      }
+      return outcome_of_click(std::move(click));
     }
   }
 

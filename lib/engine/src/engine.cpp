@@ -91,6 +91,8 @@ void restart_render_service(DocumentSession& session) {
   auto overrides = std::make_shared<render::LayerOverrides>();
   overrides->reserve(session.inspection.layers.size());
   for (const render::LayerState& layer : session.inspection.layers) {
+    // The renderer sits below the engine and knows no ObjectId: its record holds the layer's
+    // object number and generation as its interpreter settings list them, beside the visibility.
     overrides->push_back({layer.id.number, layer.id.generation, layer.visible});
   }
   session.render_options.layer_overrides = std::move(overrides);

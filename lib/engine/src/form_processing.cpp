@@ -91,20 +91,17 @@ void run_opening_form_scripts(FormProcessing& forms) {
   if (forms.javascript_off) return;
 
   cos::CosDocument copy = clone_cos_document(*document);
-  PendingScriptEffects effects;
-  FormScriptContext context{effects, forms.state.inspection.pages.size(), std::nullopt, false};
+  FormScriptContext context{forms.script_outcome, forms.state.inspection.pages.size(), std::nullopt, false};
   auto counts = run_scripts_on_copy(copy, *shared, context);
   forms.script_abandoned = context.ran_too_long;
-  for (std::string& notice : effects.notices) forms.script_messages.push_back(std::move(notice));
-  for (std::string& message : effects.messages) forms.script_messages.push_back(std::move(message));
   if (!counts) {
-    forms.script_messages.push_back("The form's scripts could not run: " + counts.error());
+    forms.script_outcome.notices.push_back("The form's scripts could not run: " + counts.error());
     return;
   }
   if (copy.changes().size() == document->changes().size()) return;
   auto reopened = reopen_from_saved_copy(copy, forms.save_options(), forms.view_password, forms.given_password);
   if (!reopened) {
-    forms.script_messages.push_back("The form's scripts could not be applied: " + reopened.error());
+    forms.script_outcome.notices.push_back("The form's scripts could not be applied: " + reopened.error());
     return;
   }
   take_reopened_copy(forms, std::move(*reopened));

@@ -98,12 +98,12 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   session.file_bytes = std::move(state.bytes);
   session.inspection = std::move(state.inspection);
   session.reload_password = view_password;
-  session.script_messages = std::move(forms.script_messages);
+  // What the opening scripts produced waits with the rest of the scripts' output until the window
+  // program takes it, so their messages reach the user as an edit's do.
+  merge_script_outcome(session.script_outcome, std::move(forms.script_outcome));
   session.xfa_layout = std::move(forms.xfa_layout);
   if (!forms.script_abandoned) session.script_state = std::move(forms.script_state);
-  if (forms.script_abandoned) {
-    session.script_messages.emplace_back(kScriptsAbandonedNotice);
-  }
+  if (forms.script_abandoned) session.script_outcome.notices.emplace_back(kScriptsAbandonedNotice);
   add_unique_messages(session.notices, notices);
   validate_session_signatures(session);
   engine.sessions.push_back(std::move(session));

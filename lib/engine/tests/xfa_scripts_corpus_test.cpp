@@ -36,7 +36,9 @@ TEST(XfaScriptsCorpus, FormsOpenWithTheirScriptsRunAndSave) {
     const DocumentSession& session = *engine.find(*id);
     if (!session.document || !session.script_state) continue;
     ++scripted;
-    for (const std::string& message : session.script_messages) EXPECT_FALSE(is_write_back_failure(message)) << message;
+    for (const auto* list : {&session.script_outcome.notices, &session.script_outcome.messages}) {
+      for (const std::string& message : *list) EXPECT_FALSE(is_write_back_failure(message)) << message;
+    }
     const auto saved = engine.save_rewritten(*id);
     ASSERT_TRUE(saved) << saved.error().describe();
     if (quirelet::testing::qpdf_available()) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/form_scripts.hpp"
@@ -106,10 +107,16 @@ struct Opened {
   std::string notices() {
     std::string all;
     for (const auto& text : session().script_outcome.notices) all += text + "\n";
-    for (const auto& text : session().script_messages) all += text + "\n";
+    for (const auto& text : session().script_outcome.messages) all += text + "\n";
     return all;
   }
 };
+
+// True when a notice or message of the scripts holds `text`.
+bool mentions(const PendingScriptEffects& effects, std::string_view text) {
+  const auto has = [&](const std::string& line) { return line.find(text) != std::string::npos; };
+  return std::ranges::any_of(effects.notices, has) || std::ranges::any_of(effects.messages, has);
+}
 
 TEST(XfaScripts, OpeningRunsInitializeAndCalculateScripts) {
   Opened f(form_template());
@@ -196,11 +203,15 @@ TEST(XfaScripts, APressedButtonRunsItsOwnClickScriptAndIgnoresTheJavaScriptGiven
   EXPECT_TRUE(f.session().script_outcome.messages.empty());
 
   // The click script's failure comes back as the run's error, filed under the button.
+  f.session().script_outcome.notices.emplace_back("an earlier notice");
   run = run_document_javascript(f.engine, f.id, "1", full_name(*f.session().document, "boom"));
   ASSERT_TRUE(run) << run.error().describe();
   ASSERT_TRUE(run->error);
   EXPECT_NE(run->error->find("(click): "), std::string::npos) << *run->error;
   EXPECT_NE(run->error->find("no"), std::string::npos) << *run->error;
+  // A notice still waiting from before the click is neither the click's error nor lost.
+  EXPECT_EQ(run->error->find("an earlier notice"), std::string::npos) << *run->error;
+  EXPECT_TRUE(mentions(take_script_effects(f.engine, f.id), "an earlier notice"));
 
   // A field without a click script of its own runs the JavaScript as its Mouse Up script.
   run = run_document_javascript(f.engine, f.id, "event.name + ' ' + event.target.name", a);
@@ -226,6 +237,9 @@ TEST(XfaScripts, EndlessLoopStopsWithItsNoticeAndTheFormStaysUsable) {
   Opened f(form_template(field_xml("spin", calculate("while (1) do endwhile", true))));
   ASSERT_TRUE(f.session().document);
   EXPECT_NE(f.notices().find("(calculate): "), std::string::npos) << f.notices();
+  // The window program takes the opening scripts' notice as it takes an edit's, once.
+  EXPECT_TRUE(mentions(take_script_effects(f.engine, f.id), "(calculate): "));
+  EXPECT_FALSE(mentions(take_script_effects(f.engine, f.id), "(calculate): "));
   const std::string b = full_name(*f.session().document, "b");
   const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{b, forms::FieldValue::Text{"10"}});
   ASSERT_TRUE(filled) << filled.error().describe();

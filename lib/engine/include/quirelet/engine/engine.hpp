@@ -107,9 +107,8 @@ struct DocumentSession {
   std::vector<HistoryEntry> redo;
   DocumentPasswords passwords;
   render::RenderOpenOptions render_options;
-  // Messages for the user from the form's scripts.
-  std::vector<std::string> script_messages;
-  // What field scripts of edits asked of the window program, until it takes them.
+  // What the form's scripts produced on opening and in edits, until the window program takes it;
+  // the fourth list, `notices`, holds messages for the user.
   PendingScriptEffects script_outcome;
   // Warnings that outlive every rebuild of `inspection` (at most 50).
   std::vector<std::string> notices;

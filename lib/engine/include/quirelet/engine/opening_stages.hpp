@@ -15,6 +15,7 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/error.hpp"
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/engine/script_effects.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/sign/signature_report.hpp"
 #include "quirelet/xfa/layout_driver.hpp"
@@ -43,9 +44,9 @@ struct FormProcessing {
   const std::optional<std::string>& view_password;
   const std::optional<std::string>& given_password;
   bool javascript_off = false;
-  // Filled by the stage: messages of the form's scripts for the user, and whether a script ran
-  // too long and was abandoned.
-  std::vector<std::string> script_messages;
+  // Filled by the stage: what the form's scripts produced (their messages for the user in the
+  // fourth list, `notices`), and whether a script ran too long and was abandoned.
+  PendingScriptEffects script_outcome;
   bool script_abandoned = false;
   // What the layout of a dynamic XFA form produced, now or when it was laid out before.
   std::optional<xfa::XfaLayoutRecord> xfa_layout;
