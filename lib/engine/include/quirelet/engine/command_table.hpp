@@ -22,6 +22,9 @@ struct CommandShortcut {
 };
 
 // When a command applies; evaluated against the active document by Engine::command_available.
+// The names are the command table's, which the window reads (`TwoPageView`); the availability
+// rules call some of them otherwise: DocumentOpen, FieldsFillable, FieldsEditable, StampPresent
+// with a kind for the three ...Present marks, FullAccess, RemovableSecurity, CoverPageLayout.
 enum class CommandEnablement : std::uint8_t {
   Always,
   Document,

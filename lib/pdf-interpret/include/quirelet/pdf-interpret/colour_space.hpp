@@ -126,7 +126,8 @@ class ColorSpace {
   [[nodiscard]] ColorComponents initial_color() const;
 
   // Converts a run of interleaved float components into interleaved 8-bit RGB. `prescaled`
-  // says Lab values are already on the 0..1 scale (only the Indexed conversion sets it). For
+  // says Lab values are already on the 0..1 scale (only the Indexed conversion sets it; the
+  // colour conversion rules also call the flag `normalised`, the per-space rules `prescaled`). For
   // DeviceGray, DeviceRGB, CalGray and CalRGB the shorter of input and output limits what is
   // converted and the rest of `out` is left alone; kinds that go through an ICC transform expect
   // exactly three output bytes per input colour. On false `out` is unspecified.
