@@ -1,6 +1,9 @@
-// page_images and image_edit: the pictures a page draws, numbered from 1 in drawing order, and
-// the edits of one of them through the engine's image operation.
+// page_images, image_edit and image_save: the pictures a page draws, numbered from 1 in drawing
+// order, the edits of one of them through the engine's image operation, and one of them written
+// to a file (as stored for JPEG, as PNG otherwise) without changing the document.
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
@@ -8,8 +11,10 @@
 #include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
+#include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 #include "quirelet/edit/page_images.hpp"
+#include "quirelet/engine/image_files.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -73,7 +78,8 @@ ArgResult<ImageAction> read_image_action(ToolSession& session, const Json& args,
     if (!path) return std::unexpected(path.error());
     auto bytes = read_whole_file(*path);
     if (!bytes) return std::unexpected(bytes.error());
-    return ImageAction{ImageAction::Replace{path->filename().string(), std::move(*bytes)}};
+    // The name goes on as text: bytes of the file name that are not UTF-8 are replaced.
+    return ImageAction{ImageAction::Replace{convert_path_to_text(path->filename()), std::move(*bytes)}};
   }
   if (*action == "delete") return ImageAction{ImageAction::Delete{}};
   return std::unexpected(ToolError::invalid_argument("unknown action " + std::string(*action)));
@@ -102,10 +108,38 @@ ToolResult handle_image_edit(ToolSession& session, const Json& args) {
       session, args, EditOperation::ImageOperation{std::move(*action), chosen->page, chosen->image}));
 }
 
+ToolResult handle_image_save(ToolSession& session, const Json& args) {
+  const auto chosen = resolve_image(session, args);
+  if (!chosen) return std::unexpected(chosen.error());
+  auto exported = engine::export_page_image(*chosen->document, chosen->page, chosen->image);
+  if (!exported) return std::unexpected(ToolError::from_string(std::move(exported.error())));
+  const auto path_text = require_str_arg(args, "path");
+  if (!path_text) return std::unexpected(path_text.error());
+  auto path = resolve_tool_path(session, *path_text, true);
+  if (!path) return std::unexpected(path.error());
+  std::error_code error;
+  if (std::filesystem::is_directory(*path, error)) {
+    return std::unexpected(ToolError::failure(convert_path_to_text(*path) + ": is a folder, not a file"));
+  }
+  if (!path->has_extension())
+    path->replace_filename(path->filename().string() + "." + std::string(exported->extension));
+  if (auto written = atomic_write(*path, exported->data); !written) return std::unexpected(written.error());
+  return ToolOutputs{Json{{"bytes", exported->data.size()},
+                          {"format", std::string(exported->extension)},
+                          {"path", convert_path_to_text(*path)}}};
+}
+
 std::span<const HandlerRow> image_handler_rows() {
   static constexpr HandlerRow kRows[] = {
       {"page_images", handle_page_images},
       {"image_edit", handle_image_edit},
+  };
+  return kRows;
+}
+
+std::span<const HandlerRow> image_save_handler_rows() {
+  static constexpr HandlerRow kRows[] = {
+      {"image_save", handle_image_save},
   };
   return kRows;
 }
