@@ -5,6 +5,12 @@
 
 namespace quirelet::automation {
 
+std::expected<std::uint64_t, engine::DocumentLoadError> open_in_engine_guarded(
+    engine::Engine& engine, std::string display_name, std::optional<std::filesystem::path> path,
+    base::SharedBytes bytes, std::optional<std::string> password) {
+  return engine::open_session_guarded(engine, std::move(display_name), std::move(path), std::move(bytes), password);
+}
+
 std::expected<Json, ToolError> apply_document_edit(ToolSession& session, const Json& args,
                                                    const engine::EditOperation& operation) {
   const auto document = resolve_document(session.engine.sessions, args);
@@ -19,7 +25,7 @@ std::expected<Json, ToolError> apply_document_edit(ToolSession& session, const J
 
 std::expected<std::uint64_t, engine::DocumentLoadError> open_created_document(engine::Engine& engine, std::string name,
                                                                               base::SharedBytes bytes) {
-  const auto id = engine::open_session_guarded(engine, std::move(name), std::nullopt, std::move(bytes), std::nullopt);
+  const auto id = open_in_engine_guarded(engine, std::move(name), std::nullopt, std::move(bytes), std::nullopt);
   if (!id) return std::unexpected(id.error());
   if (engine::DocumentSession* document = engine.find(*id)) document->modified = true;
   return *id;

@@ -4,6 +4,7 @@
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
@@ -78,7 +79,7 @@ std::expected<FileOutcome, std::string> run_on_file(ToolSession& session, std::s
   auto bytes = read_whole_file(*path);
   if (!bytes) return std::unexpected(bytes.error().text());
   engine::Engine engine;
-  auto id = engine::open_session_guarded(engine, name, *path, std::move(*bytes), std::nullopt);
+  auto id = open_in_engine_guarded(engine, name, *path, std::move(*bytes), std::nullopt);
   if (!id) return std::unexpected(id.error().describe());
   if (const auto& reason = engine.find(*id)->read_only_reason) return std::unexpected(*reason);
   FileOutcome outcome;

@@ -3,6 +3,7 @@
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/document_records.hpp"
 #include "quirelet/automation/records/listing_records.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 
@@ -20,7 +21,7 @@ ToolResult handle_doc_open(ToolSession& session, const Json& args) {
   std::optional<std::string> password_text;
   if (*password) password_text = std::string(**password);
   const std::string name = path->has_filename() ? convert_path_to_text(path->filename()) : std::string();
-  const auto id = engine::open_session_guarded(session.engine, name, *path, std::move(*bytes), password_text);
+  const auto id = open_in_engine_guarded(session.engine, name, *path, std::move(*bytes), password_text);
   if (!id) return std::unexpected(ToolError::from_open_error(id.error()));
   const engine::DocumentSession* document = session.engine.find(*id);
   if (document == nullptr) return std::unexpected(ToolError::failure("the document vanished"));

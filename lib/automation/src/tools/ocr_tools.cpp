@@ -5,6 +5,7 @@
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
@@ -110,7 +111,7 @@ std::expected<RecognizedFile, std::string> recognize_file(ToolSession& session, 
   engine::Engine engine;
   engine.clock = session.engine.clock;
   const base::SharedBytes input = *bytes;
-  const auto id = engine::open_session_guarded(engine, name, *path, std::move(*bytes), std::nullopt);
+  const auto id = open_in_engine_guarded(engine, name, *path, std::move(*bytes), std::nullopt);
   if (!id) return std::unexpected(id.error().describe());
   if (const auto& reason = engine.find(*id)->read_only_reason) return std::unexpected(*reason);
   engine::OcrOptions file_options = options;
