@@ -113,22 +113,51 @@ ArgResult<const engine::DocumentSession*> readable_document(ToolSession& session
   return *document;
 }
 
-ArgResult<Json> describe_measurement(const engine::DocumentSession& document,
-                                     const measure::MeasurementRecord& record) {
-  Json points = Json::array();
-  for (const measure::Point& vertex : record.points) {
-    const auto shown = user_to_display(document, record.page, vertex);
-    if (!shown) return std::unexpected(shown.error());
-    points.push_back(Json::array({json_number(shown->x), json_number(shown->y)}));
+// The listed measurements as tool records, one at a time: those of one page when a page is
+// given, else every one; a vertex that cannot be mapped back to the page's measuring coordinates
+// ends the listing with the mapping's text. The entries and the document are borrowed.
+class MeasurementDescriptionIter {
+ public:
+  MeasurementDescriptionIter(const std::vector<measure::MeasurementRecord>& entries, std::optional<std::uint64_t> page,
+                             const engine::DocumentSession& document)
+      : entries_(entries), page_(page), document_(document) {}
+  std::optional<ArgResult<Json>> next() {
+    while (position_ < entries_.size()) {
+      const measure::MeasurementRecord& record = entries_[position_++];
+      if (page_ && record.page != *page_) continue;
+      return describe(record);
+    }
+    return std::nullopt;
   }
-  return Json{{"author", record.author},
-              {"id", record.id},
-              {"label", record.label},
-              {"page", record.page + 1},
-              {"index", record.index + 1},
-              {"points", std::move(points)},
-              {"reading", serialize_measurement_reading(record.reading)},
-              {"scale", serialize_measure_scale(record.scale)}};
+
+ private:
+  ArgResult<Json> describe(const measure::MeasurementRecord& record) const {
+    Json points = Json::array();
+    for (const measure::Point& vertex : record.points) {
+      const auto shown = user_to_display(document_, record.page, vertex);
+      if (!shown) return std::unexpected(shown.error());
+      points.push_back(Json::array({json_number(shown->x), json_number(shown->y)}));
+    }
+    return Json{{"author", record.author},
+                {"id", record.id},
+                {"label", record.label},
+                {"page", record.page + 1},
+                {"index", record.index + 1},
+                {"points", std::move(points)},
+                {"reading", serialize_measurement_reading(record.reading)},
+                {"scale", serialize_measure_scale(record.scale)}};
+  }
+
+  const std::vector<measure::MeasurementRecord>& entries_;
+  std::optional<std::uint64_t> page_;
+  const engine::DocumentSession& document_;
+  std::size_t position_ = 0;
+};
+
+MeasurementDescriptionIter describe_measurement(const std::vector<measure::MeasurementRecord>& entries,
+                                                std::optional<std::uint64_t> page,
+                                                const engine::DocumentSession& document) {
+  return MeasurementDescriptionIter(entries, page, document);
 }
 
 ToolResult handle_measure_list(ToolSession& session, const Json& args) {
@@ -142,11 +171,10 @@ ToolResult handle_measure_list(ToolSession& session, const Json& args) {
     filter = *number <= 1 ? 0 : static_cast<std::uint64_t>(*number - 1);
   }
   Json measurements = Json::array();
-  for (const measure::MeasurementRecord& record : list.measurements) {
-    if (filter && record.page != *filter) continue;
-    auto item = describe_measurement(**document, record);
-    if (!item) return std::unexpected(item.error());
-    measurements.push_back(std::move(*item));
+  MeasurementDescriptionIter items = describe_measurement(list.measurements, filter, **document);
+  while (auto item = items.next()) {
+    if (!*item) return std::unexpected(item->error());
+    measurements.push_back(std::move(**item));
   }
   Json unsupported = Json::array();
   MeasureProblemIter problems(list.skipped, filter);
