@@ -152,6 +152,7 @@ cos::CosObject build_text_stamp_appearance(TextStampKind kind, const Box& rect, 
   if (by_line) {
     const double g0 = 0.22 * height;
     const double wb0 = fonts::standard_font_text_width(*by_line, g0);
+    // An empty by-line has no width to scale by; dividing by it would write an infinite size.
     const double g = wb0 > 0 && room < wb0 ? g0 * room / wb0 : g0;
     const double wb1 = fonts::standard_font_text_width(*by_line, g);
     out += "/Helv ";
