@@ -146,7 +146,9 @@ class Judge {
     const std::vector<RoleTag>* old_roles = then_.roles.roles_of(number);
     const std::vector<RoleTag>* new_roles = now_.roles.roles_of(number);
     if (old_roles == nullptr && new_roles == nullptr) {
-      // Nothing reaches it on either side, so it cannot show; unless a walk gave up early.
+      // Nothing reaches it on either side, so it cannot show; unless a walk gave up early. A
+      // dictionary that no rule of keys claims is no form fill when new, nor another change when
+      // rewritten: calling it either would refuse a certified document over bytes no reader draws.
       if (old != nullptr && !(then_.roles.complete && now_.roles.complete)) add_once(out, kOther);
       return;
     }
@@ -247,6 +249,9 @@ class Judge {
       case ObjectRole::Page: return judge_page(c);
       case ObjectRole::PageDrawing:
         return from_signed || then_.roles.page_tree.contains(tag.owner) ? kPageContent : kPagesAddedOrRemoved;
+      // An /Annots array held as an object of its own is still the page's list: a note added to
+      // it is commenting, and a later signature's widget a signature, as for a direct array.
+      // Judging the array object apart would refuse those only for where the list is written.
       case ObjectRole::AnnotationList: return judge_annotation_list(tag.owner);
       case ObjectRole::Annotation: return judge_annotation(tag.owner);
       case ObjectRole::AnnotationPart:
@@ -333,7 +338,9 @@ class Judge {
   }
 
   // The extensions the current catalog declares, taken whole: permitted as a form fill is when
-  // they declare nothing but extension levels.
+  // they declare nothing but extension levels. A declaration changes nothing the file shows, and
+  // a later signer declares the one its signature algorithm needs; taking it for a change of the
+  // document's structure would make every such second signature break the first.
   std::string_view judge_extensions() const {
     const ObjectRef catalog = now_.roles.catalog ? now_.document.get_object(now_.roles.catalog->number) : ObjectRef{};
     const CosDictionary* dict = catalog ? dictionary_of(*catalog) : nullptr;
