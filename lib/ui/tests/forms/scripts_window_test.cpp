@@ -357,5 +357,51 @@ TEST_F(ScriptsWindow, TextStillBeingTypedOnThePageIsSavedWithTheDocument) {
   EXPECT_TRUE(ok({"state"})["fill_sign"]["text_entry"].is_null());
 }
 
+// A 400 x 300 point XFA form whose field "spin" has a calculate script that never ends: the
+// loop limit stops it while the form opens.
+std::string xfa_endless_calculate() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>");
+  pdf.add(
+      "<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (datasets) 7 0 R "
+      "(postamble) 8 0 R] >>");
+  pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
+  pdf.add_stream("",
+                 "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" "
+                 "layout=\"tb\"><pageSet><pageArea name=\"P\"><contentArea x=\"20pt\" y=\"20pt\" w=\"360pt\" "
+                 "h=\"260pt\"/><medium short=\"300pt\" long=\"400pt\" orientation=\"landscape\"/></pageArea>"
+                 "</pageSet><field name=\"spin\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui><calculate>"
+                 "<script contentType=\"application/x-formcalc\">while (1) do endwhile</script></calculate>"
+                 "</field></subform></template>");
+  pdf.add_stream("",
+                 "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1/>"
+                 "</xfa:data></xfa:datasets>");
+  pdf.add_stream("", "</xdp:xdp>");
+  return pdf.build("/Root 1 0 R");
+}
+
+class OpeningScriptsWindow : public PageViewWindow {};
+
+// What the form's scripts report while the document opens reaches the console as an edit's
+// script errors do, once.
+TEST_F(OpeningScriptsWindow, AFailureOfTheOpeningScriptsShowsInTheConsole) {
+  start(xfa_endless_calculate());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"command", "id=tools.js_console"});
+  const auto failures = [](const json& state) {
+    std::size_t found = 0;
+    for (const json& line : state["scripts"]["console"])
+      if (line.is_string() && line.get<std::string>().find("(calculate): ") != std::string::npos) ++found;
+    return found;
+  };
+  const json state = state_when([&](const json& s) { return failures(s) > 0; },
+                                "the opening scripts' failure never reached the console");
+  EXPECT_EQ(state["dialog"], "JsConsole");
+  EXPECT_EQ(failures(state), 1u) << state["scripts"]["console"].dump();
+  EXPECT_EQ(failures(ok({"state"})), 1u);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
