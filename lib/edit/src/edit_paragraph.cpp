@@ -226,7 +226,7 @@ std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
   const double second_baseline = own_lines.size() > 1 ? own_lines[1]->baseline_y : first.baseline_y;
   const double leading = paragraph_leading(changes.line_spacing, state.font_size, own_lines.size(), first.span.leading,
                                            first.span.font_size, first.baseline_y, second_baseline, y_scale);
-  const ParagraphAlign align = changes.align.value_or(ParagraphAlign::Left);
+  const ParagraphAlign align = changes.align;
   const bool justify = align == ParagraphAlign::Justify && !(chosen->reused && page_font->composite);
   // The new lines stand in the paragraph's box: later lines start at its left edge, not under
   // the first line's start, and the first keeps its indent.
@@ -283,7 +283,7 @@ std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
         "Tj", {string_operand(chosen->encode(line.text).value_or(std::vector<std::uint8_t>{}))}));
   }
   block.push_back(ContentOperation::make("ET", {}));
-  if (changes.underline.value_or(false)) {
+  if (changes.underline) {
     block.push_back(ContentOperation::make("q", {}));
     block.push_back(matrix_op("cm", first.text_matrix));
     const Operations strokes = stroke_color_operations(state.fill_ops);

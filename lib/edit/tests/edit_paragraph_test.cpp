@@ -93,8 +93,9 @@ TEST(EditParagraphTest, AlignmentPlacesEveryLineInTheWidth) {
     bool right_edge_at_width;  // for every line but the last
     bool left_edge_at_start;
   };
+  // A value outside the four alignments (what callers pass when none was chosen) lays out as Left.
   for (const Case& c : {Case{ParagraphAlign::Left, false, true}, Case{ParagraphAlign::Right, true, false},
-                        Case{ParagraphAlign::Justify, true, true}}) {
+                        Case{ParagraphAlign::Justify, true, true}, Case{static_cast<ParagraphAlign>(9), false, true}}) {
     SCOPED_TRACE(static_cast<int>(c.align));
     cos::CosDocument document = three_line_page();
     ParagraphChanges changes;

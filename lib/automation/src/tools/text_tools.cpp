@@ -131,10 +131,11 @@ ArgResult<std::optional<edit::ParagraphAlign>> paragraph_align(const Json& args)
 ArgResult<edit::ParagraphChanges> paragraph_changes(const Json& args) {
   edit::ParagraphChanges changes;
   std::optional<double> dx, dy;
+  std::optional<bool> underline;
   for (const auto& read : {
            read_into(changes.bold, args, "bold", get_bool_arg),
            read_into(changes.size, args, "size", get_number_arg),
-           read_into(changes.underline, args, "underline", get_bool_arg),
+           read_into(underline, args, "underline", get_bool_arg),
            read_into(changes.line_spacing, args, "line_spacing", get_number_arg),
            read_into(changes.char_spacing, args, "char_spacing", get_number_arg),
            read_into(changes.horizontal_scale, args, "scale", get_number_arg),
@@ -144,6 +145,7 @@ ArgResult<edit::ParagraphChanges> paragraph_changes(const Json& args) {
        }) {
     if (!read) return std::unexpected(read.error());
   }
+  changes.underline = underline.value_or(false);
   if (dx || dy) changes.move_by = std::pair{dx.value_or(0), dy.value_or(0)};
   auto font = font_choice(args);
   if (!font) return std::unexpected(font.error());
@@ -157,7 +159,7 @@ ArgResult<edit::ParagraphChanges> paragraph_changes(const Json& args) {
   }
   const auto align = paragraph_align(args);
   if (!align) return std::unexpected(align.error());
-  changes.align = *align;
+  changes.align = align->value_or(edit::ParagraphAlign::Left);
   return changes;
 }
 

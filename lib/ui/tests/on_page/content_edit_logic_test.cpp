@@ -219,8 +219,9 @@ TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
   ASSERT_TRUE(colour.has_value());
   const auto& changes = colour->get_if<engine::EditOperation::EditParagraph>()->edit;
   EXPECT_EQ(changes.color, (std::array{0.2, 0.25, 0.2}));
-  EXPECT_FALSE(changes.size || changes.font || changes.align || changes.underline || changes.line_spacing ||
-               changes.char_spacing || changes.horizontal_scale);
+  EXPECT_FALSE(changes.size || changes.font || changes.underline || changes.line_spacing || changes.char_spacing ||
+               changes.horizontal_scale);
+  EXPECT_EQ(changes.align, edit::ParagraphAlign::Left);
 
   // Alignment and underline come only when they change, each on its own.
   ParagraphEdit centred = opened;
@@ -236,7 +237,7 @@ TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
   ASSERT_TRUE(lined.has_value());
   const auto& lining = lined->get_if<engine::EditOperation::EditParagraph>()->edit;
   EXPECT_EQ(lining.underline, true);
-  EXPECT_FALSE(lining.align);
+  EXPECT_EQ(lining.align, edit::ParagraphAlign::Left);
 
   ParagraphEdit slanted = opened;
   slanted.format.italic = true;

@@ -38,9 +38,10 @@ struct ParagraphChanges {
   std::optional<double> width;
   std::optional<FontChoice> font;
   std::optional<bool> bold;
-  // Absent: the lines are laid out flush left and drawn without an underline.
-  std::optional<bool> underline;
-  std::optional<ParagraphAlign> align;
+  bool underline = false;
+  // A value outside the four alignments is laid out as Left (callers use one when no alignment
+  // was chosen).
+  ParagraphAlign align = ParagraphAlign::Left;
 };
 
 // On success, the font substituted on the user's behalf (a standard base font name, or the
