@@ -151,6 +151,38 @@ TEST_F(MeasureCommands, UnreadableMeasurementsAreListedAsUnsupported) {
   EXPECT_EQ(steps[2].at("unsupported"), Json::array({second}));
 }
 
+// A measurement whose vertices cannot be mapped back to its page's measuring coordinates ends the
+// whole listing with the mapping's text; a listing of another page does not reach it.
+TEST_F(MeasureCommands, AnUnmappableMeasurementEndsTheListing) {
+  const std::string line =
+      "<< /Type /Annot /Subtype /Line /IT /LineDimension /Rect [0 0 80 10] /L [0 0 72 0] /Measure << /Type /Measure "
+      "/Subtype /RL /R (1 pt = 0.013888888888888888 in) /X [<< /Type /NumberFormat /U (in) /C 0.013888888888888888 "
+      "/D 100 /F /D >>] /D [<< /Type /NumberFormat /U (in) /C 1 /D 100 /F /D >>] /A [<< /Type /NumberFormat "
+      "/U (in^2) /C 1 /D 100 /F /D >>] >> >>";
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /UserUnit -1 /Annots [6 0 R] >>");
+  pdf.add(line);
+  pdf.add(line);
+  write("m.pdf", pdf.build("/Root 1 0 R"));
+  const std::string one_page = write("one.json", R"([{"tool": "doc_open", "args": {"path": "m.pdf"}},
+    {"tool": "measure_list", "args": {"doc": 1, "page": 1}}])");
+  const auto listed = this->run({"run", "--script", one_page, "--root", folder_.string()});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  const std::vector<Json> steps = printed_steps(listed.out);
+  ASSERT_EQ(steps.size(), 2u) << listed.out;
+  EXPECT_EQ(steps[1].at("count"), 1);
+  EXPECT_EQ(steps[1].at("measurements").at(0).at("reading").at("label"), "1.00 in");
+
+  const std::string every_page = write("all.json", R"([{"tool": "doc_open", "args": {"path": "m.pdf"}},
+    {"tool": "measure_list", "args": {"doc": 1}}])");
+  const auto failed = this->run({"run", "--script", every_page, "--root", folder_.string()});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_NE(failed.err.find("step 2 (measure_list): invalid page UserUnit"), std::string::npos) << failed.err;
+}
+
 TEST_F(MeasureCommands, BadArgumentsAreRefusedWithTheirMessages) {
   write("a.pdf", drawing_pages());
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "a.pdf"}}, )";
