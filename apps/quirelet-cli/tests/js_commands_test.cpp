@@ -32,8 +32,8 @@ std::string order_form() {
   return pdf.build("/Root 1 0 R");
 }
 
-// A laid-out-on-opening XFA form: one input and a button whose click script asks to save.
-std::string xfa_button_form() {
+// A laid-out-on-opening XFA form of one page holding the given fields.
+std::string xfa_form(std::string_view fields) {
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -44,14 +44,27 @@ std::string xfa_button_form() {
       "",
       "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
       "<pageSet><pageArea name=\"P\"><contentArea x=\"36pt\" y=\"36pt\" w=\"540pt\" h=\"720pt\"/>"
-      "<medium short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>"
+      "<medium short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>" +
+          std::string(fields) + "</subform></template>");
+  pdf.add_stream("", "</xdp:xdp>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// One input and a button whose click script asks to save.
+std::string xfa_button_form() {
+  return xfa_form(
       "<field name=\"note\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui></field>"
       "<field name=\"keep\" w=\"80pt\" h=\"20pt\"><ui><button/></ui><event activity=\"click\">"
       "<script contentType=\"application/x-javascript\">note.rawValue = \"kept\"; "
-      "xfa.host.messageBox(\"saving\"); app.execMenuItem(\"SaveAs\");</script></event></field>"
-      "</subform></template>");
-  pdf.add_stream("", "</xdp:xdp>");
-  return pdf.build("/Root 1 0 R");
+      "xfa.host.messageBox(\"saving\"); app.execMenuItem(\"SaveAs\");</script></event></field>");
+}
+
+// An input beside a field whose calculate script never ends: the loop limit stops it on opening.
+std::string xfa_endless_calculate_form() {
+  return xfa_form(
+      "<field name=\"note\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui></field>"
+      "<field name=\"spin\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui><calculate>"
+      "<script contentType=\"application/x-formcalc\">while (1) do endwhile</script></calculate></field>");
 }
 
 using JsCommands = ProgramFolder;
@@ -102,6 +115,30 @@ TEST_F(JsCommands, DocumentAndFieldScriptsAreStoredAsSteps) {
   EXPECT_EQ(steps[4].at("fields").at(2).at("value"), "6");
   EXPECT_EQ(steps[5].at("scripts"), Json::array());
   EXPECT_EQ(steps[6].at("error"), "ReferenceError: identifier 'withTax' undefined");
+}
+
+// The reply to setting a field's script lists what that edit's scripts said, not what the form's
+// own scripts said while it opened.
+TEST_F(JsCommands, SettingAScriptReportsOnlyItsOwnScriptErrors) {
+  write("xfa.pdf", xfa_endless_calculate_form());
+  const std::string script = write("steps.json", R"js([{"tool": "doc_open", "args": {"path": "xfa.pdf"}},
+    {"tool": "form_fields", "args": {"doc": 1}}])js");
+  const auto listed = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  const std::vector<Json> listed_steps = printed_steps(listed.out);
+  std::string note;
+  for (const Json& f : listed_steps.at(1).at("fields"))
+    if (f.at("name").get<std::string>().find("note") != std::string::npos) note = f.at("name");
+  ASSERT_FALSE(note.empty()) << listed.out;
+  const std::string set = write("set.json", R"js([{"tool": "doc_open", "args": {"path": "xfa.pdf"}},
+    {"tool": "form_set_script", "args": {"doc": 1, "field": ")js" + note +
+                                                R"js(", "event": "validate", "script": "1"}}])js");
+  const auto run = this->run({"run", "--script", set, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const Json reply = printed_steps(run.out).at(1);
+  for (const char* list : {"console", "errors"})
+    for (const Json& line : reply.at(list))
+      EXPECT_EQ(line.get<std::string>().find("calculate"), std::string::npos) << reply.dump();
 }
 
 TEST_F(JsCommands, AnXfaButtonRunsItsClickScriptInsteadOfTheGivenJavaScript) {

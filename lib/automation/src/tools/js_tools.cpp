@@ -103,6 +103,10 @@ ToolResult handle_form_set_script(ToolSession& session, const Json& args) {
   if (!script) return std::unexpected(script.error());
   const engine::EditOperation operation{
       engine::EditOperation::SetFieldScript{std::string(*field), std::string(*event), std::move(*script)}};
+  // What the form's own scripts left waiting when it opened is not this edit's outcome: the reply
+  // lists only what setting the script produced.
+  if (const auto opened = resolve_document(session.engine.sessions, args); opened)
+    (void)engine::take_script_effects(session.engine, (*opened)->id);
   if (auto applied = apply_document_edit(session, args, operation); !applied) return std::unexpected(applied.error());
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
