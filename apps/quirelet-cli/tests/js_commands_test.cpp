@@ -131,8 +131,8 @@ TEST_F(JsCommands, SettingAScriptReportsOnlyItsOwnScriptErrors) {
     if (f.at("name").get<std::string>().find("note") != std::string::npos) note = f.at("name");
   ASSERT_FALSE(note.empty()) << listed.out;
   const std::string set = write("set.json", R"js([{"tool": "doc_open", "args": {"path": "xfa.pdf"}},
-    {"tool": "form_set_script", "args": {"doc": 1, "field": ")js" + note +
-                                                R"js(", "event": "validate", "script": "1"}}])js");
+    {"tool": "form_set_script", "args": {"doc": 1, "field": ")js" +
+                                                note + R"js(", "event": "validate", "script": "1"}}])js");
   const auto run = this->run({"run", "--script", set, "--root", folder_.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const Json reply = printed_steps(run.out).at(1);
