@@ -199,10 +199,12 @@ void draw_organizer_bar(ui::kit::Ui& ui, OrganizerBarInputs& in) {
 }
 
 // The keys of the organizer: Delete or Backspace deletes the target pages, Escape clears the
-// selection, and the clipboard keys copy, cut and paste pages.
-void take_keys(OrganizerBarInputs& in) {
+// selection, and the clipboard keys copy, cut and paste pages. A dialog, the close question, the
+// command palette or a menu in front takes the keys: Delete pressed over a dialog must not delete
+// the pages behind it, nor the Escape that closes a menu or dialog drop the selection.
+void take_keys(OrganizerBarInputs& in, bool keys_reach_grid) {
   const ImGuiIO& io = ImGui::GetIO();
-  if (!in.edits_allowed || io.WantTextInput) return;
+  if (!keys_reach_grid || !in.edits_allowed || io.WantTextInput) return;
   const bool ctrl = io.KeyCtrl || io.KeySuper;
   const bool plain = !ctrl && !io.KeyShift && !io.KeyAlt;
   if (ctrl && (ImGui::IsKeyPressed(GLFW_KEY_C, false) || ImGui::IsKeyPressed(GLFW_KEY_X, false))) {
@@ -457,12 +459,14 @@ bool OrganizerArea::draw_screen(ui::kit::Panels& panels, ui::shell::Context& con
                         pages_to_act_on(tab.selection.selected_pages, view.current_page)};
   in.first_target = in.target_pages.front();
   in.last_target = in.target_pages.back();
+  // Taken before the bar draws its menu, which closes itself on the very Escape it is shown with.
+  const bool menu_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   GridOutcome outcome;
   {
     const auto central = panels.central("organizer");
     banner(view, *session);
     draw_organizer_bar(app_.ui(), in);
-    take_keys(in);
+    take_keys(in, canvas_input && !menu_open);
     const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);
     MiddlePanState& pan = view.view.pan_state;
     const bool pan_busy = pan_grid(pan, canvas_input, context.window_focused());

@@ -406,6 +406,35 @@ TEST_F(OrganizerWindow, SelectionBarFiltersAndClipboardAnswerAsTheUserSeesThem) 
   EXPECT_EQ(state()["active"]["organize"], true);
 }
 
+// A dialog or a menu in front of the grid takes the keys: Delete, Backspace and Ctrl+X pressed
+// over the Extract dialog leave the pages behind it, and the Escape that closes the dialog or the
+// Select pages menu keeps the selection. With nothing in front, Delete deletes again.
+TEST_F(OrganizerWindow, KeysPressedOverADialogOrMenuLeaveThePagesBehindIt) {
+  open_in_organizer("behind.pdf");
+  click(2);
+  click(3, R"(["ctrl"])");
+  ASSERT_EQ(selected(), json({2, 3}));
+  button("Extract pages to a new document");
+  ASSERT_EQ(state()["dialog"], "Extract");
+  const std::pair<const char*, const char*> keys[] = {{"Delete", "[]"}, {"Backspace", "[]"}, {"X", R"(["ctrl"])"}};
+  for (const auto& [name, modifiers] : keys) {
+    SCOPED_TRACE(std::string(name) + " " + modifiers);
+    key(name, modifiers);
+    EXPECT_EQ(state()["documents"][0]["pages"], 6);
+    EXPECT_EQ(selected(), json({2, 3}));
+  }
+  key("Escape");
+  EXPECT_TRUE(state()["dialog"].is_null());
+  EXPECT_EQ(selected(), json({2, 3}));
+  button("Select pages");
+  ASSERT_FALSE(ui({"inspect", "query=Odd pages"})["widgets"].empty());
+  key("Escape");
+  EXPECT_TRUE(ui({"inspect", "query=Odd pages"})["widgets"].empty());
+  EXPECT_EQ(selected(), json({2, 3}));
+  key("Delete");
+  wait_for_pages(4);
+}
+
 // While the grid covers the page view, Ctrl with plus, minus and 0 size its page images by a
 // quarter at a time and back to the default; the page view's zoom and fit stay as they were.
 TEST_F(OrganizerWindow, TheZoomKeysSizeThePageImagesOfTheGrid) {
