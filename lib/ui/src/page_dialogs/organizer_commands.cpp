@@ -191,12 +191,13 @@ void OrganizerArea::paste_pages() {
   if (targets.empty()) return;
   const PageClipboard& clip = *state_.page_clipboard;
   const std::uint64_t position = targets.back() + 1;
-  if (!apply_page_edit(*id, EditOperation::InsertPagesFromFile{clip.name, clip.pages, clip.source, position})) {
+  if (!apply_page_edit(
+          *id, EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position})) {
     return;
   }
   // The pasted pages become the selection, the first of them the page shown.
   std::vector<std::uint64_t> pasted;
-  for (std::uint64_t p = position; p < position + clip.pages.size(); ++p) pasted.push_back(p);
+  for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) pasted.push_back(p);
   select_pages(std::move(pasted));
   if (DocumentTab* view = app_.active_tab()) view->view.scroll_request = ScrollRequest{view->current_page, 0};
 }

@@ -48,9 +48,9 @@ struct OrganizerTab {
 // Copied or cut pages: the source document's bytes at the moment of the copy, so a paste yields
 // the pages as they were whatever happened to the source since.
 struct PageClipboard {
-  std::string name;                  // the source document's display name when copied
-  std::vector<std::uint64_t> pages;  // the copied pages, in the order given
-  base::SharedBytes source;          // the source document's bytes at the time of copying
+  std::string source_name;                  // the source document's display name when copied
+  std::vector<std::uint64_t> source_pages;  // the copied pages, in the order given
+  base::SharedBytes source_bytes;           // the source document's bytes at the time of copying
 };
 
 struct OrganizerScreens {
