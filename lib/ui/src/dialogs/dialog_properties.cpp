@@ -4,7 +4,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <utility>
 
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
@@ -26,14 +28,31 @@ using Magnification = organize::InitialMagnification;
 
 constexpr std::array<const char*, 5> kTabLabels = {"Description", "Initial View", "Security", "Fonts", "Advanced"};
 
+// The label column is at least this wide; a wider label widens it.
+constexpr float kLeastLabelWidth = 140;
+
 struct Grid {
   ui::kit::Ui& ui;
   const ui::Palette& palette;
+  float* widest_label;
 
+  void measure(std::string_view text) const {
+    *widest_label = std::max(*widest_label, ImGui::CalcTextSize(text.data(), text.data() + text.size()).x);
+  }
   // A label in the weaker colour beside a control, on the control's text line.
   void label_cell(std::string_view key, float beside_height = 0) const {
+    const std::string_view text = key.empty() ? std::string_view() : tr(key);
+    measure(text);
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    ui::kit::control_row_label(ui, key.empty() ? std::string_view() : tr(key), beside_height);
+    ui::kit::control_row_label(ui, text, beside_height);
+  }
+  // A label that is the document's own text (a font's name), not a translation key.
+  void data_label_cell(std::string_view text) const {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    measure(text);
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(ui, text);
   }
   // A label and a value, both plain text from the row's top; an empty value is a dash in the
   // weaker colour.
@@ -41,8 +60,10 @@ struct Grid {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     {
+      const std::string_view text = tr(key);
+      measure(text);
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-      ui::kit::label(ui, tr(key));
+      ui::kit::label(ui, text);
     }
     ImGui::TableNextColumn();
     if (value.empty()) {
@@ -239,7 +260,7 @@ void DocumentDialogsArea::DocumentPropertiesDialog(PropertiesTab tab, const engi
                                                    const ui::Palette& palette, DialogOutcome& outcome) {
   const render::DocumentInspection& inspection = session.inspection;
   const bool may_edit = may_edit_properties(session);
-  const Grid grid{app_.ui(), palette};
+  const Grid grid{app_.ui(), palette, &properties_widest_label_};
   switch (tab) {
     case PropertiesTab::Description: {
       const auto bytes =
@@ -286,12 +307,7 @@ void DocumentDialogsArea::DocumentPropertiesDialog(PropertiesTab tab, const engi
     case PropertiesTab::Fonts:
       if (inspection.fonts.empty()) grid.properties_row("Fonts", "No fonts are referenced by the pages.", true);
       for (const render::FontSummary& font : inspection.fonts) {
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        {
-          const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-          ui::kit::label(app_.ui(), font.name);
-        }
+        grid.data_label_cell(font.name);
         ImGui::TableNextColumn();
         ui::kit::label(app_.ui(), font_description(font));
       }
@@ -361,8 +377,12 @@ void DocumentDialogsArea::draw_properties_dialog(DialogOutcome& outcome, const u
     // Every tab's rows stand in one scroll area 460 points high, not one fitted to the tab's rows:
     // a body fitted to each tab resizes the dialog over the frames after a tab is chosen, and the
     // centred dialog then moves the tab row from under the pointer, so a click lands beside it.
+    // At least 140 points, and as wide as the widest label of the last frame so that a long font
+    // name stands on one line instead of breaking inside the word; never more than half the body.
+    const float labels_width =
+        std::clamp(std::ceil(std::exchange(properties_widest_label_, 0.0F)), kLeastLabelWidth, width / 2);
     if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, 460))) {
-      ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 140);
+      ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, labels_width);
       ImGui::TableSetupColumn("values", ImGuiTableColumnFlags_WidthStretch);
       DocumentPropertiesDialog(static_cast<PropertiesTab>(tab_index), *session, palette, outcome);
       ImGui::EndTable();

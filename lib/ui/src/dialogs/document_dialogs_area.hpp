@@ -101,6 +101,9 @@ class DocumentDialogsArea {
 
   AreaContext& app_;
   Forms forms_;
+  // The widest label the Document Properties grid drew in the last frame; the label column
+  // takes it in the next one.
+  float properties_widest_label_ = 0;
 };
 
 }  // namespace quirelet::gui

@@ -12,6 +12,7 @@
 
 #include "blank_pages.hpp"
 #include "glyph_ink.hpp"
+#include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -163,6 +164,48 @@ TEST_F(DialogLabelLines, ALabelSharesTheBaselineOfTheRoundChoiceBesideIt) {
   ASSERT_FALSE(written.empty());
   ASSERT_GE(beside.size(), 2U);
   EXPECT_NEAR(written.front().y1, beside[1].y1, 1);
+  close_dialog();
+}
+
+// A Document Properties label wider than the label column's least width widens the column: a
+// long font name stands on one line, as high as a short one, instead of breaking inside the word.
+TEST_F(DialogLabelLines, ALongFontNameStandsOnOneLineInDocumentProperties) {
+  if (IsSkipped()) return;
+  const std::string long_name = "LongFontNameForTheLabelColumn-SemiboldItalic";
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> >>");
+  pdf.add_stream("", "BT /F1 12 Tf 20 150 Td (long) Tj /F2 12 Tf 0 -30 Td (short) Tj ET");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /" + long_name + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const std::filesystem::path file = scratch_.path() / "fonts.pdf";
+  std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
+  ok({"open", "path=" + file.string()});
+  state_when(
+      [](const json& s) {
+        for (const json& d : s["documents"]) {
+          if (d.value("active", false) && d.value("name", "") == "fonts.pdf") return true;
+        }
+        return false;
+      },
+      "the document with the fonts never became the active one");
+  open_dialog("file.properties", "Properties", "Fonts");
+  const auto height = [](const json& r) { return r[3].get<double>() - r[1].get<double>(); };
+  json long_label = wait_rect(long_name, "Label");
+  const json short_label = wait_rect("Helvetica", "Label");
+  // The column takes the label's width from the frame that drew it first.
+  for (int i = 0; i < 100 && height(long_label) > height(short_label) + 1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    long_label = wait_rect(long_name, "Label");
+  }
+  EXPECT_NEAR(height(long_label), height(short_label), 1);
+  EXPECT_GT(long_label[2].get<double>() - long_label[0].get<double>(), 140);
+  // The value beside it starts after the whole name.
+  const json value = wait_rect("Type1 \u00b7 Not embedded (substituted)", "Label");
+  EXPECT_GT(value[0].get<double>(), long_label[2].get<double>());
   close_dialog();
 }
 
