@@ -318,12 +318,14 @@ void App::draw_close_prompt(ui::shell::Context& context) {
   std::optional<std::size_t> target = pending_close_->kind == CloseKind::CloseDocument
                                           ? workspace_.tab_of(pending_close_->document_id)
                                           : first_unsaved_tab();
-  if (!target) {
+  // A tab whose document the engine no longer holds has nothing left to save: asking about it
+  // would show a nameless question.
+  const engine::DocumentSession* session = target ? engine_.find(tabs_[*target].document_id) : nullptr;
+  if (session == nullptr) {
     resolve_pending_close(&context, CloseChoice::DontSave);
     return;
   }
-  const engine::DocumentSession* session = engine_.find(tabs_[*target].document_id);
-  const std::string name = session != nullptr ? session->display_name : std::string();
+  const std::string& name = session->display_name;
   std::optional<CloseChoice> choice;
   bool open = true;
   {
