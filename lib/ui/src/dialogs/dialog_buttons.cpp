@@ -48,9 +48,9 @@ void button_row_buttons(ui::kit::Ui& ui, std::string_view primary, std::span<con
   if (chosen >= 0) clicked = english[static_cast<std::size_t>(chosen)];
 }
 
-std::optional<std::string_view> button_row(ui::kit::Ui& ui, std::string_view primary,
-                                           std::span<const std::string_view> secondary, float width,
-                                           const ui::Palette& palette) {
+std::optional<std::string_view> dialog_action_row(ui::kit::Ui& ui, std::string_view primary,
+                                                  std::span<const std::string_view> secondary, float width,
+                                                  const ui::Palette& palette) {
   std::optional<std::string_view> clicked;
   button_row_buttons(ui, primary, secondary, clicked, width, palette);
   return clicked;

@@ -32,14 +32,16 @@ ui::kit::Response continue_button(ui::kit::Ui& ui, bool enabled, const ui::Palet
 int right_to_left_buttons(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette,
                           const std::function<void()>& leading = {});
 
-// The scripts dialogs' row: the primary button at the right end, the secondary ones to its left
-// in their order, each label shown translated. `button_row_buttons` draws them and puts the
-// English label of the one clicked this frame into `clicked`; `button_row` gives it back.
+// The row that closes Preferences and the scripts dialogs: the primary button at the right end,
+// the secondary ones to its left in their order, each label shown translated.
+// `button_row_buttons` draws them and puts the English label of the one clicked this frame into
+// `clicked`; `dialog_action_row` gives it back. The review dialogs' row of the same name below
+// takes a flag where this one takes labels.
 void button_row_buttons(ui::kit::Ui& ui, std::string_view primary, std::span<const std::string_view> secondary,
                         std::optional<std::string_view>& clicked, float width, const ui::Palette& palette);
-[[nodiscard]] std::optional<std::string_view> button_row(ui::kit::Ui& ui, std::string_view primary,
-                                                         std::span<const std::string_view> secondary, float width,
-                                                         const ui::Palette& palette);
+[[nodiscard]] std::optional<std::string_view> dialog_action_row(ui::kit::Ui& ui, std::string_view primary,
+                                                                std::span<const std::string_view> secondary,
+                                                                float width, const ui::Palette& palette);
 
 struct ConfirmAnswer {
   bool confirmed = false;

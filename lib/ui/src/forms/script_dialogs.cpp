@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
@@ -115,8 +116,9 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   }
   ImGui::Dummy(ImVec2(0, 8));
-  constexpr std::string_view kConsoleSecondary[] = {"Close", "Clear"};
-  const std::optional<std::string_view> clicked = button_row(app_.ui(), "Run", kConsoleSecondary, width, palette);
+  constexpr std::array<std::string_view, 2> kConsoleSecondary{"Close", "Clear"};
+  const std::optional<std::string_view> clicked =
+      dialog_action_row(app_.ui(), "Run", std::span<const std::string_view>(kConsoleSecondary), width, palette);
   if (clicked == "Clear") {
     state_.console_log.clear();
   } else if (clicked == "Run" || typed_run) {
@@ -162,8 +164,9 @@ void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui:
     (void)ui::kit::code_field(app_.ui(), "Script source", state_.script_source, editor);
   }
   ImGui::Dummy(ImVec2(0, 8));
-  constexpr std::string_view kEditorSecondary[] = {"Close", "Delete"};
-  const std::optional<std::string_view> clicked = button_row(app_.ui(), "Save", kEditorSecondary, width, palette);
+  constexpr std::array<std::string_view, 2> kEditorSecondary{"Close", "Delete"};
+  const std::optional<std::string_view> clicked =
+      dialog_action_row(app_.ui(), "Save", std::span<const std::string_view>(kEditorSecondary), width, palette);
   if (clicked == "Save") {
     if (auto edit = save_document_script(state_.script_name, state_.script_source)) (void)app_.apply_edit(*edit);
   } else if (clicked == "Delete") {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dialogs/dialog_buttons.hpp"
 #include "home/home_paint.hpp"
 #include "home/preferences_area.hpp"
 #include "quirelet/engine/date_patterns.hpp"
@@ -231,9 +232,8 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
   heading(ui, "JavaScript", title);
   javascript_preference_row(ui, engine.javascript_off, muted);
   ImGui::Dummy(ImVec2(0, 10));
-  const ui::kit::RowButton buttons[] = {{tr("OK"), true}};
   // Every choice is already in effect: closing only keeps them.
-  if (ui::kit::dialog_end_row(ui, buttons, width, palette) == 0) outcome.close = true;
+  if (dialog_action_row(ui, "OK", std::span<const std::string_view>(), width, palette)) outcome.close = true;
 }
 
 void PreferencesArea::default_zoom_row(float right) {
