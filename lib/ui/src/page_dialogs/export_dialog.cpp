@@ -14,6 +14,7 @@
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/slider.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -124,11 +125,7 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
       muted_note(ui, tr("Plain text in reading order; pages are separated by form feeds."), palette);
       break;
   }
-  ImGui::Dummy(ImVec2(0, 6));
-  {
-    const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
-    (void)ui::kit::label(ui, tr("Pages"));
-  }
+  ui::kit::section_heading(ui, "Pages", palette);
   draw_page_range_chooser(ui, settings.export_pages, std::max<std::uint64_t>(page_count, 1), width, palette);
   ImGui::Dummy(ImVec2(0, 12));
   const bool any = !settings.export_pages.pages(page_count).empty();

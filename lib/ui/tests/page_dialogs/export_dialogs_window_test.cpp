@@ -173,6 +173,37 @@ TEST_F(ExportDialogWindow, TextExportShowsNoImageRowsAndACancelledFolderWritesNo
   }
 }
 
+// Each export dialog heads its page range with the same section heading the Print dialog heads
+// its pages with: the same face and size, so the same line height.
+TEST_F(ExportDialogWindow, ThePageRangeIsHeadedAsASection) {
+  open(write("Words.pdf", fixtures::words_pdf(2)));
+  const auto height = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& widget : found["widgets"]) {
+      if (widget.value("label", "") == label && widget["role"] == "Label") {
+        return widget["rect"][3].get<double>() - widget["rect"][1].get<double>();
+      }
+    }
+    ADD_FAILURE() << "no heading " << label << ": " << found.dump();
+    return 0.0;
+  };
+  command("print.dialog");
+  dialog_is("Print");
+  const double section = height("Pages to Print");
+  click("Cancel");
+  dialog_is(nullptr);
+  const std::pair<const char*, const char*> kinds[] = {
+      {"export.image", "Export(Image)"}, {"export.text", "Export(Text)"}, {"export.all_images", "Export(AllImages)"}};
+  for (const auto& [id, dialog] : kinds) {
+    SCOPED_TRACE(id);
+    command(id);
+    dialog_is(dialog);
+    EXPECT_EQ(height("Pages"), section);
+    click("Cancel");
+    dialog_is(nullptr);
+  }
+}
+
 TEST_F(ExportDialogWindow, TheFinalNoticeIsInTheWindowsLanguage) {
   // The folder export ends on its own thread; its notice still comes from the window's catalogue.
   open(write("Words.pdf", fixtures::words_pdf(3)));
