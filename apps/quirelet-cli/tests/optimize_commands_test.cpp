@@ -2,6 +2,7 @@
 // pdfinfo and pdftotext, the space audit, and the argument refusals.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
@@ -88,6 +89,65 @@ TEST_F(OptimizeCommands, OptimisedAndReducedCopiesKeepPagesAndText) {
     EXPECT_TRUE(qpdf_checks(path(copy))) << copy;
     EXPECT_EQ(pdfinfo_facts(path(copy)).sizes.size(), 2u) << copy;
     EXPECT_EQ(pdftotext_pages(path(copy)), words_before) << copy;
+  }
+}
+
+// Objects packed into object streams: the fifteen content categories together stay within the
+// file, and what the file holds beyond them shows as Document Overhead. Both files are checked
+// with qpdf to really keep objects in object streams.
+TEST_F(OptimizeCommands, AuditOfAFileWithObjectStreamsCountsEachByteOnce) {
+  // Forty bookmarks that differ in little: packed and compressed, they take a small part of
+  // what they take written out one by one.
+  constexpr int kBookmarks = 40;
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 6 0 R >> >> >>");
+  pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (Bookmarked) Tj ET");
+  pdf.add("<< /Type /Outlines /First 7 0 R /Last " + std::to_string(6 + kBookmarks) + " 0 R /Count " +
+          std::to_string(kBookmarks) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < kBookmarks; ++i) {
+    const int number = 7 + i;
+    std::string item =
+        "<< /Title (Bookmark number " + std::to_string(i) + " of the list) /Parent 5 0 R /Dest [3 0 R /XYZ 72 700 0]";
+    if (i > 0) item += " /Prev " + std::to_string(number - 1) + " 0 R";
+    if (i + 1 < kBookmarks) item += " /Next " + std::to_string(number + 1) + " 0 R";
+    pdf.add(item + " >>");
+  }
+  write("in.pdf", pdf.build("/Root 1 0 R"));
+  const std::string optimise = write("optimise.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "doc_optimize", "args": {"doc": 1, "path": "packed.pdf"}}])");
+  const auto packing = this->run({"run", "--script", optimise, "--root", folder_.string()});
+  ASSERT_EQ(packing.exit_code, 0) << packing.err;
+  std::vector<std::string> files = {path("packed.pdf")};
+  if (const auto corpus = quirelet::testing::corpus_dir()) {
+    std::filesystem::copy_file(*corpus / "structure" / "deb-tl-latex-extra_embedfile.pdf", path("latex.pdf"));
+    files.push_back(path("latex.pdf"));
+  }
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const auto xref = quirelet::testing::run_program({"/usr/bin/qpdf", "--show-xref", file});
+    ASSERT_NE(xref.output.find("compressed"), std::string::npos) << "no object stream in the file";
+    const std::string script = write("audit.json", R"([{"tool": "doc_open", "args": {"path": ")" + file +
+                                                       R"("}}, {"tool": "doc_audit_space", "args": {"doc": 1}}])");
+    const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<Json> steps = printed_steps(run.out);
+    ASSERT_EQ(steps.size(), 2u) << run.out;
+    const Json& rows = steps[1].at("categories");
+    ASSERT_EQ(rows.size(), 16u);
+    std::uint64_t content = 0;
+    for (std::size_t i = 0; i < 15; ++i) content += rows.at(i).at("bytes").get<std::uint64_t>();
+    const std::uint64_t size = std::filesystem::file_size(file);
+    const Json& overhead = rows.at(15);
+    EXPECT_EQ(overhead.at("category"), "Document Overhead");
+    EXPECT_GT(content, 0u);
+    EXPECT_LT(content, size);
+    EXPECT_EQ(content + overhead.at("bytes").get<std::uint64_t>(), size);
+    // The packed bookmarks still count: their share of the stream they live in.
+    EXPECT_GT(rows.at(5).at("bytes").get<std::uint64_t>(), 0u) << rows.at(5);
   }
 }
 

@@ -2,9 +2,12 @@
 // from several places ends up), then measuring the booked ones.
 #include "quirelet/optimize/space_audit.hpp"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 #include "quirelet/cos/serialize.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -143,9 +146,15 @@ class Audit {
   [[nodiscard]] std::array<std::uint64_t, kSpaceCategoryCount> measure() const {
     std::array<std::uint64_t, kSpaceCategoryCount> totals{};
     std::vector<std::uint8_t> buffer;
+    const std::vector<std::uint32_t> changed = document_.changed_numbers();
+    const std::unordered_set<std::uint32_t> edited(changed.begin(), changed.end());
     for (const std::uint32_t number : document_.object_numbers()) {
       const auto found = categories_.find(number);
       if (found == categories_.end()) continue;
+      if (const std::optional<std::uint64_t> share = packed_share(number, edited)) {
+        totals[static_cast<std::size_t>(found->second)] += *share;
+        continue;
+      }
       buffer.clear();
       cos::write_object(*document_.get_object(number), buffer);
       totals[static_cast<std::size_t>(found->second)] += buffer.size() + kObjectFraming;
@@ -153,9 +162,60 @@ class Audit {
     return totals;
   }
 
+  // An object kept inside an object stream takes none of its own bytes in the file: its bytes
+  // are part of the stream's stored (usually compressed) data. Measuring it by serialising it
+  // would count those bytes a second time, uncompressed, and push the categories past the file
+  // size, so that the overhead row vanishes. It is booked its share of the stream's stored data
+  // instead, in proportion to its span of the decoded data; the stream's dictionary, its header
+  // of numbers and offsets, and the shares of members no walk reaches stay overhead. Nothing
+  // when the object is not read from an object stream (or has been edited since).
+  [[nodiscard]] std::optional<std::uint64_t> packed_share(std::uint32_t number,
+                                                          const std::unordered_set<std::uint32_t>& edited) const {
+    if (edited.contains(number)) return std::nullopt;
+    const cos::XrefEntry* entry = document_.xref_entry(number);
+    const auto* packed = entry != nullptr ? std::get_if<cos::XrefCompressed>(entry) : nullptr;
+    if (packed == nullptr) return std::nullopt;
+    const PackedStream& stream = packed_stream(packed->stream_number);
+    if (packed->index >= stream.offsets.size() || stream.decoded == 0) return std::uint64_t{0};
+    const std::uint64_t start = stream.offsets[packed->index];
+    const auto next = std::upper_bound(stream.sorted.begin(), stream.sorted.end(), start);
+    const std::uint64_t end = next != stream.sorted.end() ? *next : stream.decoded;
+    const std::uint64_t span = std::min(end, stream.decoded) - std::min(start, stream.decoded);
+    // Rounded down, so that the members' shares never add up to more than the stored data.
+    const long double share = static_cast<long double>(stream.stored) * static_cast<long double>(span) /
+                              static_cast<long double>(stream.decoded);
+    return std::min(static_cast<std::uint64_t>(share), stream.stored);
+  }
+
+  struct PackedStream {
+    std::uint64_t stored = 0;            // bytes of the stream's data as the file holds them
+    std::uint64_t decoded = 0;           // bytes after decoding
+    std::vector<std::uint64_t> offsets;  // each member's start in the decoded data, by index
+    std::vector<std::uint64_t> sorted;   // the same, ascending
+  };
+
+  // An unreadable object stream reads as empty: its members are then booked nothing and the
+  // whole stream stays overhead.
+  const PackedStream& packed_stream(std::uint32_t stream_number) const {
+    const auto cached = packed_streams_.find(stream_number);
+    if (cached != packed_streams_.end()) return cached->second;
+    PackedStream packed;
+    const cos::ObjectRef object = document_.get_object(stream_number);
+    const auto decoded = document_.object_stream(stream_number);
+    if (const cos::CosStream* stream = object->as_stream(); stream != nullptr && decoded && *decoded) {
+      packed.stored = stream->raw().size();
+      packed.decoded = (*decoded)->data.size();
+      for (const cos::ObjectStreamMember& member : (*decoded)->members) packed.offsets.push_back(member.offset);
+      packed.sorted = packed.offsets;
+      std::ranges::sort(packed.sorted);
+    }
+    return packed_streams_.emplace(stream_number, std::move(packed)).first->second;
+  }
+
  private:
   const cos::CosDocument& document_;
   std::unordered_map<std::uint32_t, SpaceCategory> categories_;
+  mutable std::unordered_map<std::uint32_t, PackedStream> packed_streams_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Where a document's bytes go: every indirect object gets at most one category by walking from
-// where each kind of content starts, each categorised object is measured by serialising it, and
+// where each kind of content starts, each categorised object is measured by serialising it (one
+// inside an object stream by its share of the stream's stored data, so no byte counts twice), and
 // everything else (headers, cross-reference data, pages, the catalog...) is document overhead.
 #include <array>
 #include <cstdint>
