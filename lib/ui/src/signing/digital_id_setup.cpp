@@ -197,15 +197,19 @@ void SigningArea::save_new_digital_id(SignDialogState& state) {
 void SigningArea::browse_digital_id_file() {
   platform::FileDialogSpec request;
   request.filters = {{std::string(tr("Digital ID")), {"p12", "pfx"}}};
-  const std::uint64_t opening = state_.openings;
+  const std::uint64_t generation = app_.dialog_generation();
   (void)app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), {},
-      [this, opening](App&, std::vector<std::string> paths) { digital_id_file_picked(opening, paths); });
+      [this, generation](App&, std::vector<std::string> paths) { digital_id_file_picked(generation, paths); });
 }
 
-void SigningArea::digital_id_file_picked(std::uint64_t opening, const std::vector<std::string>& paths) {
-  // An answer for a dialog closed or opened anew meanwhile is dropped.
-  if (paths.empty() || !state_.dialog || state_.openings != opening) return;
+void SigningArea::digital_id_file_picked(std::uint64_t generation, const std::vector<std::string>& paths) {
+  // An answer for a signing dialog that another dialog has replaced meanwhile, or that has closed
+  // or been opened anew, is dropped: the path belongs to the form it was asked for.
+  if (paths.empty() || !state_.dialog || app_.dialog_generation() != generation ||
+      !app_.dialog_is_open(ModalDialog::Kind::Sign)) {
+    return;
+  }
   state_.dialog->setup.file_path = paths.front();
 }
 

@@ -66,7 +66,7 @@ class SigningArea {
   void save_new_digital_id(SignDialogState& state);
   void browse_digital_id_file();
   // The answer of "Browse…" for the dialog opened `opening`-th: the first path fills the path field.
-  void digital_id_file_picked(std::uint64_t opening, const std::vector<std::string>& paths);
+  void digital_id_file_picked(std::uint64_t generation, const std::vector<std::string>& paths);
 
   AreaContext& app_;
   SigningState state_;

@@ -35,7 +35,6 @@ void SigningArea::refresh_digital_ids(const SignRequest& request) {
     }
   }
   state_.dialog = new_sign_dialog(request, ids.size());
-  ++state_.openings;
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Sign));
 }
 

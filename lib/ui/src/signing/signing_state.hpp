@@ -23,8 +23,6 @@ struct PendingSignature {
 
 struct SigningState {
   std::optional<SignDialogState> dialog;
-  // Counts the dialog's openings, so a file picked for an earlier one is not taken by the next.
-  std::uint64_t openings = 0;
   // Kept after the viewer closes; the next "Show certificate…" replaces it.
   std::optional<CertificateViewerState> viewer;
   // The personal store: its folder follows the settings' certificate_store (none: this system
