@@ -27,7 +27,7 @@ constexpr float kWidth = 560;
 constexpr float kMargin = 12;
 constexpr float kRowHeight = 36;
 constexpr float kTitleSize = 13.5F;
-constexpr float kKindSize = 12;
+constexpr float kLabelSize = 12;
 constexpr float kSearchFont = 15;
 constexpr float kSearchIcon = 18;
 
@@ -119,10 +119,10 @@ void command_palette_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::str
                       color(row.enabled ? palette.text : palette.text_weak), row.title.c_str());
       }
       {
-        const ui::kit::FontScope face(ui, ui::shell::kProportionalFamily, kKindSize);
-        const float kind_w = ImGui::CalcTextSize(row.kind.c_str()).x;
-        list->AddText(ImVec2(max.x - 10 - kind_w, (min.y + max.y - ImGui::GetFontSize()) / 2), color(palette.text_weak),
-                      row.kind.c_str());
+        const ui::kit::FontScope face(ui, ui::shell::kProportionalFamily, kLabelSize);
+        const float label_w = ImGui::CalcTextSize(row.label.c_str()).x;
+        list->AddText(ImVec2(max.x - 10 - label_w, (min.y + max.y - ImGui::GetFontSize()) / 2),
+                      color(palette.text_weak), row.label.c_str());
       }
       if (r.clicked) chosen = &row;
     }
