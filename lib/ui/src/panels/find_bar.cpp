@@ -98,7 +98,7 @@ ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, 
 
 }  // namespace
 
-void find_options_menu(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words) {
+void find_options_checkboxes(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words) {
   const bool whole = whole_words;
   const bool match_case = case_sensitive;
   ui::kit::check_box(ui, ui::tr("Whole words only"), whole_words);
@@ -191,7 +191,7 @@ void FindBar::draw() const {
   const ImVec2 below{ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y};
   if (options.clicked) ImGui::OpenPopup("find_options");
   if (const ui::kit::PopupScope menu(ui, "find_options", 0, below); menu.open())
-    find_options_menu(ui, find.searched_query, find.case_sensitive, find.whole_words);
+    find_options_checkboxes(ui, find.searched_query, find.case_sensitive, find.whole_words);
   ImGui::SameLine();
   const auto close_button = ui::kit::icon_button(ui, ui::tr("Close (Esc)"), "x", 26, false, palette);
   if (close_button.clicked) close = true;
@@ -212,7 +212,7 @@ void draw_search_results(PanelFrame& frame) {
                             {.hint = std::string(ui::tr("Search")),
                              .request_focus = std::exchange(find.focus_request, false),
                              .width = ImGui::GetContentRegionAvail().x});
-  find_options_menu(frame.ui, find.searched_query, find.case_sensitive, find.whole_words);
+  find_options_checkboxes(frame.ui, find.searched_query, find.case_sensitive, find.whole_words);
   // The panel lists every result as it is typed.
   refresh_find(frame);
   ImGui::Dummy(ImVec2(0, 6));

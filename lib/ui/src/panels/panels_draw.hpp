@@ -96,7 +96,7 @@ struct FindBar {
 };
 
 // The options menu's contents; a changed option clears the searched query, so the search starts over.
-void find_options_menu(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words);
+void find_options_checkboxes(ui::kit::Ui& ui, std::string& searched_query, bool& case_sensitive, bool& whole_words);
 
 // Opens the document's find state when it is closed (everything empty) and asks for the focus.
 void open_find(PanelDocument& doc);
