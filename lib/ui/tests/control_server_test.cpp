@@ -143,6 +143,34 @@ TEST(ControlServerTest, CallsThatReachNoWindowAreAnsweredThatTheAppHasClosed) {
   EXPECT_NE(answer.find("-32000"), std::string::npos) << answer;
 }
 
+// A call whose reply end the window lets go of without answering is answered as one that got no
+// answer (-32002) instead of taking the program down, and the connection goes on serving.
+TEST(ControlServerTest, ACallDroppedUnansweredIsAnsweredThatNoAnswerCame) {
+  auto calls = std::make_shared<ControlCalls>(nullptr);
+  const Server server = start(calls);
+  const LoopbackSocket stream = connect(server);
+  ASSERT_TRUE(stream.send_all(auth_line(server)).has_value());
+  ASSERT_NE(read_line(stream).find(R"("ok":true)"), std::string::npos);
+  ASSERT_TRUE(stream
+                  .send_all(R"({"id":3,"method":"ui.state"})"
+                            "\n")
+                  .has_value());
+  std::vector<ControlCall> taken;
+  const auto until = std::chrono::steady_clock::now() + kWaitBound;
+  while (taken.empty() && std::chrono::steady_clock::now() < until) {
+    taken = calls->take_all();
+    if (taken.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(taken.size(), 1U);
+  EXPECT_EQ(taken.front().method, "ui.state");
+  taken.clear();
+  const std::string answer = read_line(stream);
+  EXPECT_EQ(answer, R"({"error":{"code":-32002,"message":"the app did not answer within 30 s"},"id":3,"jsonrpc":"2.0"})"
+                    "\n");
+  ASSERT_TRUE(stream.send_all("x\n").has_value());
+  EXPECT_NE(read_line(stream).find("parse error"), std::string::npos);
+}
+
 // The control file a client reads to connect: one line with the members in byte order, replaced
 // in one step, and a path it cannot be written at named by the reason alone.
 TEST(ControlFile, HoldsTheConnectionDetailsOrSaysWhyItCannotBeWritten) {

@@ -169,13 +169,25 @@ void App::handle_window_keys(ui::shell::Context& context) {
     other.view.canvas_gesture.reset();
     other.view.gesture_cancelled = false;
   }
-  if (!deferred.empty()) {
-    const bool committed = tab == nullptr || form_page_.commit_typed(tab->document_id);
+  typed_value_held_ = !deferred.empty();
+  const bool committed = run_pending_page_action();
+  if (!deferred.empty() && !pending_close_) {
     const std::optional<std::uint64_t> shown = tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
-    if (!pending_close_) {
-      for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)run_command(id);
-    }
+    for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)run_command(id);
   }
+}
+
+bool App::run_pending_page_action() {
+  const bool typed_value_held = std::exchange(typed_value_held_, false);
+  const DocumentTab* tab = workspace_.active_tab();
+  if (tab == nullptr) return true;
+  // A page action reads or rewrites the document (copy, paste, save, extract): what is typed on
+  // the page goes in first, or the action would work on the document without it.
+  const bool commit = typed_value_held || organizer_.page_action_waits();
+  const bool committed = !commit || form_page_.commit_typed(tab->document_id);
+  if (!committed) (void)window_keys_.take_deferred();
+  organizer_.run_pending_page_action();
+  return committed;
 }
 
 void App::choose_tool_by_key() {

@@ -195,6 +195,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void redo_command();
   // Throws every change of the active document away, back to the bytes it was last saved as.
   void revert_to_saved();
+  // Commits what the active tab holds back for this frame (a value typed on the page that a
+  // shortcut or a page action waits for), then carries out the page action chosen on a page
+  // menu, the organizer or the thumbnails; false when the commit failed, and the shortcuts kept
+  // for the next frame are dropped with it. True without an active tab.
+  bool run_pending_page_action();
 
   // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
   // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
@@ -545,6 +550,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::vector<WindowKeyAction> key_actions_;
   // The commands that wait a frame for a value typed on the page, and the space bar's hand.
   WindowKeyState window_keys_;
+  // The shortcuts of the last frame wait for the value typed on the page: run_pending_page_action
+  // commits it first.
+  bool typed_value_held_ = false;
   bool close_confirmed_ = false;
   // Present only with --control FILE.
   std::optional<ui::control::ControlInbox> control_bridge_;

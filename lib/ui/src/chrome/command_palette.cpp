@@ -27,7 +27,7 @@ constexpr float kWidth = 560;
 constexpr float kMargin = 12;
 constexpr float kRowHeight = 36;
 constexpr float kTitleSize = 13.5F;
-constexpr float kKindSize = 12;
+constexpr float kLabelSize = 12;
 constexpr float kSearchFont = 15;
 constexpr float kSearchIcon = 18;
 
@@ -40,8 +40,8 @@ bool pressed(ImGuiKey key) {
 // but not while the pointer's button is held or let go: a result row pressed with it must stay
 // the active item through the release, which is what chooses it. Enter in the field, or in the frame it lets
 // go of the focus, chooses the first result.
-void tool_search_field(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::span<const PaletteResult> results,
-                       std::optional<PaletteTarget>& chosen, bool& focused) {
+void palette_search_row(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::span<const PaletteResult> results,
+                        std::optional<PaletteTarget>& chosen, bool& focused) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float height = kSearchFont + 2 * ImGui::GetStyle().FramePadding.y;
   const float top = at.y + (height - kSearchIcon) / 2;
@@ -58,7 +58,8 @@ void tool_search_field(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::
   const bool pointer_held = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Left);
   const ui::kit::TextFieldOptions field{.hint = std::string(ui::tr("Search tools and commands…")),
                                         .request_focus = !focused && !pointer_held,
-                                        .width = field_width};
+                                        .width = field_width,
+                                        .edge = false};
   const ui::kit::Response search = ui::kit::text_field(ui, "Find tools and commands", query, field);
   ImGui::SetWindowFontScale(1);
   const bool had_focus = focused;
@@ -92,7 +93,7 @@ void command_palette_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::str
                                          .radius = 10,
                                          .inner_margin = kMargin,
                                          .shadow = window_shadow(palette.dark)});
-    tool_search_field(ui, palette.icon, query, results, target, field_focused);
+    palette_search_row(ui, palette.icon, query, results, target, field_focused);
     ImGui::Separator();
     if (results.empty()) {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text_secondary));
@@ -118,10 +119,10 @@ void command_palette_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::str
                       color(row.enabled ? palette.text : palette.text_weak), row.title.c_str());
       }
       {
-        const ui::kit::FontScope face(ui, ui::shell::kProportionalFamily, kKindSize);
-        const float kind_w = ImGui::CalcTextSize(row.kind.c_str()).x;
-        list->AddText(ImVec2(max.x - 10 - kind_w, (min.y + max.y - ImGui::GetFontSize()) / 2), color(palette.text_weak),
-                      row.kind.c_str());
+        const ui::kit::FontScope face(ui, ui::shell::kProportionalFamily, kLabelSize);
+        const float label_w = ImGui::CalcTextSize(row.label.c_str()).x;
+        list->AddText(ImVec2(max.x - 10 - label_w, (min.y + max.y - ImGui::GetFontSize()) / 2),
+                      color(palette.text_weak), row.label.c_str());
       }
       if (r.clicked) chosen = &row;
     }

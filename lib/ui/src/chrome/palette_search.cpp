@@ -83,7 +83,7 @@ std::vector<PaletteResult> build_palette_results(std::string_view query, const C
     }
   }
   std::ranges::stable_sort(results, [](const PaletteResult& a, const PaletteResult& b) {
-    if (a.score != b.score) return a.score < b.score;
+    if (a.rank != b.rank) return a.rank < b.rank;
     return a.enabled && !b.enabled;
   });
   if (results.size() > kPaletteRows) results.resize(kPaletteRows);

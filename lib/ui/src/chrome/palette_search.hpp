@@ -24,9 +24,9 @@ struct PaletteTarget {
 
 struct PaletteResult {
   // Smaller ranks first.
-  std::uint64_t score = 0;
+  std::uint64_t rank = 0;
   std::string title;
-  std::string kind;
+  std::string label;
   std::string icon;
   std::optional<std::string> tool_id;
   std::optional<std::string> command_id;

@@ -294,9 +294,12 @@ void ChromeArea::title_bar_actions(const ui::Palette& palette, float row_top) {
   // Menus keep the toolkit's own margins and spacing, not the bar's.
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
   const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
-  const ui::kit::PopupScope menu(
-      app_.ui(), "theme_menu", 0,
-      ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
+  // The menu hangs under the button with its right edge on the button's: the button stands at the
+  // window's right edge, so a menu starting at the button would run off the window, and one placed
+  // by a guessed width stands apart from the button as soon as its entries are narrower or wider.
+  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(theme.rect.x1), static_cast<float>(theme.rect.y1) + 4),
+                          ImGuiCond_Always, ImVec2(1, 0));
+  const ui::kit::PopupScope menu(app_.ui(), "theme_menu");
   if (menu.open()) theme_menu_entries();
 }
 

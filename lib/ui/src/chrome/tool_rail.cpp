@@ -136,7 +136,7 @@ void ToolRail::draw(const DocumentTab& tab) {
     if (r.secondary_clicked || (r.clicked && selected)) ui::kit::toggle_popup(popup.c_str());
     const ui::kit::PopupScope menu(ui, popup.c_str(), 0,
                                    ImVec2(static_cast<float>(r.rect.x1) + 6, static_cast<float>(r.rect.y0)));
-    if (menu.open()) comment_group_menu(g, palette);
+    if (menu.open()) comment_tool_menu(g, palette);
   }
 
   const ActiveTool chosen = app_.active_tool();
@@ -163,7 +163,7 @@ void ToolRail::draw(const DocumentTab& tab) {
   }
 }
 
-void ToolRail::comment_group_menu(std::size_t group, const ui::Palette& palette) {
+void ToolRail::comment_tool_menu(std::size_t group, const ui::Palette& palette) {
   for (const CommentToolKind tool : comment_group_members(group)) {
     const bool active = app_.active_tool() == ActiveTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
     const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));

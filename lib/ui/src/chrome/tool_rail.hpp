@@ -22,7 +22,7 @@ class ToolRail {
   void draw(const DocumentTab& tab);
 
  private:
-  void comment_group_menu(std::size_t group, const ui::Palette& palette);
+  void comment_tool_menu(std::size_t group, const ui::Palette& palette);
   void fill_sign_menu(std::optional<FillSignTool> active, const ui::Palette& palette);
 
   AreaContext& app_;

@@ -187,12 +187,11 @@ void CommentToolsArea::comment_composer(const DocumentTab& tab) {
     st.composer.reset();
     return;
   }
-  const auto laid =
-      std::ranges::find_if(tab.view.page_rects, [&](const LaidOutPage& p) { return p.page == st.composer->page; });
+  const auto& frames = tab.view.visible_page_frames;
+  const auto shown = std::ranges::find_if(frames, [&](const auto& f) { return f.page == st.composer->page; });
   // Its page scrolled away: the composer waits, undrawn.
-  if (laid == tab.view.page_rects.end()) return;
-  const render::PageInfo& info = session->inspection.pages[st.composer->page];
-  const PagePlacement placement{laid->rect, {info.width, info.height}, tab.view.view_rotation};
+  if (shown == frames.end()) return;
+  const PagePlacement placement{shown->rect, shown->display, shown->rotation};
   const ImVec2 anchor = pdf_point_to_view({st.composer->page, placement, session->inspection.pages},
                                           st.composer->point.x, st.composer->point.y);
   const ui::Palette palette = app_.palette();

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <span>
 
 #include "quirelet/base/byte_views.hpp"
@@ -24,7 +25,13 @@ constexpr std::size_t kReadBuffer = 8192;
 std::optional<ControlReply> forward(const ControlSender& sender, std::string method, nlohmann::json params) {
   std::future<ControlReply> reply = forward_control_call(sender, std::move(method), std::move(params));
   if (reply.wait_for(kAnswerLimit) != std::future_status::ready) return std::nullopt;
-  return reply.get();
+  // A reply end let go of unanswered leaves the future broken: the caller is told, as after the
+  // time limit, that no answer came, and the connection stays usable.
+  try {
+    return reply.get();
+  } catch (const std::future_error&) {
+    return std::nullopt;
+  }
 }
 
 bool valid_utf8(std::string_view line) {

@@ -261,6 +261,8 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     } else if (!options.multiline && pressed(ImGuiKey_Enter) && entry.had_focus) {
       commit = true;
     } else if (entry.had_focus && !response.has_focus && !over_calendar) {
+      // A press on a check box or radio button lets go of the keys as well, so what was typed is
+      // kept before that click is handled, rather than closed unsaved: dropping it would lose it.
       commit = true;
     } else if (!entry.had_focus && !response.has_focus && io.MouseClicked[0] && !over_calendar &&
                !r.contains(io.MousePos.x, io.MousePos.y)) {

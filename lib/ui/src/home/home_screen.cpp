@@ -372,9 +372,10 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
   if (requests.open) open_or_focus(context, *requests.open);
 }
 
-void clear_recent_button(ui::kit::Ui& ui, const ui::Palette& palette, bool& clear) {
+void clear_recent_button(ui::kit::Ui& ui, const ui::Palette& palette, bool& clear, const CentredRow& row) {
   const std::string label = text("Clear");
   at_right_end(ui::kit::icon_label_button_width(ui, label));
+  row.centre(30);
   const ui::kit::Response button = ui::kit::icon_label_button(ui, "trash-2", label, palette, tr("Clear Recent Files"));
   ui::kit::hover_text(ui, button, tr("Clear Recent Files"));
   clear = button.clicked;
@@ -383,8 +384,11 @@ void clear_recent_button(ui::kit::Ui& ui, const ui::Palette& palette, bool& clea
 // "Recent", with the button that clears the list at the row's end while there is one.
 void recent_header(ui::kit::Ui& ui, const HomeColours& c, const ui::Palette& palette,
                    const std::vector<ui::RecentFile>& recent, bool& clear) {
+  // As in the Folders header, the title is centred on the button beside it; alone, it keeps the top.
+  const CentredRow row;
+  if (!recent.empty()) row.centre(17);
   sized_label(ui, tr("Recent"), 17, c.text, kSemiboldFamily);
-  if (!recent.empty()) clear_recent_button(ui, palette, clear);
+  if (!recent.empty()) clear_recent_button(ui, palette, clear, row);
 }
 
 void recent_section(AreaContext& context, HomeState& home, const HomeColours& c) {

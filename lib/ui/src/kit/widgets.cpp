@@ -5,6 +5,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -243,7 +244,8 @@ Response sized_text_field(Ui& ui, std::string_view name, std::string& text, cons
   bool changed = false;
   {
     DisabledGuard disabled(!options.enabled);
-    const InputEdge edge;
+    std::optional<InputEdge> edge;
+    if (options.edge) edge.emplace();
     if (options.width > 0) ImGui::SetNextItemWidth(options.width);
     if (options.multiline) {
       changed = ImGui::InputTextMultiline(toolkit.c_str(), &text, ImVec2(options.width, height), flags,

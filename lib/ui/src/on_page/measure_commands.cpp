@@ -67,12 +67,13 @@ void MeasureArea::export_measurements_answer(std::string_view csv, std::span<con
 
 void MeasureArea::save_measurements_file(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-    // The error alone: the user chose the path a moment ago, and the text reads the same as
-    // every other write failure of the window.
-    app_.set_status(written.error());
+    // The error alone and as the file system gave it: the user chose the path a moment ago, and
+    // a catalogue entry that happened to match the error's words must not reword it.
+    app_.show_error(written.error());
     return;
   }
-  app_.set_status(std::string(ui::tr("Saved measurements.")));
+  // Translated once, by the status notice itself.
+  app_.set_status("Saved measurements.");
 }
 
 nlohmann::json MeasureArea::report() const {

@@ -34,9 +34,12 @@ class OrganizerArea {
   // over the organizer's own rows.
   bool draw_screen(ui::kit::Panels& panels, ui::shell::Context& context, bool canvas_input,
                    const std::function<void(DocumentTab&, const engine::DocumentSession&)>& banner);
-  // Carries out the edit and the page action the organizer's controls (or the thumbnails panel)
-  // left on the active document.
+  // Carries out the edit the organizer's controls (or the thumbnails panel) left on the active
+  // document; a page action they chose waits for the next frame's key step (App's
+  // run_pending_page_action), which commits what is typed on the page first.
   void apply_requests();
+  // Whether a page action waits on the active document.
+  [[nodiscard]] bool page_action_waits() const;
   // Takes the active document's page action (leaving none) and carries it out.
   void run_pending_page_action();
   // Whether the command gate lets pages of the active document be moved, inserted or deleted.

@@ -123,7 +123,16 @@ void OrganizerArea::apply_requests() {
   if (!id) return;
   OrganizerTab& tab = state_.tab(*id);
   if (auto operation = std::exchange(tab.pending_operation, std::nullopt)) (void)apply_page_edit(*id, *operation);
-  run_pending_page_action();
+  // The next frame carries the page action out: it must come even while nothing else moves.
+  if (tab.pending_page_action) {
+    if (const auto handle = app_.ui_handle()) handle->request_repaint();
+  }
+}
+
+bool OrganizerArea::page_action_waits() const {
+  const DocumentTab* view = app_.active_tab();
+  const OrganizerTab* tab = view != nullptr ? state_.find(view->document_id) : nullptr;
+  return tab != nullptr && tab->pending_page_action.has_value();
 }
 
 void OrganizerArea::run_pending_page_action() {

@@ -247,8 +247,8 @@ void paint_cell(ImDrawList& draw, const ui::Palette& palette, const GridCell& ce
 }
 
 // One round button with a plus sign between two pages; true when clicked.
-bool insert_gap_button(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t index, float x, float y,
-                       float gap_height, const std::string& tooltip) {
+bool insert_gap_button(ui::kit::Ui& ui, std::uint64_t index, float x, float y, float gap_height,
+                       const std::string& tooltip, const ui::Palette& palette) {
   const auto r = ui::kit::tile(ui, "org-gap" + std::to_string(index), tooltip, {x - 11, y - 11, x + 11, y + 11},
                                tile_options(true, false, std::nullopt));
   ImDrawList& draw = *ImGui::GetWindowDrawList();
@@ -353,13 +353,14 @@ GridOutcome organizer_grid(ui::kit::Ui& ui, OrganizerBarInputs& in, DocumentTab&
     const float gap_height = cell_size[1] - 56;
     for (const GridCell& cell : tab.cells) {
       const float y = cell.y0 + 16 + gap_height / 2;
-      if (insert_gap_button(ui, in.palette, cell.page, cell.x0, y, gap_height,
+      if (insert_gap_button(ui, cell.page, cell.x0, y, gap_height,
                             ui::fill_placeholders(ui::tr("Insert a file before page {label}"),
-                                                  {{"label", in.page_list[cell.page].label}}))) {
+                                                  {{"label", in.page_list[cell.page].label}}),
+                            in.palette)) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, cell.page});
       }
-      if (cell.page + 1 == count && insert_gap_button(ui, in.palette, count, cell.x1, y, gap_height,
-                                                      std::string(ui::tr("Insert a file at the end")))) {
+      if (cell.page + 1 == count && insert_gap_button(ui, count, cell.x1, y, gap_height,
+                                                      std::string(ui::tr("Insert a file at the end")), in.palette)) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, count});
       }
     }

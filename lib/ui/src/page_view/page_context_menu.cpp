@@ -4,6 +4,11 @@
 // and the Comments panel.
 #include <imgui.h>
 
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "comments/comment_tool_logic.hpp"
 #include "comments/comment_tools_area.hpp"
 #include "comments/comments_area.hpp"
@@ -41,6 +46,20 @@ constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangement::Distr
 constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangement::SameHeight},
                                       {"Width", FieldArrangement::SameWidth},
                                       {"Both", FieldArrangement::SameSize}};
+
+// What the page view hands the menu for one frame: the document's state, what its permissions
+// allow, and the two slots the menu's choice goes into, acted on once the menu is drawn.
+struct PageContextMenuInputs {
+  bool form_preparation = false;
+  DocumentTab& tab;
+  bool content_changes_allowed = false;
+  std::span<const forms::FormField> fields;
+  std::optional<FieldDialogRequest>& field_dialog;
+  std::optional<PageMenuResult>& result;
+  const render::DocumentInspection& inspection;
+  std::string_view author;
+  bool comment_changes_allowed = false;
+};
 
 // One entry; a click closes the menu.
 bool menu_entry(ui::kit::Ui& ui, std::string_view label, bool enabled) {
@@ -88,9 +107,9 @@ void same_size_fields_menu(const ArrangeContext& context, ui::kit::Ui& ui) {
 }
 
 // The Align, Distribute and Same Size submenus over the selected widgets.
-void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, const FieldWidgetRef& primary,
-                                 const bool& arrangeable) {
-  const ArrangeContext context{arrangeable, doc.pending, doc.fields, primary, doc.extra};
+void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, std::span<const forms::FormField> fields,
+                                 const FieldWidgetRef& primary, const bool& arrangeable) {
+  const ArrangeContext context{arrangeable, doc.pending, fields, primary, doc.extra};
   using Body = void (*)(const ArrangeContext&, ui::kit::Ui&);
   constexpr std::pair<const char*, Body> kMenus[] = {{"Align", align_fields_menu},
                                                      {"Distribute", distribute_fields_menu},
@@ -132,8 +151,19 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
   if (!ImGui::BeginPopup(kMenuId)) return;
   std::optional<PageMenuResult> result;
   std::optional<FieldDialogRequest> field_dialog;
-  const auto edit = [&result](engine::EditOperation operation) {
-    result = PageMenuResult{PageMenuResult::ApplyEdit{std::move(operation)}};
+  FormPageDocument* form = form_page_.find(tab.document_id);
+  const PageContextMenuInputs in{
+      .form_preparation = form != nullptr && form->preparing,
+      .tab = tab,
+      .content_changes_allowed = form_page_.permitted(engine::CommandEnablement::ContentEditing),
+      .fields = form != nullptr ? std::span<const forms::FormField>(form->fields) : std::span<const forms::FormField>(),
+      .field_dialog = field_dialog,
+      .result = result,
+      .inspection = session.inspection,
+      .author = app_.comment_tool_settings().author_name,
+      .comment_changes_allowed = comment_tools_.editable(tab)};
+  const auto edit = [&in](engine::EditOperation operation) {
+    in.result = PageMenuResult{PageMenuResult::ApplyEdit{std::move(operation)}};
   };
   ui::kit::AccessNode node;
   node.id = ImGui::GetID("page_menu");
@@ -142,10 +172,10 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
   {
     const ui::kit::ContainerScope container(app_.ui(), std::move(node));
     const auto item = [&](std::string_view label, bool enabled) { return menu_entry(app_.ui(), label, enabled); };
-    PageViewState& view = tab.view;
+    PageViewState& view = in.tab.view;
     const render::CommentSummary* comment = nullptr;
     if (view.selected_comment) {
-      for (const render::CommentSummary& c : session.inspection.annotations) {
+      for (const render::CommentSummary& c : in.inspection.annotations) {
         if (c.page_index == view.selected_comment->first && c.annot_index == view.selected_comment->second &&
             !c.in_reply_to) {
           comment = &c;
@@ -153,42 +183,41 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
         }
       }
     }
-    FormPageDocument* preparing = form_page_.find(tab.document_id);
-    if (preparing != nullptr && preparing->preparing && view.primary_field) {
+    if (in.form_preparation && view.primary_field) {
       // Form preparation: the selected widgets lined up with the one that leads the selection.
-      FormPageDocument& doc = *preparing;
-      const bool changeable = form_page_.permitted(engine::CommandEnablement::ContentEditing);
+      FormPageDocument& doc = *form;
       // Offered for a lone widget too, so the menu keeps one shape; with nothing else selected an
       // entry finds nothing to move and queues no edit.
-      arrange_fields_menu_entries(app_.ui(), doc, *view.primary_field, changeable);
+      arrange_fields_menu_entries(app_.ui(), doc, in.fields, *view.primary_field, in.content_changes_allowed);
       ImGui::Separator();
-      if (item(ui::tr("Properties\u2026"), true)) field_dialog = FieldDialogRequest{FieldDialogRequest::Properties{}};
-      if (item(ui::tr("Duplicate\u2026"), changeable)) {
-        field_dialog = FieldDialogRequest{FieldDialogRequest::Duplicate{view.primary_field->full_name}};
+      if (item(ui::tr("Properties\u2026"), true))
+        in.field_dialog = FieldDialogRequest{FieldDialogRequest::Properties{}};
+      if (item(ui::tr("Duplicate\u2026"), in.content_changes_allowed)) {
+        in.field_dialog = FieldDialogRequest{FieldDialogRequest::Duplicate{view.primary_field->full_name}};
       }
       ImGui::Separator();
-      if (item(ui::tr(doc.extra.empty() ? "Delete" : "Delete selected fields"), changeable)) {
+      if (item(ui::tr(doc.extra.empty() ? "Delete" : "Delete selected fields"), in.content_changes_allowed)) {
         if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
       }
     } else if (comment != nullptr) {
       const render::CommentSummary& c = *comment;
-      const bool editable = comment_tools_.editable(tab);
-      const std::string& author = app_.comment_tool_settings().author_name;
+      const bool editable = in.comment_changes_allowed;
+      const std::string author(in.author);
       const std::uint64_t page = c.page_index;
       const std::uint64_t index = c.annot_index;
       if (item(ui::tr("Edit text\u2026"), editable)) {
-        comment_tools_.open_composer(tab, edit_composer_for(c, {c.rect[2], c.rect[3]}));
+        comment_tools_.open_composer(in.tab, edit_composer_for(c, {c.rect[2], c.rect[3]}));
       }
       if (item(ui::tr("Reply"), editable)) {
         // The Comments panel shows the selected comment's reply field; it scrolls to it and the
         // keyboard goes there.
-        comments_.scroll_to_selected(tab.document_id);
-        result = PageMenuResult{PageMenuResult::OpenCommentsPanel{}};
+        comments_.scroll_to_selected(in.tab.document_id);
+        in.result = PageMenuResult{PageMenuResult::OpenCommentsPanel{}};
       }
       std::optional<engine::EditOperation> chosen;
       comment_context_submenus(app_.ui(), chosen, author, c, editable);
       if (chosen) edit(std::move(*chosen));
-      const bool marked = review_of(session.inspection.annotations, c).marked;
+      const bool marked = review_of(in.inspection.annotations, c).marked;
       if (item(ui::tr(marked ? "Remove checkmark" : "Mark with checkmark"), editable)) {
         edit(engine::EditOperation::SetCheckmark{author, page, index, !marked});
       }
@@ -200,27 +229,24 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
         edit(engine::EditOperation::DeleteComment{page, index});
       }
       if (item(ui::tr("Properties\u2026"), editable)) {
-        result = PageMenuResult{PageMenuResult::CommentProperties{page, index}};
+        in.result = PageMenuResult{PageMenuResult::CommentProperties{page, index}};
       }
       if (item(ui::tr("Make Current Properties Default"), comment_tool_for(c).has_value())) {
         app_.make_comment_style_default(page, index);
       }
     } else {
-      if (view.context_target &&
-          item(ui::tr("Add a sticky note here"),
-               app_.enablement_allowed(engine::CommandEnablement::Commenting, tab.document_id))) {
+      if (view.context_target && item(ui::tr("Add a sticky note here"), in.comment_changes_allowed)) {
         CommentComposer composer;
         composer.kind = ComposerKind::StickyNote;
         const auto& [page, at] = *view.context_target;
         composer.page = page;
-        if (page < session.inspection.pages.size()) {
-          const auto [x, y] =
-              engine::display_to_user(at[0], at[1], render::page_geometry(session.inspection.pages[page]));
+        if (page < in.inspection.pages.size()) {
+          const auto [x, y] = engine::display_to_user(at[0], at[1], render::page_geometry(in.inspection.pages[page]));
           composer.point = {x, y};
-          comment_tools_.open_composer(tab, std::move(composer));
+          comment_tools_.open_composer(in.tab, std::move(composer));
         }
       }
-      if (item(ui::tr("Comments panel"), true)) result = PageMenuResult{PageMenuResult::OpenCommentsPanel{}};
+      if (item(ui::tr("Comments panel"), true)) in.result = PageMenuResult{PageMenuResult::OpenCommentsPanel{}};
     }
   }
   ImGui::EndPopup();

@@ -231,6 +231,7 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
   std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
   view.page_rects.clear();
   view.visible_page_rects.clear();
+  view.visible_page_frames.clear();
   std::uint64_t candidate = tab.current_page;
   float best_visible = -1;
   float current_height = INFINITY;
@@ -248,6 +249,8 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
     if (visible) {
       shown.push_back(page);
       view.visible_page_rects.push_back({page, r, false});
+      view.visible_page_frames.push_back(
+          {page, r, {std::max(extents[page].width, 1.0F), std::max(extents[page].height, 1.0F)}, view.view_rotation});
     }
     const float visible_height = std::min(r.y1, viewport.y1) - std::max(r.y0, viewport.y0);
     if (page == tab.current_page) {

@@ -127,6 +127,15 @@ struct PageViewState {
     bool complete = false;
   };
   std::vector<VisiblePage> visible_page_rects;
+  // The same pages as the canvas places its own widgets on them (a comment being typed, a Fill &
+  // Sign text): where each was, its display size (at least a point a side) and the view's turn.
+  struct VisiblePageFrame {
+    std::uint64_t page = 0;
+    ViewRect rect;
+    PageExtent display;
+    std::uint16_t rotation = 0;
+  };
+  std::vector<VisiblePageFrame> visible_page_frames;
   float scroll_y = 0;
   float scroll_max_y = 0;
   // In single-page layout only: the last frame stood at the shown page's top (within 15 points)

@@ -16,6 +16,7 @@
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/line_breaks.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 #include "review/a11y_panel.hpp"
@@ -190,10 +191,18 @@ void empty_state_contents(ui::kit::Ui& ui, const ui::Palette& palette, std::stri
   ImGui::Dummy(ImVec2(0, 8));
   const ui::kit::StyleColorGuard text(ImGuiCol_Text, colour(palette.text_secondary));
   const std::string_view shown = ui::tr(message);
-  const float width = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
+  const auto measure = [](std::string_view piece) {
+    return piece.empty() ? 0.0F : ImGui::CalcTextSize(piece.data(), piece.data() + piece.size()).x;
+  };
+  // A message too long for the panel wraps; each of its lines is centred on its own, so a short
+  // last line sits in the middle under the others rather than at the left.
+  const float left = ImGui::GetCursorPosX();
   const float avail = ImGui::GetContentRegionAvail().x;
-  if (width < avail) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2);
-  ui::kit::label(ui, shown);
+  for (const std::string_view line : ui::wrap_lines(shown, avail, measure)) {
+    const float width = measure(line);
+    ImGui::SetCursorPosX(left + (width < avail ? (avail - width) / 2 : 0));
+    ui::kit::label(ui, line);
+  }
 }
 
 }  // namespace

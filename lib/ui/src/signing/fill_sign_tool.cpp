@@ -247,16 +247,15 @@ void FillSignArea::draw_text_entry() {
   }
   // Another tab in front keeps the text open and undrawn.
   if (tab == nullptr || tab->document_id != entry.document_id || entry.page >= session->inspection.pages.size()) return;
-  const auto laid =
-      std::ranges::find_if(tab->view.page_rects, [&](const LaidOutPage& p) { return p.page == entry.page; });
-  if (laid == tab->view.page_rects.end()) return;
-  const render::PageInfo& info = session->inspection.pages[entry.page];
-  const PagePlacement placement{laid->rect, {info.width, info.height}, tab->view.view_rotation};
+  const auto& frames = tab->view.visible_page_frames;
+  const auto shown = std::ranges::find_if(frames, [&](const auto& f) { return f.page == entry.page; });
+  if (shown == frames.end()) return;
+  const PagePlacement placement{shown->rect, shown->display, shown->rotation};
   const ImVec2 corner =
       pdf_point_to_view({entry.page, placement, session->inspection.pages}, entry.point.x, entry.point.y);
   // Screen points per page point, as the placed text will show; the tab's zoom alone would draw
   // the letters three quarters of their size.
-  const float zoom = laid->rect.width() / std::max(info.width, 1.0F);
+  const float zoom = shown->rect.width() / shown->display.width;
   const FillTextFieldSize size = fill_text_field_size(entry.text.size(), zoom);
 
   // Pressing a button of the row takes the focus from the field first; the button decides then.

@@ -150,18 +150,18 @@ TEST(CommandPalette, QueriesFindTheirFirstResults) {
     }
   }
   const auto item = build_palette_results("radius", home_lookup(), tools).front();
-  EXPECT_EQ(item.score, 1u);
-  EXPECT_EQ(item.kind, "Measure objects");
+  EXPECT_EQ(item.rank, 1u);
+  EXPECT_EQ(item.label, "Measure objects");
   EXPECT_EQ(item.tool_id, "measure");
   EXPECT_FALSE(item.enabled);
   const auto tool = build_palette_results("scan & ocr", home_lookup(), tools).front();
-  EXPECT_EQ(tool.kind, "Tool");
+  EXPECT_EQ(tool.label, "Tool");
   EXPECT_FALSE(tool.command_id.has_value());
   // The window's own catalogue: an item without a command row is found as the tool's item.
   const auto geo = build_palette_results("geospatial", home_lookup(), engine::tool_infos()).front();
   EXPECT_EQ(geo.command_id, "measure.geo");
   EXPECT_EQ(geo.tool_id, "measure");
-  EXPECT_EQ(geo.kind, "Measure objects");
+  EXPECT_EQ(geo.label, "Measure objects");
   EXPECT_FALSE(geo.enabled);
   // The catalogue item whose command is a table row is found only as that row.
   const auto measure = ids(build_palette_results("measure distance", home_lookup(), tools));
@@ -177,24 +177,24 @@ TEST(CommandPalette, AnEmptyQueryShowsTheFirstTwelveEnabledCommandsInTableOrder)
   }
   EXPECT_EQ(ids(results), expected);
   for (const PaletteResult& r : results) {
-    EXPECT_EQ(r.score, 0u);
+    EXPECT_EQ(r.rank, 0u);
   }
 }
 
 TEST(CommandPalette, EqualScoresKeepEnabledRowsFirstAndKindsNameShortcutOrGroup) {
   const auto results = build_palette_results("e", home_lookup(), {});
   for (std::size_t i = 1; i < results.size(); ++i) {
-    ASSERT_LE(results[i - 1].score, results[i].score);
-    if (results[i - 1].score == results[i].score) {
+    ASSERT_LE(results[i - 1].rank, results[i].rank);
+    if (results[i - 1].rank == results[i].rank) {
       EXPECT_FALSE(!results[i - 1].enabled && results[i].enabled);
     }
   }
   const auto open = build_palette_results("open…", home_lookup(), {}).front();
-  EXPECT_EQ(open.kind, "Ctrl+O");
+  EXPECT_EQ(open.label, "Ctrl+O");
   const auto pin = build_palette_results("pin folder", home_lookup(), {}).front();
-  EXPECT_EQ(pin.kind, "File");
+  EXPECT_EQ(pin.label, "File");
   const auto theme = build_palette_results("switch light", home_lookup(), {}).front();
-  EXPECT_EQ(theme.kind, "Command");
+  EXPECT_EQ(theme.label, "Command");
 }
 
 TEST(CommandPalette, ACommandsTitleIsItsTranslationWhileTheMenuTakesTheCatalogsTitleForItsId) {
@@ -269,7 +269,7 @@ TEST(CommandPalette, EveryCommandIsFoundByItsIdentifier) {
     const auto results = build_palette_results(command.id, home_lookup(), {});
     const auto it = std::ranges::find(results, std::optional<std::string>(command.id), &PaletteResult::command_id);
     ASSERT_NE(it, results.end());
-    EXPECT_EQ(it->score, 50u);
+    EXPECT_EQ(it->rank, 50u);
     for (auto before = results.begin(); before != it; ++before) {
       EXPECT_TRUE(before->command_id->starts_with(command.id)) << *before->command_id;
     }

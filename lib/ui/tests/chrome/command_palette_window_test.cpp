@@ -243,6 +243,43 @@ TEST_F(CommandPaletteWindow, TheSearchFieldKeepsItsWidthWhileTheQueryIsTyped) {
   EXPECT_NEAR(first_area[2].get<double>() - first_area[0].get<double>(), 584, 2);
 }
 
+// The search row's field stands in the palette's own frame and draws no edge of its own: along
+// its top and bottom edges the pixels are the palette's fill, with the field focused and typed in.
+TEST_F(CommandPaletteWindow, TheSearchFieldDrawsNoEdgeOfItsOwn) {
+  start_quiet();
+  if (IsSkipped()) return;
+  auto input = RealInput::open(server_->display());
+  ASSERT_TRUE(input.has_value()) << input.error();
+  const auto launcher = widget_rect("Find tools and commands");
+  ASSERT_TRUE(launcher.has_value()) << "no palette launcher";
+  ASSERT_TRUE(input
+                  ->click(((*launcher)[0].get<double>() + (*launcher)[2].get<double>()) / 2,
+                          ((*launcher)[1].get<double>() + (*launcher)[3].get<double>()) / 2)
+                  .has_value());
+  state_when([](const json& s) { return s["palette_open"].get<bool>(); }, "the palette did not open");
+  ASSERT_TRUE(input->type("page").has_value());
+  state_when([](const json& s) { return s["chrome"]["palette_query"] == "page"; }, "the query was not typed");
+  const auto field = widget_rect("Find tools and commands", "palette");
+  ASSERT_TRUE(field.has_value()) << "no search field in the palette";
+  const ui::testing::Picture shot = take_screenshot("search-row.png");
+  const ui::Rgba fill = ui::light_palette().window;
+  const int x0 = static_cast<int>(std::lround((*field)[0].get<double>()));
+  const int y0 = static_cast<int>(std::lround((*field)[1].get<double>()));
+  const int x1 = static_cast<int>(std::lround((*field)[2].get<double>()));
+  const int y1 = static_cast<int>(std::lround((*field)[3].get<double>()));
+  int edge_pixels = 0;
+  // Clear of the rounded corners; the bottom row is the last one inside the field.
+  for (int x = x0 + 12; x < x1 - 12; ++x) {
+    for (const int y : {y0, y1 - 1}) {
+      const auto p = shot.at(x, y);
+      const bool like_fill =
+          std::abs(p[0] - fill.r) <= 12 && std::abs(p[1] - fill.g) <= 12 && std::abs(p[2] - fill.b) <= 12;
+      edge_pixels += like_fill ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(edge_pixels, 0) << "the field's edge shows at " << x0 << "," << y0 << " to " << x1 << "," << y1;
+}
+
 // In full screen the palette still opens over the page, and a row chosen there runs its command.
 TEST_F(CommandPaletteWindow, InFullScreenThePaletteShowsOverThePageAndRunsTheChosenRow) {
   start_quiet();

@@ -228,5 +228,33 @@ TEST_F(ThemePreferenceWindow, APlainButtonShowsOnlyItsLabelUntilPointedAt) {
   EXPECT_NEAR(hovered[2], border.b, 2);
 }
 
+// The theme button stands at the window's right edge: its menu opens right under it, its right
+// edge on the button's, and stays inside the window.
+TEST_F(ThemePreferenceWindow, TheThemeMenuHangsUnderItsButton) {
+  start_window({{"GTK_THEME", ""}});
+  if (IsSkipped()) return;
+  const auto button = widget_rect(theme_label());
+  const auto bar = widget_rect("title_bar");
+  ASSERT_TRUE(button && bar);
+  press(theme_label());
+  std::optional<json> menu;
+  for (int attempt = 0; attempt < 200 && !menu; ++attempt) {
+    menu = widget_rect("theme_menu");
+    if (!menu) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(menu) << "the theme menu never opened";
+  const auto edge = [](const json& r, int i) { return r[i].get<double>(); };
+  EXPECT_NEAR(edge(*menu, 2), edge(*button, 2), 1);
+  EXPECT_GE(edge(*menu, 1), edge(*button, 3) - 1);
+  EXPECT_LE(edge(*menu, 1), edge(*button, 3) + 8);
+  EXPECT_LE(edge(*menu, 2), edge(*bar, 2));
+  EXPECT_GE(edge(*menu, 0), 0);
+  // The choices stand inside the menu.
+  const auto choice = widget_rect("Dark gray", "theme_menu");
+  ASSERT_TRUE(choice);
+  EXPECT_GE(edge(*choice, 0), edge(*menu, 0));
+  EXPECT_LE(edge(*choice, 2), edge(*menu, 2));
+}
+
 }  // namespace
 }  // namespace quirelet::gui

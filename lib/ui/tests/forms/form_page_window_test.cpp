@@ -261,6 +261,10 @@ class FormLayoutWindow : public PageViewWindow {
   // Saves in the window and gives the saved file's field values by field name.
   std::map<std::string, json> saved_values() {
     ok({"command", "id=file.save"});
+    return file_values();
+  }
+  // The field values of the file on disk by field name, as the engine reads them.
+  std::map<std::string, json> file_values() {
     const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
                                              {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
     std::map<std::string, json> values;
@@ -1065,6 +1069,37 @@ TEST_F(FormLayoutWindow, TabAndShiftTabStepThroughTheFieldsAndKeepWhatWasTyped) 
   std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values["First"], "Ann");
   EXPECT_EQ(values["Second"], "Bo");
+}
+
+// Ctrl+S pressed while a value is typed into a field on the page waits one frame for the value
+// to be committed: the file written holds what was typed, typed and pressed by real keys.
+TEST_F(FormLayoutWindow, CtrlSTypedIntoAFieldSavesTheValueTypedBeforeIt) {
+  start(two_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto [fx, fy] = screen(120, 211);
+  ASSERT_TRUE(person->click(fx, fy).has_value());
+  const auto editing_text = [&]() -> json {
+    const json editing = view()["form"]["editing"];
+    return editing.is_object() && editing["field"] == "First" ? editing["text"] : json(nullptr);
+  };
+  for (int i = 0; i < 100 && editing_text().is_null(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(person->type("Ann").has_value());
+  for (int i = 0; i < 100 && editing_text() != "Ann"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(editing_text(), "Ann");
+  ASSERT_TRUE(person->tap_holding("s", "Control_L").has_value());
+  json state;
+  for (int i = 0; i < 100; ++i) {
+    state = ok({"state"});
+    if (state["notice"] == "Saved " + file().filename().string()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(state["notice"], "Saved " + file().filename().string()) << state.dump();
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+  EXPECT_EQ(file_values()["First"], "Ann");
 }
 
 // A click into a text field, of one line or of several, opens its editor with the whole value

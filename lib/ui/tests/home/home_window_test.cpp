@@ -256,19 +256,17 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(s["notice"], "Pinned Scans to Home");
   EXPECT_EQ(s["folder_scans"][1]["total"], 9);
   // The texts of the section's header and of a folder's header are centred on their buttons.
-  {
-    const auto middle = [&](const std::string& label) {
-      const json found = ok({"inspect", "query=" + label});
-      for (const json& w : found["widgets"]) {
-        if (w.value("label", "") == label) return (w["rect"][1].get<double>() + w["rect"][3].get<double>()) / 2;
-      }
-      ADD_FAILURE() << "no " << label;
-      return 0.0;
-    };
-    EXPECT_NEAR(middle("Folders"), middle("Pin a folder…"), 0.5);
-    EXPECT_NEAR(middle("Scans"), middle("Unpin Scans"), 0.5);
-    EXPECT_NEAR(middle("~"), middle("Unpin Scans"), 0.5);
-  }
+  const auto middle = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label) return (w["rect"][1].get<double>() + w["rect"][3].get<double>()) / 2;
+    }
+    ADD_FAILURE() << "no " << label;
+    return 0.0;
+  };
+  EXPECT_NEAR(middle("Folders"), middle("Pin a folder…"), 0.5);
+  EXPECT_NEAR(middle("Scans"), middle("Unpin Scans"), 0.5);
+  EXPECT_NEAR(middle("~"), middle("Unpin Scans"), 0.5);
   shown = labels();
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(shown.contains("scan-" + std::to_string(i) + ".pdf")) << i;
   EXPECT_FALSE(shown.contains("scan-8.pdf"));
@@ -306,6 +304,7 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(s["home"], true);
   shown = labels();
   EXPECT_TRUE(shown.contains("Clear Recent Files"));
+  EXPECT_NEAR(middle("Recent"), middle("Clear Recent Files"), 0.5);
   const json recent_rows = ok({"inspect", "query=scan-3.pdf"})["widgets"];
   EXPECT_EQ(recent_rows.size(), 2u) << recent_rows.dump();  // the folder row and the recent row
   command("file.open_recent");

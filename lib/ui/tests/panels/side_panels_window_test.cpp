@@ -223,6 +223,67 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
   ok({"screenshot", "--out", (scratch_.path() / "comments.png").string()});
 }
 
+// An empty panel's message too long for the panel wraps, and every line is centred on the same
+// axis, the short last one too. French says it at greater length than the panel at its least
+// width holds on one line.
+TEST_F(SidePanelsWindow, AWrappedEmptyPanelMessageCentresEachLine) {
+  start(1);
+  ok({"set", "key=language", "value=fr"});
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto [fields_x, fields_y] = centre("Champs de formulaire");
+  ASSERT_TRUE(person->click(fields_x, fields_y).has_value());
+  panels_when([](const json& p) { return p["side_panel"] == "Fields"; });
+  // The panel's grip dragged far towards the rail leaves the panel at its least width.
+  const auto [grip_x, grip_y] = centre("right_panel width");
+  const auto panel_left = [&] {
+    for (const json& w : widgets("right_panel")) {
+      if (w.value("label", "") == "right_panel") return w["rect"][0].get<double>();
+    }
+    return 0.0;
+  };
+  const double before = panel_left();
+  ASSERT_TRUE(person->press(grip_x, grip_y).has_value());
+  // The window sees the press in a frame of its own before the pointer moves, as a hand gives it.
+  (void)ok({"state"});
+  ASSERT_TRUE(person->hover(grip_x + 20, grip_y).has_value());
+  for (int i = 0; i < 100 && panel_left() < before + 10; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(person->hover(grip_x + 500, grip_y).has_value());
+  for (int i = 0; i < 100 && panel_left() < before + 60; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(person->let_go().has_value());
+  const std::string message = "Ce document ne contient aucun champ de formulaire.";
+  std::vector<json> lines;
+  json panel;
+  for (int i = 0; i < 100 && lines.size() < 2; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    lines.clear();
+    const json all = ok({"inspect"})["widgets"];
+    for (const json& w : all) {
+      const std::string label = w.value("label", "");
+      if (label == "right_panel") panel = w["rect"];
+      // Pieces of the message inside the panel; the whole message is one of them while it fits.
+      if (panel.is_array() && w.contains("rect") && w["rect"][0].get<double>() >= panel[0].get<double>() &&
+          label.size() > 3 && message.find(label) != std::string::npos) {
+        lines.push_back(w["rect"]);
+      }
+    }
+  }
+  ASSERT_TRUE(panel.is_array());
+  EXPECT_NEAR(panel[2].get<double>() - panel[0].get<double>(), 260, 1) << panel.dump();
+  ASSERT_GE(lines.size(), 2u) << "the message did not wrap into lines of its own: " << json(lines).dump();
+  const auto middle = [](const json& r) { return (r[0].get<double>() + r[2].get<double>()) / 2; };
+  for (const json& line : lines) {
+    EXPECT_NEAR(middle(line), middle(lines[0]), 1.0) << line.dump() << lines[0].dump();
+    EXPECT_NEAR(middle(line), (panel[0].get<double>() + panel[2].get<double>()) / 2, 14) << line.dump();
+    EXPECT_GT(line[1].get<double>(), lines[0][1].get<double>() - 0.5) << "lines out of order";
+  }
+  // The last line is the shorter one, so lines left-aligned as a block would fail above.
+  EXPECT_LT(lines.back()[2].get<double>() - lines.back()[0].get<double>(),
+            lines[0][2].get<double>() - lines[0][0].get<double>() - 2);
+}
+
 // Each panel keeps its own inner margins, the far ones included where they differ from the near
 // ones: the first widget of a row starts at the near margin, the last one ends at the far one.
 TEST_F(SidePanelsWindow, ThePanelsAroundThePagesKeepTheirInnerMargins) {

@@ -36,6 +36,9 @@ struct TextFieldOptions {
   bool select_all = false;
   bool enabled = true;
   float width = 0;  // points; 0 for the toolkit's default
+  // A field that stands inside a frame of its own (the command palette's search row) draws no
+  // edge of its own.
+  bool edge = true;
 };
 // `name` is the field's accessible name; it is not drawn.
 Response text_field(Ui& ui, std::string_view name, std::string& text, const TextFieldOptions& options = {});
