@@ -408,6 +408,21 @@ TEST_F(A11yScreensWindow, IssueListSkipsFixesAndSavesTheToolsReport) {
   EXPECT_EQ(std::ranges::count(requests, '\n'), 2) << requests;
 }
 
+// The header's Report saves as every single file is saved: a path that cannot be written is
+// reported as any failed save is, and nothing is left behind.
+TEST_F(A11yScreensWindow, ReportThatCannotBeWrittenIsAFailedSave) {
+  open(write("minutes.pdf", untagged_pdf()));
+  check_through_dialog();
+  const fs::path unwritable = path("no such folder") / "minutes Accessibility Report.html";
+  answer(unwritable);
+  click("Report");
+  const json state = state_when(
+      [](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't "); },
+      "no notice about the report");
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Couldn't save: ")) << state["notice"];
+  EXPECT_FALSE(fs::exists(unwritable));
+}
+
 TEST_F(A11yScreensWindow, CorpusFileChecksAsTheToolDoes) {
   QUIRELET_REQUIRE_CORPUS();
   const fs::path source = *testing::corpus_dir() / "annots" / "verapdf_A-4_6-3-2-t01-fail-u.pdf";
