@@ -437,7 +437,7 @@ void PageFilesArea::draw_revert_dialog(DialogOutcome& outcome, const ui::Palette
                                       "since then can't be undone afterwards."),
                                    {{"name", name}}));
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("Revert"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), "Revert", true, width, palette);
   if (answer.confirmed) outcome.revert = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
