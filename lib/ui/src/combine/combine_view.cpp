@@ -534,22 +534,17 @@ bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const
   return over;
 }
 
-void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context) {
+// The header row: a cell per column in the columns' order, the label of a dragged column and the
+// column edges; a click sorts through the table's request, a move or reset through the screen's.
+void combine_header_row(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context, ImVec2 origin,
+                        const std::array<float, 5>& widths, const std::array<float, 5>& starts) {
   const ui::Palette& palette = context.palette;
-  CombineList& list = screen.list;
-  std::optional<std::size_t>& dragged = screen.dragged_row;
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const std::array<float, 5> widths = combine_column_widths(screen, ImGui::GetContentRegionAvail().x);
-  const CombineColumnPlaces places = combine_column_places(screen.columns, widths, ImGui::GetStyle().ItemSpacing.x);
-  const std::array<float, 5>& starts = places.starts;
-  // Rows run the table's whole width, which the frame scrolls when it is wider.
-  const float width = std::max(places.end, ImGui::GetContentRegionAvail().x);
   std::optional<CombineHeaderAction> header;
   for (const CombineColumn column : screen.columns) {
     const auto index = static_cast<std::size_t>(column);
     const float x = origin.x + starts[index];
-    combine_header_cell(ui, {x, origin.y, x + widths[index], origin.y + kHeaderHeight}, palette, column, list.sort(),
-                        header);
+    combine_header_cell(ui, {x, origin.y, x + widths[index], origin.y + kHeaderHeight}, palette, column,
+                        screen.list.sort(), header);
   }
   combine_dragged_column_label(ui, palette);
   if (header) {
@@ -560,6 +555,18 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
     }
   }
   combine_column_edges(screen, widths, origin.x, origin.y, kHeaderHeight);
+}
+
+void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context) {
+  CombineList& list = screen.list;
+  std::optional<std::size_t>& dragged = screen.dragged_row;
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const std::array<float, 5> widths = combine_column_widths(screen, ImGui::GetContentRegionAvail().x);
+  const CombineColumnPlaces places = combine_column_places(screen.columns, widths, ImGui::GetStyle().ItemSpacing.x);
+  const std::array<float, 5>& starts = places.starts;
+  // Rows run the table's whole width, which the frame scrolls when it is wider.
+  const float width = std::max(places.end, ImGui::GetContentRegionAvail().x);
+  combine_header_row(ui, screen, context, origin, widths, starts);
   const float top = origin.y + kHeaderHeight + 4;
   // Rows with the same name and the same size are most likely one file added twice.
   std::vector<bool> duplicate(list.entries().size(), false);
