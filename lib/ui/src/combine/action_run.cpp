@@ -47,10 +47,10 @@ std::optional<std::vector<ActionFile>> CombineArea::read_action_files(const std:
 // Reads the picked files for the run; the first unreadable file drops the run before it starts.
 void CombineArea::run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
-  if (auto files = read_action_files(paths)) run_action_on_files(action, std::move(*files));
+  if (auto files = read_action_files(paths)) start_action_run(action, std::move(*files));
 }
 
-void CombineArea::run_action_on_files(const ActionDefinition& action, std::vector<ActionFile> files) {
+void CombineArea::start_action_run(const ActionDefinition& action, std::vector<ActionFile> files) {
   if (wizard_.job) {
     app_.set_status(std::string(ui::tr("An action is already running")));
     return;

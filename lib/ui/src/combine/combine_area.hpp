@@ -74,7 +74,7 @@ class CombineArea {
   // Runs the wizard's chosen action over the files at `paths`, writing the results into
   // `folder`; the file and folder dialogs call it with their answers.
   void run_action_with_answers(const std::vector<std::string>& paths, const std::string& folder);
-  // The answer of the files dialog: every file read, then run_action_on_files.
+  // The answer of the files dialog: every file read, then start_action_run.
   void run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths);
   void add_state(nlohmann::json& report) const;
   // The control options "combine-add" (a path) and "action-run" (the answers of the file and the
@@ -113,7 +113,7 @@ class CombineArea {
   // the status line) when one cannot be read.
   std::optional<std::vector<ActionFile>> read_action_files(const std::vector<std::string>& paths);
   // Asks for the results folder, then runs the action over the files read.
-  void run_action_on_files(const ActionDefinition& action, std::vector<ActionFile> files);
+  void start_action_run(const ActionDefinition& action, std::vector<ActionFile> files);
   // The folder dialog's answer: the run starts on the first folder chosen; a cancelled dialog
   // drops it without a word.
   void action_folder_chosen(const ActionDefinition& action, std::vector<ActionFile> files,
