@@ -179,7 +179,6 @@ void DocumentTab::take_pages(std::span<const render::PageInfo> pages) {
 }
 
 void DocumentTab::reveal_find_hit(std::uint64_t page) {
-  current_page = page;
   float fraction = 0;
   if (view.current_hit && *view.current_hit < view.search_hits.size()) {
     const SearchHit& hit = view.search_hits[*view.current_hit];
@@ -189,7 +188,12 @@ void DocumentTab::reveal_find_hit(std::uint64_t page) {
       fraction = search_hit_fraction(text->second->chars[hit.start].y0, page_heights[page]);
     }
   }
-  view.scroll_request = ScrollRequest{page, fraction};
+  reveal_find_hit(page, fraction);
+}
+
+void DocumentTab::reveal_find_hit(std::uint64_t page, float fraction) {
+  current_page = page;
+  view.scroll_request = ScrollRequest{page, std::isfinite(fraction) ? std::clamp(fraction, 0.0F, 1.0F) : 0.0F};
 }
 
 void DocumentTab::start_search(SearchState search) {

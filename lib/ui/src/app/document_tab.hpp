@@ -89,6 +89,9 @@ struct DocumentTab {
   // Makes `page` current without a history entry and scrolls it so the current find hit, when
   // it lies on that page, stands 60 points below the view's top (the page's top otherwise).
   void reveal_find_hit(std::uint64_t page);
+  // The same with the place in the page given, a fraction of its height from its top (clamped
+  // to 0-1): stepping through hits is not going somewhere, so "Previous view" keeps its pages.
+  void reveal_find_hit(std::uint64_t page, float fraction);
   // One step back (or forward) through the pages shown; false when there is nowhere to go.
   bool navigate_history(bool forward);
   // The document view's keys of this frame (document_shortcuts.cpp); `grid` is the organizer of

@@ -319,7 +319,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
     return run("sign.fill." + std::string(rest));
   }
   // Unlike the commands, the option leaves the side panels as they are.
-  const auto tool = comment_tool_from_command_id("comment." + word);
+  const auto tool = CommentTool::from_command_id("comment." + word);
   if (!tool) return fail(unknown);
   if (page_view_.active_tool() != ActiveTool{ToolFamily::Comment, static_cast<std::uint8_t>(*tool)})
     comment_tools_.select_comment_tool(*tool);

@@ -132,7 +132,7 @@ void ToolRail::draw(const DocumentTab& tab) {
     const std::string popup = "rail_group_menu_" + std::to_string(g);
     const ui::kit::Response r = rail_button(id, comment_tool_icon(shown), ui::tr(comment_tool_label(shown)), selected);
     paint_corner_mark(list, r, selected, palette);
-    if (r.clicked && !selected) (void)app_.run_command(comment_tool_command_id(shown));
+    if (r.clicked && !selected) (void)app_.run_command(CommentTool::command_id(shown));
     if (r.secondary_clicked || (r.clicked && selected)) ui::kit::toggle_popup(popup.c_str());
     const ui::kit::PopupScope menu(ui, popup.c_str(), 0,
                                    ImVec2(static_cast<float>(r.rect.x1) + 6, static_cast<float>(r.rect.y0)));
@@ -166,10 +166,10 @@ void ToolRail::draw(const DocumentTab& tab) {
 void ToolRail::comment_tool_menu(std::size_t group, const ui::Palette& palette) {
   for (const CommentToolKind tool : comment_group_members(group)) {
     const bool active = app_.active_tool() == ActiveTool{ToolFamily::Comment, static_cast<std::uint8_t>(tool)};
-    const std::string id = "rail_tool_" + std::string(comment_tool_command_id(tool));
+    const std::string id = "rail_tool_" + std::string(CommentTool::command_id(tool));
     if (rail_menu_row(app_.ui(), palette, id, ui::tr(comment_tool_label(tool)), comment_tool_icon(tool), active,
                       true)) {
-      (void)app_.run_command(comment_tool_command_id(tool));
+      (void)app_.run_command(CommentTool::command_id(tool));
       ui::kit::close_menus();
     }
   }

@@ -21,6 +21,13 @@
 
 namespace quirelet::gui {
 
+// One document tab whose document is open, for the menu that adds open documents: the tab's
+// place among all tabs (others are not renumbered when one is left out) and its title.
+struct OpenDocumentEntry {
+  std::size_t tab;
+  std::string title;
+};
+
 class CombineArea {
  public:
   explicit CombineArea(AreaContext& app) : app_(app) {}
@@ -86,6 +93,8 @@ class CombineArea {
   // Moves a column or puts the columns back, as a header cell asked.
   void apply_header_action(const CombineHeaderAction& action);
   void draw_open_documents_menu();
+  // The menu's contents: every open document at once when there are two or more, then each.
+  void OpenDocumentsMenu(const std::vector<OpenDocumentEntry>& entries);
   // Opens the unlock popup with its top-left corner at (`x`, `y`): for `row` alone when it is
   // not selected, else for the selected rows that need a password.
   void open_unlock_popup(std::optional<std::size_t> row, float x, float y);

@@ -34,6 +34,11 @@ std::optional<CombineColumn> dragged_column() {
   return *static_cast<const CombineColumn*>(payload->Data);
 }
 
+// A header cell's context menu: its one entry puts the columns back as they first were.
+void reset_columns_menu(ui::kit::Ui& ui, std::optional<CombineHeaderAction>& action) {
+  if (ui::kit::menu_entry(ui, ui::tr("Reset columns"))) action = header_action::ResetColumns{};
+}
+
 }  // namespace
 
 CombineColumnOrder moved_columns(const CombineColumnOrder& order, const header_action::Move& move) {
@@ -144,7 +149,7 @@ void combine_header_cell(ui::kit::Ui& ui, const ui::kit::Bounds& cell, const ui:
   if (r.secondary_clicked) ui::kit::open_popup_menu(menu_id);
   {
     const ui::kit::PopupMenuScope menu(ui, menu_id, shown_title);
-    if (menu.open() && ui::kit::menu_entry(ui, ui::tr("Reset columns"))) action = header_action::ResetColumns{};
+    if (menu.open()) reset_columns_menu(ui, action);
   }
   // Letting a header go over itself ends its drag and sorts nothing.
   if (r.clicked && !dropped_on_itself) action = header_action::Sort{column};

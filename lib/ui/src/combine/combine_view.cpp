@@ -123,6 +123,8 @@ void toolbar_divider() {
   ImGui::SameLine(0, 6);
 }
 
+void CombineAddMenu(ui::kit::Ui& ui, const ui::Palette& palette, CombineArea& area);
+
 // The split pill: "Add files…" itself, and beside it the menu of the other ways to add files.
 void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, CombineArea& area) {
   const std::string add(ui::tr("Add files\u2026"));
@@ -171,7 +173,11 @@ void draw_add_pill(ui::kit::Ui& ui, const ui::Palette& palette, CombineArea& are
   if (right.clicked) ui::kit::open_popup_menu("combine_add_menu");
   ImGui::SetNextWindowPos(ImVec2(split, max.y + 4), ImGuiCond_Appearing);
   const ui::kit::PopupMenuScope menu(ui, "combine_add_menu", more);
-  if (!menu.open()) return;
+  if (menu.open()) CombineAddMenu(ui, palette, area);
+}
+
+// The split pill's menu: every way of adding files from disk.
+void CombineAddMenu(ui::kit::Ui& ui, const ui::Palette& palette, CombineArea& area) {
   ImGui::Dummy(ImVec2(220, 0));
   struct AddItem {
     const char* icon;
@@ -528,22 +534,17 @@ bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const
   return over;
 }
 
-void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context) {
+// The header row: a cell per column in the columns' order, the label of a dragged column and the
+// column edges; a click sorts through the table's request, a move or reset through the screen's.
+void combine_header_row(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context, ImVec2 origin,
+                        const std::array<float, 5>& widths, const std::array<float, 5>& starts) {
   const ui::Palette& palette = context.palette;
-  CombineList& list = screen.list;
-  std::optional<std::size_t>& dragged = screen.dragged_row;
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const std::array<float, 5> widths = combine_column_widths(screen, ImGui::GetContentRegionAvail().x);
-  const CombineColumnPlaces places = combine_column_places(screen.columns, widths, ImGui::GetStyle().ItemSpacing.x);
-  const std::array<float, 5>& starts = places.starts;
-  // Rows run the table's whole width, which the frame scrolls when it is wider.
-  const float width = std::max(places.end, ImGui::GetContentRegionAvail().x);
   std::optional<CombineHeaderAction> header;
   for (const CombineColumn column : screen.columns) {
     const auto index = static_cast<std::size_t>(column);
     const float x = origin.x + starts[index];
-    combine_header_cell(ui, {x, origin.y, x + widths[index], origin.y + kHeaderHeight}, palette, column, list.sort(),
-                        header);
+    combine_header_cell(ui, {x, origin.y, x + widths[index], origin.y + kHeaderHeight}, palette, column,
+                        screen.list.sort(), header);
   }
   combine_dragged_column_label(ui, palette);
   if (header) {
@@ -554,6 +555,18 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
     }
   }
   combine_column_edges(screen, widths, origin.x, origin.y, kHeaderHeight);
+}
+
+void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context) {
+  CombineList& list = screen.list;
+  std::optional<std::size_t>& dragged = screen.dragged_row;
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const std::array<float, 5> widths = combine_column_widths(screen, ImGui::GetContentRegionAvail().x);
+  const CombineColumnPlaces places = combine_column_places(screen.columns, widths, ImGui::GetStyle().ItemSpacing.x);
+  const std::array<float, 5>& starts = places.starts;
+  // Rows run the table's whole width, which the frame scrolls when it is wider.
+  const float width = std::max(places.end, ImGui::GetContentRegionAvail().x);
+  combine_header_row(ui, screen, context, origin, widths, starts);
   const float top = origin.y + kHeaderHeight + 4;
   // Rows with the same name and the same size are most likely one file added twice.
   std::vector<bool> duplicate(list.entries().size(), false);
@@ -624,21 +637,26 @@ void combine_table_area(ui::kit::Ui& ui, CombineArea& area, CombineScreen& scree
                                       static_cast<float>(palette.corner), 0, files_hovering ? 2.0F : 1.0F);
 }
 
-// The heading row: the title, and at the row's right end the Combine control, disabled with the
-// blocker as its hover text while there is one.
+// The Combine control at the current place, disabled with the blocker as its hover text while
+// there is one; a click only asks, the screen combines once the frame is drawn.
+void combine_button(ui::kit::Ui& ui, const ui::Palette& palette, const std::optional<std::string>& blocker,
+                    bool& combine_requested) {
+  const auto combine =
+      ui::kit::pill_button(ui, "files", ui::tr("Combine"), true, palette, enabled_if(!blocker, "combine_run"));
+  if (blocker) ui::kit::hover_text(ui, combine, *blocker);
+  if (combine.clicked) combine_requested = true;
+}
+
+// The heading row: the title, and at the row's right end the Combine control.
 void combine_heading_row(ui::kit::Ui& ui, const ui::Palette& palette, const std::optional<std::string>& blocker,
                          bool& combine_requested) {
   {
     const FontScope heading(ui, ui::kSemiboldFamily, 20);
     ui::kit::label(ui, ui::tr("Combine files"));
   }
-  const std::string combine_text(ui::tr("Combine"));
-  const float pill_width = ui::kit::pill_button_width(ui, combine_text);
+  const float pill_width = ui::kit::pill_button_width(ui, ui::tr("Combine"));
   ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - pill_width, 0.0F));
-  const auto combine =
-      ui::kit::pill_button(ui, "files", combine_text, true, palette, enabled_if(!blocker, "combine_run"));
-  if (blocker) ui::kit::hover_text(ui, combine, *blocker);
-  if (combine.clicked) combine_requested = true;
+  combine_button(ui, palette, blocker, combine_requested);
 }
 
 // The keys the screen answers while no field holds the keyboard, the first that applies. Ctrl
@@ -659,7 +677,15 @@ std::optional<CombineTableAction> combine_key_request(bool any_selected) {
   return std::nullopt;
 }
 
-// The files, pages and size of the list, then in red how many rows need attention, if any.
+// In red, how many rows keep the list from being combined.
+void attention_note(ui::kit::Ui& ui, std::size_t attention) {
+  const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
+  ui::kit::label(ui, attention == 1 ? std::string(ui::tr("1 file needs attention"))
+                                    : ui::fill_placeholders(ui::tr("{n} files need attention"),
+                                                            {{"n", std::to_string(attention)}}));
+}
+
+// The files, pages and size of the list, then the attention note when any row needs it.
 void combine_summary(ui::kit::Ui& ui, const CombineList& list, ui::Rgba text_colour) {
   {
     const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(text_colour));
@@ -667,12 +693,7 @@ void combine_summary(ui::kit::Ui& ui, const CombineList& list, ui::Rgba text_col
   }
   std::size_t attention = 0;
   for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
-  if (attention > 0) {
-    const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
-    ui::kit::label(ui, attention == 1 ? std::string(ui::tr("1 file needs attention"))
-                                      : ui::fill_placeholders(ui::tr("{n} files need attention"),
-                                                              {{"n", std::to_string(attention)}}));
-  }
+  if (attention > 0) attention_note(ui, attention);
 }
 
 // The pill that opens the list of open documents; with none open it is disabled and says so.
@@ -867,11 +888,6 @@ void CombineArea::apply_header_action(const CombineHeaderAction& action) {
 }
 
 void CombineArea::draw_open_documents_menu() {
-  // One entry per tab whose document is open, keeping the tab's place among all tabs.
-  struct OpenDocumentEntry {
-    std::size_t tab;
-    std::string title;
-  };
   const std::vector<std::uint64_t> documents = app_.tab_documents();
   std::vector<OpenDocumentEntry> entries;
   for (std::size_t i = 0; i < documents.size(); ++i) {
@@ -880,17 +896,20 @@ void CombineArea::draw_open_documents_menu() {
       entries.push_back({i, display_order(session->display_title())});
     }
   }
-  std::vector<std::size_t> tabs;
-  for (const OpenDocumentEntry& entry : entries) tabs.push_back(entry.tab);
   const std::string add(ui::tr("Add open documents"));
-  const ui::kit::Response pill = combine_add_open_documents_button(app_.ui(), app_.palette(), !tabs.empty());
-  if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
+  const ui::kit::Response pill = combine_add_open_documents_button(app_.ui(), app_.palette(), !entries.empty());
+  if (pill.clicked && !entries.empty()) ui::kit::open_popup_menu("open_documents_menu");
   // The menu hangs from the pill, wherever the pointer was when it opened.
   ImGui::SetNextWindowPos(ImVec2(static_cast<float>(pill.rect.x0), static_cast<float>(pill.rect.y1) + 4),
                           ImGuiCond_Appearing);
   const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", add);
-  if (!menu.open()) return;
-  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) {
+  if (menu.open()) OpenDocumentsMenu(entries);
+}
+
+void CombineArea::OpenDocumentsMenu(const std::vector<OpenDocumentEntry>& entries) {
+  if (entries.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) {
+    std::vector<std::size_t> tabs;
+    for (const OpenDocumentEntry& entry : entries) tabs.push_back(entry.tab);
     add_open_documents_to_combine(tabs);
   }
   for (const OpenDocumentEntry& entry : entries) {

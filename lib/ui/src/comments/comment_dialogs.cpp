@@ -151,7 +151,7 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
   ImGui::Dummy(ImVec2(0, 12));
   (void)ui::kit::check_box(kit_ui, tr("Locked"), dialog.edited.locked);
   ImGui::Dummy(ImVec2(0, 8));
-  const ConfirmAnswer answer = dialog_button_row(kit_ui, tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(kit_ui, "OK", true, width, palette);
   if (answer.confirmed) outcome.comment_props = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

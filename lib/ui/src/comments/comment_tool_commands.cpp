@@ -53,7 +53,7 @@ bool CommentToolsArea::run_command(const engine::CommandSpec& command) {
     }
     return true;
   }
-  const auto tool = comment_tool_from_command_id(command.id);
+  const auto tool = CommentTool::from_command_id(command.id);
   if (!tool) return false;
   select_comment_tool(*tool);
   // The comments a tool makes show in their panel, unless the user put that panel away.
@@ -73,7 +73,7 @@ void CommentToolsArea::select_comment_tool(CommentTool tool) {
   state_.cancel_gestures();
   state_.comment_tool_settings.remember_group_tool(tool);
   app_.set_active_tool({ToolFamily::Comment, static_cast<std::uint8_t>(tool)},
-                       std::string(comment_tool_command_id(tool)));
+                       std::string(CommentTool::command_id(tool)));
 }
 
 void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
@@ -81,10 +81,10 @@ void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
   request.title = std::string(ui::tr("Attach a file"));
   app_.request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), DocumentBinding::of_active_tab(app_),
-      [this, page, at](App&, std::vector<std::string> paths) { attach_file_answer(page, at, paths); });
+      [this, page, at](App&, std::vector<std::string> paths) { attach_picked_file(page, at, paths); });
 }
 
-void CommentToolsArea::attach_file_answer(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths) {
+void CommentToolsArea::attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths) {
   if (!paths.empty()) add_attachment_comment(page, at, paths.front());
 }
 
@@ -130,7 +130,7 @@ nlohmann::json CommentToolsArea::report() const {
     nlohmann::json points = nlohmann::json::array();
     for (const annot::Point& p : st.drawing->points) points.push_back({p.x, p.y});
     drawing = {{"page", st.drawing->page + 1},
-               {"tool", comment_tool_command_id(st.drawing->tool)},
+               {"tool", CommentTool::command_id(st.drawing->tool)},
                {"points", std::move(points)}};
   }
   nlohmann::json composer = nullptr;
@@ -157,14 +157,14 @@ nlohmann::json CommentToolsArea::report() const {
   nlohmann::json styles = nlohmann::json::object();
   for (const CommentToolStyle& entry : st.comment_tool_settings.comment_tool_styles) {
     const CommentStyle& style = entry.style;
-    styles[std::string(comment_tool_command_id(entry.tool))] = {
+    styles[std::string(CommentTool::command_id(entry.tool))] = {
         {"colour", {style.colour.r, style.colour.g, style.colour.b}},
         {"opacity", style.opacity},
         {"line_thickness", style.line_thickness}};
   }
   nlohmann::json groups = nlohmann::json::array();
   for (const CommentTool tool : st.comment_tool_settings.rail_comment_tools)
-    groups.push_back(comment_tool_command_id(tool));
+    groups.push_back(CommentTool::command_id(tool));
   return {{"drawing", std::move(drawing)},
           {"backdrop", std::move(backdrop)},
           {"group_tools", std::move(groups)},

@@ -41,12 +41,12 @@ constexpr std::array<ToolFace, kCommentToolCount> kFaces{{
 // clang-format on
 
 using CT = CommentTool;
-constexpr std::array kNoteGroup{CT::StickyNote, CT::TextBox, CT::Callout, CT::AttachFile};
-constexpr std::array kTextGroup{CT::Highlight, CT::Underline,  CT::Strikethrough,
-                                CT::Squiggly,  CT::InsertText, CT::ReplaceText};
+constexpr std::array<CommentTool, 4> kNoteGroup{CT::StickyNote, CT::TextBox, CT::Callout, CT::AttachFile};
+constexpr std::array<CommentTool, 6> kTextGroup{CT::Highlight, CT::Underline,  CT::Strikethrough,
+                                                CT::Squiggly,  CT::InsertText, CT::ReplaceText};
 // Connected lines come before the polygon in the menu.
-constexpr std::array kDrawGroup{CT::Draw,           CT::Line,    CT::Arrow, CT::Rectangle, CT::Oval,
-                                CT::ConnectedLines, CT::Polygon, CT::Cloud, CT::Eraser};
+constexpr std::array<CommentTool, 9> kDrawGroup{CT::Draw,           CT::Line,    CT::Arrow, CT::Rectangle, CT::Oval,
+                                                CT::ConnectedLines, CT::Polygon, CT::Cloud, CT::Eraser};
 
 // In the order of the tools' values.
 constexpr std::array<ToolRow, kCommentToolCount> kTools{{
@@ -76,14 +76,14 @@ annot::Point corner_max(annot::Point a, annot::Point b) {
 
 }  // namespace
 
-std::optional<CommentTool> comment_tool_from_command_id(std::string_view id) {
+std::optional<CommentTool> CommentTool::from_command_id(std::string_view id) noexcept {
   for (std::size_t i = 0; i < kTools.size(); ++i) {
     if (kTools[i].id == id) return static_cast<CommentTool>(i);
   }
   return std::nullopt;
 }
 
-std::string_view comment_tool_command_id(CommentTool tool) {
+std::string_view CommentTool::command_id(CommentTool tool) {
   return kTools.at(static_cast<std::size_t>(tool)).id;
 }
 

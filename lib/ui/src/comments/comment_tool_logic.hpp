@@ -18,35 +18,49 @@
 
 namespace quirelet::gui {
 
-enum class CommentTool : std::uint8_t {
-  StickyNote = 0,
-  TextBox,
-  Highlight,
-  Underline,
-  Strikethrough,
-  Squiggly,
-  Draw,
-  Line,
-  Arrow,
-  Rectangle,
-  Oval,
-  Polygon,
-  ConnectedLines,
-  Cloud,
-  Callout,
-  InsertText,
-  ReplaceText,
-  AttachFile,
-  Eraser,
+// A class around the enumeration, as for MeasureTool, so that the command lookups are the type's
+// own; the tools still read `CommentTool::Draw` and switch like an enumeration.
+class CommentTool {
+ public:
+  enum Kind : std::uint8_t {
+    StickyNote = 0,
+    TextBox,
+    Highlight,
+    Underline,
+    Strikethrough,
+    Squiggly,
+    Draw,
+    Line,
+    Arrow,
+    Rectangle,
+    Oval,
+    Polygon,
+    ConnectedLines,
+    Cloud,
+    Callout,
+    InsertText,
+    ReplaceText,
+    AttachFile,
+    Eraser,
+  };
+
+  constexpr CommentTool() noexcept = default;
+  constexpr CommentTool(Kind kind) noexcept : kind_(kind) {}  // NOLINT(google-explicit-constructor)
+  // The tool of a stored value byte or table index.
+  constexpr explicit CommentTool(std::size_t value) noexcept : kind_(static_cast<Kind>(value)) {}
+  constexpr operator Kind() const noexcept { return kind_; }  // NOLINT(google-explicit-constructor)
+
+  // The tool a command id chooses (exact comparison), and back.
+  [[nodiscard]] static std::optional<CommentTool> from_command_id(std::string_view id) noexcept;
+  [[nodiscard]] static std::string_view command_id(CommentTool tool);
+
+ private:
+  Kind kind_ = StickyNote;
 };
 inline constexpr std::size_t kCommentToolCount = 19;
 // The comment tool menu's name for the same kinds: one type, so the rail, the settings and the
 // menu agree on every value.
 using CommentToolKind = CommentTool;
-
-// The tool a command id chooses (exact comparison), and back.
-[[nodiscard]] std::optional<CommentTool> comment_tool_from_command_id(std::string_view id);
-[[nodiscard]] std::string_view comment_tool_command_id(CommentTool tool);
 
 // The three groups the tools are offered in (notes, text marks, drawings), each with its
 // members in menu order; every tool belongs to exactly one.

@@ -72,7 +72,7 @@ class CommentToolsArea {
   [[nodiscard]] bool over_link();
   void paint_preview(const PageToolFrame& frame, const DrawnPage& page);
   // The file dialog's answer: the first path chosen becomes the attachment; none adds nothing.
-  void attach_file_answer(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths);
+  void attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths);
   void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
   void comment_composer(const DocumentTab& tab);
   void delete_selected_on_key();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/field_copies.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/dialog_footer.hpp"
@@ -58,7 +59,7 @@ std::optional<std::string_view> dialog_action_row(ui::kit::Ui& ui, std::string_v
 
 ConfirmAnswer dialog_button_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
                                 const ui::Palette& palette) {
-  const RowButton buttons[] = {{confirm, true, enabled}, {ui::tr("Cancel"), false, true}};
+  const RowButton buttons[] = {{ui::tr(confirm), true, enabled}, {ui::tr("Cancel"), false, true}};
   const int clicked = right_to_left_buttons(ui, buttons, width, palette);
   return {clicked == 0, clicked == 1};
 }
@@ -83,8 +84,11 @@ ConfirmAnswer dialog_action_row(ui::kit::Ui& ui, std::string_view primary, bool 
   return answer;
 }
 
-ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, const ui::Palette& palette) {
-  return dialog_button_row(ui, ui::tr("Remove"), allowed, width, palette);
+void removal_button_row(ui::kit::Ui& ui, bool selected_have_items, std::uint64_t total_items, bool& remove,
+                        bool& cancel, float width, const ui::Palette& palette) {
+  const ConfirmAnswer answer = dialog_button_row(ui, "Remove", selected_have_items && total_items > 0, width, palette);
+  if (answer.confirmed) remove = true;
+  if (answer.cancelled) cancel = true;
 }
 
 void confirm_close_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, bool& confirmed, bool& close,
@@ -102,19 +106,25 @@ void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& clo
 }
 
 void extract_dialog_buttons(ui::kit::Ui& ui, bool& extract, bool& close, float width, const ui::Palette& palette) {
-  confirm_close_row(ui, ui::tr("Extract"), true, extract, close, width, palette);
+  confirm_close_row(ui, "Extract", true, extract, close, width, palette);
 }
 
 void rotate_dialog_buttons(ui::kit::Ui& ui, bool& rotate, bool& close, float width, const ui::Palette& palette) {
-  confirm_close_row(ui, ui::tr("OK"), true, rotate, close, width, palette);
+  confirm_close_row(ui, "OK", true, rotate, close, width, palette);
 }
 
 void summary_dialog_buttons(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette) {
-  confirm_close_row(ui, ui::tr("Create PDF Comment Summary"), true, confirmed, close, width, palette);
+  confirm_close_row(ui, "Create PDF Comment Summary", true, confirmed, close, width, palette);
 }
 
-void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette) {
+void duplicate_field_row(ui::kit::Ui& ui, const std::string& full_name, bool all_pages, std::uint64_t first,
+                         std::uint64_t last, std::uint64_t page_count, std::optional<engine::EditOperation>& slot,
+                         bool& close, float width, const ui::Palette& palette) {
+  bool confirmed = false;
   replace_pages_row(ui, true, confirmed, close, width, palette);
+  if (!confirmed) return;
+  const DuplicateFieldForm chosen{full_name, first, last, all_pages};
+  slot = engine::EditOperation::DuplicateField{full_name, chosen.pages(page_count)};
 }
 
 void ok_cancel_buttons(ui::kit::Ui& ui, bool& ok, bool& cancel, float width, const ui::Palette& palette,
@@ -145,18 +155,17 @@ void draw_dialog_footer(ui::kit::Ui& ui, ModalDialog::Kind kind, const DialogFoo
   };
   switch (kind) {
     case Kind::Split: {
-      const ConfirmAnswer answer =
-          dialog_button_row(ui, ui::tr("Split"), places.split_draft.has_value(), width, palette);
+      const ConfirmAnswer answer = dialog_button_row(ui, "Split", places.split_draft.has_value(), width, palette);
       if (answer.confirmed) places.split = std::move(places.split_draft);
       if (answer.confirmed || answer.cancelled) places.close = true;
       return;
     }
     case Kind::NumberPages:
-      confirm_close_row(ui, ui::tr("OK"), true, places.number_pages, places.close, width, palette);
+      confirm_close_row(ui, "OK", true, places.number_pages, places.close, width, palette);
       return;
     case Kind::Properties:
       if (properties_differ) {
-        confirm_close_row(ui, ui::tr("OK"), true, places.properties, places.close, width, palette);
+        confirm_close_row(ui, "OK", true, places.properties, places.close, width, palette);
       } else {
         close_alone();
       }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "dialogs/dialog_state.hpp"
@@ -47,7 +48,8 @@ struct ConfirmAnswer {
   bool confirmed = false;
   bool cancelled = false;
 };
-// The usual row: the confirming button (primary, rightmost) and "Cancel".
+// The usual row: the confirming button (primary, rightmost) and "Cancel". `confirm` is the
+// English label, translated here; `enabled` greys it for the dialogs that confirm only valid input.
 ConfirmAnswer dialog_button_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
                                 const ui::Palette& palette);
 
@@ -56,19 +58,26 @@ ConfirmAnswer dialog_button_row(ui::kit::Ui& ui, std::string_view confirm, bool 
 ConfirmAnswer dialog_action_row(ui::kit::Ui& ui, std::string_view primary, bool can_run, float width,
                                 const ui::Palette& palette);
 
-// "Remove" (primary, enabled while something selected can be removed) and "Cancel".
-ConfirmAnswer removal_button_row(ui::kit::Ui& ui, bool allowed, float width, const ui::Palette& palette);
-// The confirming button (primary, enabled while `enabled`) and "Cancel": the first sets
-// `confirmed` and `close`, Cancel only `close`.
+// "Remove" (primary, enabled while some selected row has items and there are items at all) and
+// "Cancel", each setting its flag when clicked.
+void removal_button_row(ui::kit::Ui& ui, bool selected_have_items, std::uint64_t total_items, bool& remove,
+                        bool& cancel, float width, const ui::Palette& palette);
+// The confirming button (primary, English label, enabled while `enabled`) and "Cancel": the first
+// sets `confirmed` and `close`, Cancel only `close`.
 void confirm_close_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, bool& confirmed, bool& close,
                        float width, const ui::Palette& palette);
 // `ok_button` (enabled while `enabled`) and "Cancel".
 ConfirmAnswer ok_cancel_row(ui::kit::Ui& ui, bool enabled, float width, const ui::Palette& palette);
 // "OK" (primary, enabled while confirming is allowed) and "Cancel": OK sets `confirmed` and
-// `close`, Cancel only `close`. The Replace Pages and Duplicate Field dialogs end with it.
+// `close`, Cancel only `close`. The Replace Pages dialog ends with it.
 void replace_pages_row(ui::kit::Ui& ui, bool enabled, bool& confirmed, bool& close, float width,
                        const ui::Palette& palette);
-void duplicate_field_row(ui::kit::Ui& ui, bool& confirmed, bool& close, float width, const ui::Palette& palette);
+// The Duplicate Field dialog's "OK" and "Cancel". OK puts the copy of `full_name` onto every page,
+// or onto pages `first` … `last` (1-based) within the document's `page_count`, into `slot` and
+// sets `close`; Cancel only sets `close`.
+void duplicate_field_row(ui::kit::Ui& ui, const std::string& full_name, bool all_pages, std::uint64_t first,
+                         std::uint64_t last, std::uint64_t page_count, std::optional<engine::EditOperation>& slot,
+                         bool& close, float width, const ui::Palette& palette);
 // The Extract Pages dialog's "Extract" and "Cancel".
 void extract_dialog_buttons(ui::kit::Ui& ui, bool& extract, bool& close, float width, const ui::Palette& palette);
 // The Rotate Pages dialog's "OK" and "Cancel".

@@ -52,7 +52,12 @@ void DocumentDialogsArea::draw_remove_hidden_dialog(DialogOutcome& outcome, cons
   tinted(app_.ui(), tr("Form fields are flattened: their values stay visible. Saving rewrites the whole file."),
          palette.text_weak);
   ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, removal_button_row(app_.ui(), removal_allowed(forms_.hidden_info_choices), width, palette));
+  std::uint64_t items = 0;
+  for (const HiddenInfoChoice& row : forms_.hidden_info_choices) items += row.count;
+  ConfirmAnswer answer;
+  removal_button_row(app_.ui(), removal_allowed(forms_.hidden_info_choices), items, answer.confirmed, answer.cancelled,
+                     width, palette);
+  confirm_with(outcome, answer);
 }
 
 void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -65,7 +70,7 @@ void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui:
       app_.ui(), tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
       palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
-  confirm_with(outcome, dialog_button_row(app_.ui(), tr("Sanitize"), true, width, palette));
+  confirm_with(outcome, dialog_button_row(app_.ui(), "Sanitize", true, width, palette));
 }
 
 void DocumentDialogsArea::apply_confirmed_cleanup(ModalDialog confirmed) {

@@ -59,12 +59,9 @@ void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui
   duplicate_page_range_row(app_.ui(), palette, form, count);
   form.duplicate_to_page = std::max(form.duplicate_to_page, form.duplicate_from_page);
   ImGui::Dummy(ImVec2(0, 12));
-  bool confirmed = false;
-  duplicate_field_row(app_.ui(), confirmed, outcome.close, width, palette);
-  if (confirmed) {
-    outcome.duplicate_field =
-        engine::EditOperation::DuplicateField{*form.duplicate_field_name, form.pages(session->inspection.pages.size())};
-  }
+  duplicate_field_row(app_.ui(), *form.duplicate_field_name, form.duplicate_all_pages, form.duplicate_from_page,
+                      form.duplicate_to_page, session->inspection.pages.size(), outcome.duplicate_field, outcome.close,
+                      width, palette);
 }
 
 void PageFilesArea::apply_duplicate_field(const engine::EditOperation& copies) {

@@ -72,7 +72,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
   // area filling the height left cuts the preview off and makes the user scroll to see the page.
   page_boxes_dialog_body(form, page, count, palette);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), "OK", true, width, palette);
   if (answer.confirmed) outcome.page_boxes = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

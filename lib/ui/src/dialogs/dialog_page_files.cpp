@@ -193,7 +193,7 @@ bool write_saved_file(AreaContext& app, const FileToSave& file, const std::strin
 
 // One file is saved through a save dialog with its suggested name, as the certificate, image and
 // report screens ask; only several files at once go to a chosen folder.
-void save_file_as(AreaContext& app, FileToSave file, std::string title) {
+void save_file_as(AreaContext& app, FileToSave file, std::string title, std::vector<platform::FileFilter> filters) {
   // Automation's preset path is the answer of the save dialog: nothing is asked.
   if (save_answered_by_preset(app.preset_path(),
                               [&](const std::string& path) { return write_saved_file(app, file, path); })) {
@@ -201,6 +201,7 @@ void save_file_as(AreaContext& app, FileToSave file, std::string title) {
   }
   platform::FileDialogSpec request;
   request.title = std::move(title);
+  request.filters = std::move(filters);
   request.file_name = file.name;
   app.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
                           save_bytes_answer(app, std::move(file)));
@@ -436,7 +437,7 @@ void PageFilesArea::draw_revert_dialog(DialogOutcome& outcome, const ui::Palette
                                       "since then can't be undone afterwards."),
                                    {{"name", name}}));
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("Revert"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), "Revert", true, width, palette);
   if (answer.confirmed) outcome.revert = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

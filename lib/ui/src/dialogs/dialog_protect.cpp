@@ -111,7 +111,7 @@ void protection_advanced_grid(ui::kit::Ui& ui, PasswordProtectionForm& form, con
 // Apply (primary, only with usable passwords) and Cancel, right to left; both close the dialog.
 void protection_button_row(ui::kit::Ui& ui, bool can_apply, float width, const ui::Palette& palette,
                            DialogOutcome& outcome) {
-  confirm_close_row(ui, tr("Apply"), can_apply, outcome.protect, outcome.close, width, palette);
+  confirm_close_row(ui, "Apply", can_apply, outcome.protect, outcome.close, width, palette);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ void DocumentDialogsArea::link_properties_dialog(DialogOutcome& outcome, const u
     ui::kit::label(app_.ui(), tr("Type the web address."));
   }
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(app_.ui(), tr("OK"), valid, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), "OK", valid, width, palette);
   if (answer.confirmed) outcome.link_edit = link_dialog_operation(state);
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

@@ -13,6 +13,7 @@
 #include "dialogs/dialog_page_files.hpp"
 #include "dialogs/dialog_state.hpp"
 #include "forms/field_copies.hpp"
+#include "quirelet/platform/file_dialog.hpp"
 
 namespace quirelet::gui {
 
@@ -65,6 +66,6 @@ void save_files_to_folder(AreaContext& app, std::vector<FileToSave> files, std::
 // The folder dialog's answer of save_files_to_folder: the files go into the first folder chosen.
 [[nodiscard]] PickerCallback write_files_answer(AreaContext& app, std::vector<FileToSave> files);
 // Asks for one file's path with a save dialog that suggests its name, and writes it there.
-void save_file_as(AreaContext& app, FileToSave file, std::string title);
+void save_file_as(AreaContext& app, FileToSave file, std::string title, std::vector<platform::FileFilter> filters = {});
 
 }  // namespace quirelet::gui

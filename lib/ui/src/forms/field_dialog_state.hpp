@@ -88,7 +88,8 @@ struct FieldPropertiesForm {
   [[nodiscard]] static FieldPropertiesForm build_field_properties(const cos::CosDocument& document,
                                                                   std::span<const forms::FormField> fields,
                                                                   const forms::FormField& field, std::size_t widget);
-  // What differs from the snapshot as one field change; empty when nothing does.
+  // What differs from the snapshot as one field change; empty when nothing does. The change is
+  // the forms library's own record, the one the field edit carries, not a copy kept here.
   [[nodiscard]] forms::FieldProperties diff_field_properties() const;
   // The full name the field has once a change of the partial name is applied.
   [[nodiscard]] std::string name_after_change() const;

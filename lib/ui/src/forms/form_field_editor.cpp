@@ -8,6 +8,7 @@
 
 #include "dialogs/date_picker_calendar.hpp"
 #include "forms/form_page_area.hpp"
+#include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
 #include "quirelet/engine/engine_clock.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -313,7 +314,7 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
       std::optional<engine::EditOperation> picked;
       choice_option_list({entry.values, *field, multi, picked, close}, app_.ui());
       // The popup's own slot holds one pick; the document's queue keeps the other fields' fills.
-      if (picked) doc.pending.push_back(std::move(*picked));
+      if (picked) queue_form_edit(doc, std::move(*picked));
       const float used = ImGui::GetCursorPosY() - style.ItemSpacing.y;
       ImGui::EndChild();
       storage.SetFloat(rows_height, used);

@@ -18,12 +18,24 @@ void reopen(FormPageDocument& doc, FieldEntry entry) {
 
 }  // namespace
 
+void queue_form_edit(FormPageDocument& doc, engine::EditOperation op) {
+  // The newer value of a field stands in for the one still waiting; the other edits of the
+  // queue stay, as a box ticked in the same frame is an edit of its own that must not be lost.
+  if (const auto* fill = op.get_if<engine::EditOperation::FillField>()) {
+    std::erase_if(doc.pending, [&](const engine::EditOperation& queued) {
+      const auto* waiting = queued.get_if<engine::EditOperation::FillField>();
+      return waiting != nullptr && waiting->name == fill->name;
+    });
+  }
+  doc.pending.push_back(std::move(op));
+}
+
 void commit_field_entry(FormPageDocument& doc) {
   std::optional<FieldEntry> typed = std::exchange(doc.field_edit, std::nullopt);
   if (!typed) return;
   auto op = field_value_edit(*typed, doc.fields);
   if (!op) return;
-  doc.pending.push_back(std::move(*op));
+  queue_form_edit(doc, std::move(*op));
   doc.last_committed = std::move(typed);
 }
 
@@ -45,7 +57,7 @@ bool commit_typed_value(FormPageDocument& doc, const FormEditRunner& run) {
   const std::optional<FieldEntry> kept = doc.field_edit ? std::optional(doc.field_edit->clone()) : std::nullopt;
   const auto op = kept ? field_value_edit(*kept, doc.fields) : std::nullopt;
   doc.field_edit.reset();
-  if (op) doc.pending.push_back(*op);
+  if (op) queue_form_edit(doc, *op);
   if (apply_pending_form_edits(doc, run)) return true;
   if (op) reopen(doc, *kept);
   return false;

@@ -15,9 +15,13 @@ class ScriptsArea;
 // Carries out one waiting edit; false when it failed (the failure is already reported).
 using FormEditRunner = std::function<bool(const engine::EditOperation&)>;
 
+// Queues an edit behind those waiting; a field's fill replaces the fill of that field still
+// waiting, so only the field's newest value is written.
+void queue_form_edit(FormPageDocument& doc, engine::EditOperation op);
+
 // Closes the editor of the value being typed and queues the fill it makes, if any, behind the
-// edits already waiting: a check box ticked in the same frame stays ticked. The value is kept as
-// the last one committed until the queue is applied.
+// edits already waiting (replacing a waiting fill of the same field): a check box ticked in the
+// same frame stays ticked. The value is kept as the last one committed until the queue is applied.
 void commit_field_entry(FormPageDocument& doc);
 
 // Applies the waiting edits in order and empties the queue; false at the first that fails,

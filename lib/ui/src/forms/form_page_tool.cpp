@@ -237,7 +237,7 @@ void FormPageArea::act_on_fill_click(const PageToolFrame& frame, FormPageDocumen
     frame.tab.view.primary_field = ref;
   } else if (const auto* fill = std::get_if<engine::EditOperation::FillField>(&outcome)) {
     doc.field_edit.reset();
-    doc.pending.emplace_back(*fill);
+    queue_form_edit(doc, *fill);
   } else if (const auto* press = std::get_if<FieldActionRequest>(&outcome)) {
     press_button(frame, *press);
   } else if (const auto* sign = std::get_if<SignField>(&outcome)) {

@@ -170,6 +170,8 @@ void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui:
   if (clicked == "Save") {
     if (auto edit = save_document_script(state_.script_name, state_.script_source)) (void)app_.apply_edit(*edit);
   } else if (clicked == "Delete") {
+    // The fields empty only once the script is really gone: after a refused delete the name and
+    // the source, possibly edited, are still the user's only copy.
     if (auto edit = delete_document_script(state_.script_name, scripts); edit && app_.apply_edit(*edit)) {
       ImGui::ClearActiveID();
       state_.script_name.clear();

@@ -77,7 +77,7 @@ json rect_json(const ViewRect& r) {
   return json::array({r.x0, r.y0, r.x1, r.y1});
 }
 
-json format_report(const TextBoxFormat& f) {
+json format_report(const TextFormat& f) {
   return {{"family", std::string(font_family_choices()[static_cast<std::size_t>(f.family) % 3])},
           {"size", f.size},
           {"color", json::array({f.color[0], f.color[1], f.color[2]})},

@@ -150,6 +150,8 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
   bool changed = false;
   const TextFormat& now = edit.format;
   const TextFormat& was = edit.initial_format;
+  const ParagraphAttributes& set = edit.attributes;
+  const ParagraphAttributes& had = edit.initial_attributes;
   // Each attribute goes into the record only when it differs from the paragraph's own.
   const auto take = [&changed](auto& slot, const auto& value, bool differs) {
     if (!differs) return;
@@ -160,11 +162,11 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
   take(changes.color, now.color, now.color != was.color);
   take(changes.font, edit::FontChoice{family_class(now.family), now.bold, now.italic},
        now.bold != was.bold || now.italic != was.italic || now.family != was.family);
-  take(changes.line_spacing, now.line_spacing, now.line_spacing != was.line_spacing && now.line_spacing > 0);
-  take(changes.char_spacing, now.char_spacing, now.char_spacing != was.char_spacing);
-  take(changes.horizontal_scale, now.horizontal_scale, now.horizontal_scale != was.horizontal_scale);
-  take(changes.align, now.align, now.align != was.align);
-  take(changes.underline, now.underline, now.underline != was.underline);
+  take(changes.line_spacing, set.line_spacing, set.line_spacing != had.line_spacing && set.line_spacing > 0);
+  take(changes.char_spacing, set.char_spacing, set.char_spacing != had.char_spacing);
+  take(changes.horizontal_scale, set.horizontal_scale, set.horizontal_scale != had.horizontal_scale);
+  take(changes.align, static_cast<edit::ParagraphAlign>(now.align), now.align != was.align);
+  take(changes.underline, set.underline, set.underline != had.underline);
   if (!changed && edit.text == edit.initial_text) return std::nullopt;
   engine::EditOperation::EditParagraph op;
   op.edit = std::move(changes);
@@ -176,8 +178,10 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
 
 float paragraph_editor_font_pixels(double font_size, float box_width, double paragraph_width) {
   // The box is the paragraph grown by 2 on each side; the zoom is that of the paragraph itself.
-  // Taking the box's width instead would count the margins as zoom and show a narrow paragraph's
-  // text visibly larger than the page draws it (a 20-point-wide one some 15 % larger).
+  // The box's width over the paragraph's would count those fixed margins as magnification: the
+  // quotient is then not the page's zoom at all, and the narrower the paragraph, the larger the
+  // editor's text against the same text on the page beneath it (a 20-point-wide one some 15 %),
+  // so the user would read a size change that the edit does not make.
   const double zoom = std::max(static_cast<double>(box_width - 4) / std::max(paragraph_width, 1.0), 0.01);
   return static_cast<float>(std::clamp(font_size * zoom, 8.0, 72.0));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "page_view/page_layout.hpp"
+#include "quirelet/edit/added_items.hpp"
 #include "quirelet/edit/edit_paragraph.hpp"
 #include "quirelet/edit/page_images.hpp"
 #include "quirelet/edit/text_lines.hpp"
@@ -61,23 +62,21 @@ struct CornerGrab {
                                                                            const std::array<double, 4>& after,
                                                                            double paragraph_width);
 
+using StandardFamily = edit::StandardFamily;
+// The look of text the program writes, one record for the Format text panel, the added text
+// boxes and the paragraph being edited: text, box, size, colour, bold, italic, family and
+// alignment. A paragraph's look holds no text and no box; those stay with the paragraph.
+using TextFormat = edit::AddedItemKind::Text;
 // The standard face that stands in for a paragraph's font, and its size to one decimal place.
-enum class StandardFamily : std::uint8_t { Helvetica = 0, Times = 1, Courier = 2 };
-struct TextFormat {
-  double size = 0;
-  std::array<double, 3> color{};
-  bool bold = false;
-  bool italic = false;
-  StandardFamily family = StandardFamily::Helvetica;
-  // Set from the Format text panel; a paragraph opens with these.
-  edit::ParagraphAlign align = edit::ParagraphAlign::Left;
+[[nodiscard]] TextFormat text_format_from_paragraph(const edit::TextParagraph& paragraph);
+
+// What a paragraph is set with besides its look, by the Format text panel's paragraph rows.
+struct ParagraphAttributes {
   bool underline = false;
   double line_spacing = 0;        // a factor of the normal line distance; 0: the paragraph's own
   double char_spacing = 0;        // points
   double horizontal_scale = 100;  // percent
-  friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };
-[[nodiscard]] TextFormat text_format_from_paragraph(const edit::TextParagraph& paragraph);
 
 // Element-wise copies of a page's listed paragraphs or images: each frame works on its own copy,
 // so nothing it does can reach the lists kept for the document's revision.
@@ -92,6 +91,8 @@ struct ParagraphEdit {
   std::string text;
   TextFormat initial_format;
   TextFormat format;
+  ParagraphAttributes initial_attributes;
+  ParagraphAttributes attributes;
   render::Rect4 bounds{};  // page space
   // A paragraph of several lines keeps its width; a single line grows to the right as it is typed.
   bool fixed_width = false;
@@ -101,6 +102,7 @@ struct ParagraphEdit {
   void mark_applied() {
     initial_text = text;
     initial_format = format;
+    initial_attributes = attributes;
   }
 };
 

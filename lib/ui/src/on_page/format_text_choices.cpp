@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "on_page/added_items_logic.hpp"
 
@@ -46,7 +47,7 @@ std::string line_spacing_label(double spacing) {
   return std::string(digits.data()) + "\u00d7";
 }
 
-std::optional<TextBoxFormat> format_answer(const TextBoxFormat& given, const TextBoxFormat& working) {
+std::optional<TextFormat> format_answer(const TextFormat& given, const TextFormat& working) {
   const bool same = given.text == working.text && given.rect.x0 == working.rect.x0 &&
                     given.rect.y0 == working.rect.y0 && given.rect.x1 == working.rect.x1 &&
                     given.rect.y1 == working.rect.y1 && given.size == working.size && given.color == working.color &&
@@ -56,8 +57,8 @@ std::optional<TextBoxFormat> format_answer(const TextBoxFormat& given, const Tex
   return working;
 }
 
-TextBoxFormat new_box_format_from(const TextBoxFormat& format) {
-  TextBoxFormat next = format;
+TextFormat new_box_format_from(const TextFormat& format) {
+  TextFormat next = format;
   next.text.clear();
   next.rect = {};
   return next;
@@ -65,37 +66,32 @@ TextBoxFormat new_box_format_from(const TextBoxFormat& format) {
 
 std::optional<engine::EditOperation> text_box_format_operation(std::span<const edit::AddedItem> items,
                                                                std::uint64_t page, std::size_t index,
-                                                               const TextBoxFormat& answer) {
+                                                               const TextFormat& answer) {
   const auto on_page = page_added_items(items, page);
   if (index >= on_page.size()) return std::nullopt;
   const edit::AddedItem& item = *on_page[index];
   const auto* own = std::get_if<edit::AddedItemKind::Text>(&item.kind);
   if (own == nullptr) return std::nullopt;
-  TextBoxFormat changed = answer;
+  TextFormat changed = answer;
   changed.text = own->text;
   changed.rect = own->rect;
   return engine::EditOperation(
       engine::EditOperation::EditAddedItem{std::move(changed), engine::AddedItemRef{page, item.stream_id.number}});
 }
 
-TextBoxFormat paragraph_panel_format(const ParagraphEdit& edit) {
-  TextBoxFormat shown;
-  shown.size = edit.format.size;
-  shown.color = edit.format.color;
-  shown.bold = edit.format.bold;
-  shown.italic = edit.format.italic;
-  shown.family = static_cast<edit::StandardFamily>(edit.format.family);
-  shown.align = static_cast<edit::TextAlign>(edit.format.align);
+TextFormat paragraph_panel_format(const ParagraphEdit& edit) {
+  TextFormat shown = edit.format;
+  shown.text.clear();
+  shown.rect = {};
   return shown;
 }
 
-void take_panel_format(ParagraphEdit& edit, const TextBoxFormat& answer) {
-  edit.format.size = answer.size;
-  edit.format.color = answer.color;
-  edit.format.bold = answer.bold;
-  edit.format.italic = answer.italic;
-  edit.format.family = static_cast<StandardFamily>(answer.family);
-  edit.format.align = static_cast<edit::ParagraphAlign>(answer.align);
+void take_panel_format(ParagraphEdit& edit, const TextFormat& answer) {
+  // The panel sets the look; the paragraph keeps its own text and place.
+  TextFormat look = answer;
+  look.text = std::move(edit.format.text);
+  look.rect = edit.format.rect;
+  edit.format = std::move(look);
 }
 
 double held_char_spacing(double points) {

@@ -13,8 +13,6 @@
 
 namespace quirelet::gui {
 
-using TextBoxFormat = edit::AddedItemKind::Text;
-
 [[nodiscard]] std::span<const double> font_size_choices() noexcept;
 [[nodiscard]] std::span<const std::string_view> font_family_choices() noexcept;
 [[nodiscard]] std::span<const double> line_spacing_choices() noexcept;
@@ -28,21 +26,21 @@ using TextBoxFormat = edit::AddedItemKind::Text;
 
 // What the panel answers for a frame: nothing when the working copy equals the given record in
 // every field, else the working copy.
-[[nodiscard]] std::optional<TextBoxFormat> format_answer(const TextBoxFormat& given, const TextBoxFormat& working);
+[[nodiscard]] std::optional<TextFormat> format_answer(const TextFormat& given, const TextFormat& working);
 
 // The look new text boxes take after a box was formatted: its format with no text and no box.
-[[nodiscard]] TextBoxFormat new_box_format_from(const TextBoxFormat& format);
+[[nodiscard]] TextFormat new_box_format_from(const TextFormat& format);
 
 // The edit that gives the added text item `index` of `page` the answered format; none when the
 // item is gone or is a picture. The item's text and box stay as they are.
 [[nodiscard]] std::optional<engine::EditOperation> text_box_format_operation(std::span<const edit::AddedItem> items,
                                                                              std::uint64_t page, std::size_t index,
-                                                                             const TextBoxFormat& answer);
+                                                                             const TextFormat& answer);
 
-// The record the panel shows for a paragraph: its text box form (family, size, colour, bold,
-// italic, alignment; no text, no box), and the paragraph edit with the answer taken in.
-[[nodiscard]] TextBoxFormat paragraph_panel_format(const ParagraphEdit& edit);
-void take_panel_format(ParagraphEdit& edit, const TextBoxFormat& answer);
+// The record the panel shows for a paragraph: its look (no text, no box), and the paragraph
+// edit with the answer taken in.
+[[nodiscard]] TextFormat paragraph_panel_format(const ParagraphEdit& edit);
+void take_panel_format(ParagraphEdit& edit, const TextFormat& answer);
 
 // Values a number field of the panel keeps: character spacing −5 … 50 points, horizontal scale
 // 10 … 400 %.
@@ -52,7 +50,7 @@ void take_panel_format(ParagraphEdit& edit, const TextBoxFormat& answer);
 // What the panel keeps across frames and documents: the look of the next new text box, and
 // whether the pointer is over the panel this frame (a press there leaves the open editors open).
 struct FormatPanelState {
-  TextBoxFormat new_box_format;
+  TextFormat new_box_format;
   // The pointer is pressed on the panel, or one of its lists is open, in this frame.
   bool pressed_on_panel = false;
 };

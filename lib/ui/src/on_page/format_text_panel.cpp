@@ -30,7 +30,7 @@ bool style_button(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view 
 }
 
 // The family and size combo boxes.
-void font_choice_row(const TabContext& tab, TextBoxFormat& working) {
+void font_choice_row(const TabContext& tab, TextFormat& working) {
   const auto families = font_family_choices();
   const std::size_t family = std::min<std::size_t>(static_cast<std::size_t>(working.family), families.size() - 1);
   std::vector<std::string> family_items(families.begin(), families.end());
@@ -90,9 +90,8 @@ void text_format_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, bo
 }
 
 // The panel: a changed copy of `shown`, or nothing when the user changed nothing this frame.
-std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba note_colour,
-                                               const TextBoxFormat& shown) {
-  TextBoxFormat working = shown;
+std::optional<TextFormat> format_text_panel(const TabContext& tab, ui::Rgba note_colour, const TextFormat& shown) {
+  TextFormat working = shown;
   field_dialog::section_heading(tab, "Format text");
   font_choice_row(tab, working);
   text_format_row(tab.ui, tab.palette, working.bold, working.italic, working.align);
@@ -165,10 +164,10 @@ bool horizontal_scale_row(const TabContext& tab, double& scale) {
   return apply;
 }
 
-bool paragraph_rows(const TabContext& tab, TextFormat& format) {
-  bool apply = underline_spacing_row(tab, format.underline, format.line_spacing);
-  apply = character_spacing_row(tab, format.char_spacing) || apply;
-  apply = horizontal_scale_row(tab, format.horizontal_scale) || apply;
+bool paragraph_rows(const TabContext& tab, ParagraphAttributes& attributes) {
+  bool apply = underline_spacing_row(tab, attributes.underline, attributes.line_spacing);
+  apply = character_spacing_row(tab, attributes.char_spacing) || apply;
+  apply = horizontal_scale_row(tab, attributes.horizontal_scale) || apply;
   return apply;
 }
 
@@ -198,7 +197,7 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
       take_panel_format(edit, *answer);
       apply = true;
     }
-    apply = paragraph_rows(context, edit.format) || apply;
+    apply = paragraph_rows(context, edit.attributes) || apply;
     if (apply) apply_paragraph_format();
   } else if (added_items_editable() && state.document_id == tab->document_id) {
     // An added item is selected, outlined and edited only under its own tool or beside the editing
@@ -263,6 +262,7 @@ void ContentEditArea::apply_paragraph_format() {
   if (!op) return;
   if (!app_.apply_edit(*op)) {
     edit.format = edit.initial_format;
+    edit.attributes = edit.initial_attributes;
     return;
   }
   const engine::DocumentSession* session = app_.engine().find(state.document_id);

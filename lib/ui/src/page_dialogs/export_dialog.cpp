@@ -93,7 +93,7 @@ std::string_view extension_of(engine::ExportFormat format) {
 
 // "Export" (primary, while some page is chosen) and "Cancel".
 ConfirmAnswer export_dialog_buttons(ui::kit::Ui& ui, bool any_page, float width, const ui::Palette& palette) {
-  return dialog_button_row(ui, tr("Export"), any_page, width, palette);
+  return dialog_button_row(ui, "Export", any_page, width, palette);
 }
 
 }  // namespace

@@ -33,14 +33,6 @@ std::string_view compression_label(optimize::ImageCompression compression) noexc
   return "JPEG";
 }
 
-void choose_compression(optimize::ImageSettings& settings, optimize::ImageCompression chosen) noexcept {
-  // JPEG chosen again keeps its quality; coming from another compression it starts at the middle level.
-  if (chosen == optimize::ImageCompression::Jpeg && settings.compression != optimize::ImageCompression::Jpeg) {
-    settings.quality = 60;
-  }
-  settings.compression = chosen;
-}
-
 void keep_threshold_above_target(optimize::ImageSettings& settings) noexcept {
   if (std::isnan(settings.ppi)) return;
   settings.above_ppi = std::max(settings.above_ppi, settings.ppi);

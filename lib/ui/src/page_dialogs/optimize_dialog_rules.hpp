@@ -47,8 +47,6 @@ inline constexpr std::array<optimize::ImageCompression, 3> kCompressionChoices =
     optimize::ImageCompression::Jpeg, optimize::ImageCompression::Zip, optimize::ImageCompression::Retain};
 // "JPEG", "ZIP" or "Retain existing" (only the last two are translated).
 [[nodiscard]] std::string_view compression_label(optimize::ImageCompression compression) noexcept;
-// Sets the mode; JPEG chosen again keeps its quality, JPEG chosen after ZIP or Retain starts at 60.
-void choose_compression(optimize::ImageSettings& settings, optimize::ImageCompression chosen) noexcept;
 // The threshold becomes at least the target; a target that is not a number changes nothing.
 void keep_threshold_above_target(optimize::ImageSettings& settings) noexcept;
 

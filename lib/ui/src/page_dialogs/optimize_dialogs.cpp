@@ -55,7 +55,7 @@ void image_downsampling_row(ui::kit::Ui& ui, std::string_view id, optimize::Imag
 }
 
 // The entries of the Compression popup, in the order of kCompressionChoices.
-std::vector<std::string> compression_choices() {
+std::vector<std::string> compression_mode_choices() {
   std::vector<std::string> items;
   for (const optimize::ImageCompression mode : kCompressionChoices) {
     const std::string_view text = compression_label(mode);
@@ -66,7 +66,7 @@ std::vector<std::string> compression_choices() {
 }
 
 // The entries of the Quality popup, in the order of kQualityLevels.
-std::vector<std::string> quality_choices() {
+std::vector<std::string> quality_level_choices() {
   std::vector<std::string> levels;
   for (const QualityLevel& level : kQualityLevels) levels.emplace_back(tr(level.label));
   return levels;
@@ -77,7 +77,7 @@ void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::Image
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Compression"));
   ImGui::SameLine();
-  const std::vector<std::string> items = compression_choices();
+  const std::vector<std::string> items = compression_mode_choices();
   std::optional<std::size_t> marked;
   for (std::size_t i = 0; i < kCompressionChoices.size(); ++i) {
     if (kCompressionChoices[i] == settings.compression) marked = i;
@@ -85,14 +85,15 @@ void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::Image
   std::size_t picked = 0;
   const std::string shown = marked ? items[*marked] : items.front();
   if (ui::kit::choice_box(ui, key + "-compression", shown, items, marked, picked, 150).changed) {
-    choose_compression(settings, kCompressionChoices[picked]);
+    // Only the mode changes: the stored quality comes back when JPEG is chosen again.
+    settings.compression = kCompressionChoices[picked];
   }
   if (settings.compression != optimize::ImageCompression::Jpeg) return;
   ImGui::SameLine(0, 16);
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Quality"));
   ImGui::SameLine();
-  const std::vector<std::string> levels = quality_choices();
+  const std::vector<std::string> levels = quality_level_choices();
   const std::size_t current = nearest_quality_level(settings.quality);
   if (ui::kit::choice_box(ui, key + "-quality", levels[current], levels, current, picked, 120).changed) {
     settings.quality = kQualityLevels[picked].value;

@@ -103,11 +103,14 @@ std::optional<std::uint64_t> organizer_drop_index(std::span<const GridCell> cell
   const GridCell* nearest = nullptr;
   double best = std::numeric_limits<double>::infinity();
   for (const GridCell& cell : cells) {
-    if (cell.x0 > cell.x1 || cell.y0 > cell.y1) continue;
-    const double dx = std::max({static_cast<double>(cell.x0 - x), 0.0, static_cast<double>(x - cell.x1)});
-    const double dy = std::max({static_cast<double>(cell.y0 - y), 0.0, static_cast<double>(y - cell.y1)});
-    const double distance = dx * dx + dy * dy;
-    if (distance < best) {
+    // An inverted rectangle is infinitely far, yet still a cell: when every cell is, the first decides.
+    double distance = std::numeric_limits<double>::infinity();
+    if (cell.x0 <= cell.x1 && cell.y0 <= cell.y1) {
+      const double dx = std::max({static_cast<double>(cell.x0 - x), 0.0, static_cast<double>(x - cell.x1)});
+      const double dy = std::max({static_cast<double>(cell.y0 - y), 0.0, static_cast<double>(y - cell.y1)});
+      distance = dx * dx + dy * dy;
+    }
+    if (nearest == nullptr || distance < best) {
       best = distance;
       nearest = &cell;
     }

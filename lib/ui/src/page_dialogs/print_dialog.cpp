@@ -377,7 +377,7 @@ void PrintArea::print_dialog(DialogOutcome& outcome, const ui::Palette& palette,
   ImGui::EndGroup();
 
   ImGui::Dummy(ImVec2(0, 12));
-  const std::string primary(tr(state.printer ? "Print" : "Save as PDF"));
+  const std::string_view primary = state.printer ? "Print" : "Save as PDF";
   const ConfirmAnswer answer = dialog_button_row(ui, primary, options.has_value() && !sheets.empty(), width, palette);
   outcome.print = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;

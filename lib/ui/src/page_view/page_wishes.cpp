@@ -150,8 +150,8 @@ void append_text_requests(std::vector<WantedImage>& wanted, const TextNeeds& nee
 }
 
 bool page_text_unrequested(const std::unordered_map<std::uint64_t, render::SharedPageText>& texts,
-                           const std::unordered_set<std::uint64_t>& requested, std::uint64_t page) {
-  return !texts.contains(page) && !requested.contains(page);
+                           const std::unordered_set<std::uint64_t>& failed, std::uint64_t page) {
+  return !texts.contains(page) && !failed.contains(page);
 }
 
 }  // namespace quirelet::gui

@@ -90,8 +90,9 @@ struct TextNeeds {
 void append_text_requests(std::vector<WantedImage>& wanted, const TextNeeds& needs);
 
 // Whether `page`'s text is still to be asked for: neither in the tab's text cache nor among the
-// pages whose text was asked for already (those whose text job failed are not asked again).
+// pages whose text job returned no text (those are not asked again until the document changes).
+// Whether a job for it is already queued is the render service's to know.
 [[nodiscard]] bool page_text_unrequested(const std::unordered_map<std::uint64_t, render::SharedPageText>& texts,
-                                         const std::unordered_set<std::uint64_t>& requested, std::uint64_t page);
+                                         const std::unordered_set<std::uint64_t>& failed, std::uint64_t page);
 
 }  // namespace quirelet::gui

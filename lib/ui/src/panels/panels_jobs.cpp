@@ -108,14 +108,13 @@ void scroll_to_current_match(PanelFrame& frame) {
   // the search is open, and the outline flashing once around the current one draws the eye.
   const FindMatch& match = find->matches[*find->current];
   const auto& pages = frame.session.inspection.pages;
-  frame.tab.go_to_page(match.page);
+  if (match.page >= pages.size()) return;
   const auto text = frame.doc.texts.texts.find(match.page);
-  if (text == frame.doc.texts.texts.end() || !text->second || match.page >= pages.size()) return;
+  const bool known = text != frame.doc.texts.texts.end() && text->second && match.first < text->second->size();
   // Not the page's top: a match low on a tall page would stay out of view.
-  if (frame.tab.view.scroll_request && match.first < text->second->size()) {
-    frame.tab.view.scroll_request->fraction =
-        search_hit_fraction(text->second->chars[match.first].y0, pages[match.page].height);
-  }
+  frame.tab.reveal_find_hit(
+      match.page, known ? search_hit_fraction(text->second->chars[match.first].y0, pages[match.page].height) : 0.0F);
+  if (!known) return;
   const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
   if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
     frame.tab.view.highlight = TargetFlash{match.page, *box};

@@ -1,13 +1,13 @@
 // The accessibility commands, the checker run and its report, the issue list's requests and the
 // saving of alternate text. The checker, the report and the fixes are the library's and the
 // engine's, as the automation tools use them; edits go through apply_edit.
-#include <memory>
+#include <vector>
 
+#include "dialogs/page_files_area.hpp"
 #include "quirelet/a11y/check_run.hpp"
 #include "quirelet/a11y/report.hpp"
 #include "quirelet/engine/accessibility_fixes.hpp"
 #include "quirelet/engine/engine_clock.hpp"
-#include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "review/a11y_area.hpp"
 
@@ -109,23 +109,13 @@ void A11yArea::save_accessibility_report() {
   }
   const engine::DocumentSession* session = app_.engine().find(document);
   if (session == nullptr) return;
-  auto page = std::make_shared<const std::string>(a11y::build_accessibility_report(
-      state_.check->results, session->display_name, date_text(engine::current_local_date(app_.engine()))));
-  platform::FileDialogSpec request;
-  request.title = std::string(ui::tr("Save the accessibility report"));
-  request.filters = {{"HTML", {"html"}}};
-  request.file_name = report_file_name(session->display_name);
-  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                           [this, page = std::move(page)](App&, std::vector<std::string> paths) {
-                             if (paths.empty()) return;
-                             const std::string& path = paths.front();
-                             if (auto written = ui::shell::write_file_atomically(path, *page); !written) {
-                               app_.set_status(ui::fill_placeholders(ui::tr("Couldn't write {name}: {e}"),
-                                                                     {{"name", path}, {"e", written.error()}}));
-                               return;
-                             }
-                             app_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", path}}));
-                           });
+  const std::string report = a11y::build_accessibility_report(state_.check->results, session->display_name,
+                                                              date_text(engine::current_local_date(app_.engine())));
+  // The report is saved as every single file is: the same preset answers, dialog and notices.
+  save_file_as(app_,
+               FileToSave{report_file_name(session->display_name),
+                          base::SharedBytes(std::vector<std::uint8_t>(report.begin(), report.end()))},
+               std::string(ui::tr("Save the accessibility report")), {{"HTML", {"html"}}});
 }
 
 void A11yArea::take_panel_action() {

@@ -124,7 +124,7 @@ void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOption
 
 // The options dialog's footer: "Start Checking" (primary) and "Cancel".
 ConfirmAnswer accessibility_checker_buttons(ui::kit::Ui& ui, float width, const ui::Palette& palette) {
-  return dialog_button_row(ui, tr("Start Checking"), true, width, palette);
+  return dialog_button_row(ui, "Start Checking", true, width, palette);
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
 void CompareArea::compare_with(std::uint64_t old_id, std::uint64_t new_id) {
   auto text = engine::compare_session_texts(app_.engine(), old_id, new_id);
   if (!text) {
-    app_.set_status(text.error().describe());
+    // The engine's own words, not a catalogue's reading of them.
+    app_.show_error(text.error().describe());
     return;
   }
   // Without the drawn comparison the text differences still stand; only the orange areas go.

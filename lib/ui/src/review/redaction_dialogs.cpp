@@ -157,7 +157,7 @@ void RedactionArea::draw_pages_dialog(DialogOutcome& outcome, const ui::Palette&
   const std::uint64_t count = session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
   redact_page_range_row(ui, palette, forms_.pages, count);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(ui, tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(ui, "OK", true, width, palette);
   if (answer.confirmed) outcome.confirmed = outcome.shown;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
@@ -197,7 +197,7 @@ void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette
   tinted(ui, tr("Text in images isn't found; recognise text (OCR) first."), palette.text_weak);
   if (form.redact_match_count) tinted(ui, match_count_text(form.redact_match_count), palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(ui, tr("Mark all"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(ui, "Mark all", true, width, palette);
   if (answer.confirmed || entered) outcome.confirmed = outcome.shown;
   if (answer.cancelled) outcome.close = true;
 }
@@ -224,7 +224,7 @@ void RedactionArea::draw_apply_dialog(DialogOutcome& outcome, const ui::Palette&
                                 "removed content stays in it."),
                              palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = dialog_button_row(ui, tr("Apply"), true, width, palette);
+  const ConfirmAnswer answer = dialog_button_row(ui, "Apply", true, width, palette);
   if (answer.confirmed) outcome.confirmed = outcome.shown;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

@@ -33,6 +33,8 @@ std::vector<RedactionTarget> find_redaction_targets(const engine::DocumentSessio
     std::ranges::move(engine::page_redaction_targets(index, *result.text, render::page_geometry(pages[index]), query),
                       std::back_inserter(targets));
   }
+  // A free-text comment's words are drawn on the page too: a search that passed over them would
+  // leave words the reader sees unmarked.
   if (session.document) {
     std::vector<std::size_t> all(pages.size());
     for (std::size_t index = 0; index < all.size(); ++index) all[index] = index;

@@ -43,7 +43,8 @@ class FillSignTool {
 [[nodiscard]] std::string_view fill_sign_tool_id(FillSignTool tool) noexcept;
 
 // The saved signature or initials, what a Fill & Sign click places with their tool: drawn
-// strokes, a typed text or a picture (the settings record keeps it).
+// strokes, a typed text or a picture (the settings record keeps it). It is the source a placement
+// takes; the record the pad edits is SignaturePad, named after the dialog that owns it.
 using SavedSignature = ui::SignatureMark;
 
 // True when both hold the same saved value (pictures by the identity of their pixels).

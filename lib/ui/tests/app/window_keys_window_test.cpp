@@ -2,8 +2,8 @@
 // Vellumor-cli ui: the space bar lends the hand while it is held, Escape lets go of a drag on the
 // pages (and only of the drag), Ctrl+A selects the page's text or every page of the organizer,
 // Escape lets go of selected text before it closes the find bar, a query typed into the find bar
-// gives the tab's find hits, and a shortcut pressed while typing into a form field on the page
-// waits for the typed value.
+// gives the tab's find hits (and moving to a hit leaves "Previous view" alone), and a shortcut
+// pressed while typing into a form field on the page waits for the typed value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -228,6 +228,47 @@ TEST_F(WindowKeysWindow, TheHitsOfAQueryTypedIntoTheFindBarAreTheTabsFindHits) {
   state = until_hits([](const json& s) { return s["active"]["current_hit"] == 1; });
   EXPECT_EQ(state["active"]["current_hit"], 1);
   EXPECT_EQ(state["panels"]["find"]["current"], 2);
+}
+
+// The find bar bringing a hit on another page into view is not a visit: "Previous view" in the
+// View menu stays as it was (disabled for a tab that has been nowhere), while the page with the
+// hit becomes the current one.
+TEST_F(WindowKeysWindow, AFindHitOnAnotherPageLeavesThePreviousViewAlone) {
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_EQ(view()["page"], 1);
+  ASSERT_TRUE(person->tap_holding("f", "Control_L").has_value());
+  ASSERT_TRUE(person->type("page 3").has_value());
+  const json state = until([](const json& s) {
+    return s["panels"]["find"].is_object() && s["panels"]["find"]["matches"].size() == 1 && s["active"]["page"] == 3;
+  });
+  ASSERT_EQ(state["active"]["page"], 3) << state["panels"]["find"].dump();
+  // The menu as a person opens it: a click on Menu, then the pointer on View.
+  // A disabled entry takes no click, so only the menu and its group have to be clickable.
+  const auto shown = [this](const std::string& label, bool clickable) {
+    const json all = ok({"inspect", "limit=5000"})["widgets"];
+    for (const json& w : all) {
+      if (w.value("label", "") == label && w.contains("rect") && (!clickable || w.value("clickable", false))) return w;
+    }
+    return json();
+  };
+  const auto centre = [](const json& w, int axis) {
+    return (w["rect"][axis].get<double>() + w["rect"][axis + 2].get<double>()) / 2;
+  };
+  const json menu = shown("Menu", true);
+  ASSERT_TRUE(menu.is_object());
+  ASSERT_TRUE(person->click(centre(menu, 0), centre(menu, 1)).has_value());
+  json entry;
+  for (int i = 0; i < 200 && !entry.is_object(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (const json group = shown("View", true); group.is_object()) {
+      ASSERT_TRUE(person->hover(centre(group, 0), centre(group, 1)).has_value());
+    }
+    entry = shown("Previous view", false);
+  }
+  ASSERT_TRUE(entry.is_object()) << "the View menu never showed Previous view";
+  EXPECT_FALSE(entry.value("enabled", true)) << entry.dump();
+  ASSERT_TRUE(person->tap("Escape").has_value());
 }
 
 TEST_F(WindowKeysWindow, AShortcutPressedWhileTypingOnThePageWaitsForTheTypedValue) {

@@ -65,6 +65,27 @@ class BannerButtonsWindow : public PageViewWindow {
     }
     return json();
   }
+
+  // The window on the corpus's signed form; skipped when the corpus or the form is missing.
+  void start_on_signed_form() {
+    const auto corpus = testing::corpus_dir();
+    if (!corpus) GTEST_SKIP() << "no corpus";
+    std::ifstream in(*corpus / "forms" / "deb-tl-fonts-extra_dingbat.pdf", std::ios::binary);
+    if (!in) GTEST_SKIP() << "the signed form is not in the corpus";
+    start(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+
+  // A person's click on the middle of `button`, then the state once `done` holds.
+  template <typename Done>
+  void click_and_wait(const json& button, Done done, const char* what) {
+    auto person = RealInput::open(server_->display());
+    ASSERT_TRUE(person.has_value()) << person.error();
+    const json& r = button["rect"];
+    const auto clicked =
+        person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2);
+    ASSERT_TRUE(clicked.has_value()) << clicked.error();
+    state_when(done, what);
+  }
 };
 
 TEST_F(BannerButtonsWindow, EachButtonOpensThePropertiesOnTheTabThatExplainsTheNotice) {
@@ -100,19 +121,14 @@ TEST_F(BannerButtonsWindow, EachButtonOpensThePropertiesOnTheTabThatExplainsTheN
     state_when([](const json& s) { return s["active"]["organize"] == true; }, "organizer open");
     const json button = widget(c.button);
     ASSERT_TRUE(button.is_object());
-    ok({"click", "id=" + button["id"].get<std::string>()});
-    state_when([&](const json& s) { return s["dialog"] == c.dialog; }, c.dialog);
+    click_and_wait(button, [&](const json& s) { return s["dialog"] == c.dialog; }, c.dialog);
   }
 }
 
 // The signature banner's row stands on one line: the "Signature panel" button's letters sit as
 // high as the message's, both having capitals and letters that reach below the line.
 TEST_F(BannerButtonsWindow, TheSignaturePanelEntryStandsOnTheMessagesLine) {
-  const auto corpus = testing::corpus_dir();
-  if (!corpus) GTEST_SKIP() << "no corpus";
-  std::ifstream in(*corpus / "forms" / "deb-tl-fonts-extra_dingbat.pdf", std::ios::binary);
-  if (!in) GTEST_SKIP() << "the signed form is not in the corpus";
-  start(std::string(std::istreambuf_iterator<char>(in), {}));
+  start_on_signed_form();
   if (HasFatalFailure() || IsSkipped()) return;
   const json message = widget("At least one signature has problems.");
   const json entry = widget("Signature panel");
@@ -141,11 +157,7 @@ TEST_F(BannerButtonsWindow, TheSignaturePanelEntryStandsOnTheMessagesLine) {
 // The signature banner offers "Signature panel" as a 28-point text button, and a person's click
 // on it shows the Signatures side panel.
 TEST_F(BannerButtonsWindow, TheSignaturePanelButtonShowsTheSignaturesPanel) {
-  const auto corpus = testing::corpus_dir();
-  if (!corpus) GTEST_SKIP() << "no corpus";
-  std::ifstream in(*corpus / "forms" / "deb-tl-fonts-extra_dingbat.pdf", std::ios::binary);
-  if (!in) GTEST_SKIP() << "the signed form is not in the corpus";
-  start(std::string(std::istreambuf_iterator<char>(in), {}));
+  start_on_signed_form();
   if (HasFatalFailure() || IsSkipped()) return;
   const json button = widget("Signature panel");
   ASSERT_TRUE(button.is_object());
@@ -153,13 +165,9 @@ TEST_F(BannerButtonsWindow, TheSignaturePanelButtonShowsTheSignaturesPanel) {
   const json& r = button["rect"];
   EXPECT_NEAR(r[3].get<double>() - r[1].get<double>(), 28, 0.5);
   ASSERT_NE(ok({"state"})["panels"]["side_panel"], "Signatures");
-  auto person = RealInput::open(server_->display());
-  ASSERT_TRUE(person.has_value()) << person.error();
-  ASSERT_TRUE(
-      person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
-          .has_value());
-  state_when([](const json& s) { return s["panels"]["side_panel"] == "Signatures"; },
-             "the Signatures panel never showed");
+  click_and_wait(
+      button, [](const json& s) { return s["panels"]["side_panel"] == "Signatures"; },
+      "the Signatures panel never showed");
 }
 
 // The banner's fill reaches 7 points above and below its tallest button, and the smaller Dismiss

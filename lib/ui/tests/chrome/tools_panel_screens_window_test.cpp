@@ -117,6 +117,7 @@ TEST_F(ToolsPanelScreens, CommandRowsShowTheirCommandIdAsHoverText) {
     const char* hover;
   };
   const Case cases[] = {{"combine", "Add files to combine", "page.combine"},
+                        {"organize", "Page grid", "page.organize"},
                         {"scan", "In multiple files", "ocr.recognize_batch"},
                         {"scan", "Enhance scanned file", "ocr.enhance"}};
   for (const Case& c : cases) {

@@ -41,6 +41,8 @@ TEST(NaturalOrder, DigitRunsCompareAsNumbersAndLettersWithoutCase) {
       {"\u0130", "i", std::weak_ordering::greater},
       {"\u0130", "j", std::weak_ordering::less},
       {"\U00010400", "\U00010428", std::weak_ordering::equivalent},
+      // Only ASCII digits form numbers: Arabic-Indic two against ten compares character by character.
+      {"a\u0662", "a\u0661\u0660", std::weak_ordering::greater},
   };
   for (const Case& c : cases) EXPECT_EQ(natural_cmp(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }

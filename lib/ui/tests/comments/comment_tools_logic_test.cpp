@@ -36,9 +36,9 @@ TEST(CommentToolLogic, CommandIdsNameTheToolsExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_EQ(comment_tool_from_command_id(c.id), c.tool);
+    EXPECT_EQ(CommentTool::from_command_id(c.id), c.tool);
     if (c.tool) {
-      EXPECT_EQ(comment_tool_command_id(*c.tool), c.id);
+      EXPECT_EQ(CommentTool::command_id(*c.tool), c.id);
     }
   }
 }
@@ -46,7 +46,7 @@ TEST(CommentToolLogic, CommandIdsNameTheToolsExactly) {
 // Each tool is offered in exactly one group's menu, in the menu order, and a chosen tool becomes
 // the one its group's rail button stands for without touching the other groups.
 TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
-  using enum CommentTool;
+  using enum CommentTool::Kind;
   const std::vector<std::vector<CommentTool>> menus = {
       {StickyNote, TextBox, Callout, AttachFile},
       {Highlight, Underline, Strikethrough, Squiggly, InsertText, ReplaceText},
@@ -65,12 +65,12 @@ TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
   for (std::size_t i = 0; i < kCommentToolCount; ++i) EXPECT_EQ(seen[i], 1) << "tool " << i;
 
   CommentToolSettings settings;
-  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Draw}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array<CommentTool, 3>{StickyNote, Highlight, Draw}));
   settings.remember_group_tool(Cloud);
-  EXPECT_EQ(settings.rail_comment_tools, (std::array{StickyNote, Highlight, Cloud}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array<CommentTool, 3>{StickyNote, Highlight, Cloud}));
   settings.remember_group_tool(AttachFile);
   settings.remember_group_tool(ReplaceText);
-  EXPECT_EQ(settings.rail_comment_tools, (std::array{AttachFile, ReplaceText, Cloud}));
+  EXPECT_EQ(settings.rail_comment_tools, (std::array<CommentTool, 3>{AttachFile, ReplaceText, Cloud}));
   EXPECT_EQ(comment_tool_label(ConnectedLines), "Connected lines");
   EXPECT_EQ(comment_tool_style_name(Eraser), "");
   EXPECT_EQ(comment_tool_style_name(Callout), "Add a callout");
@@ -140,7 +140,7 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   std::vector<std::size_t> order;
   for (const CommentToolStyle& entry : settings.comment_tool_styles) order.push_back(std::size_t(entry.tool));
   EXPECT_EQ(order, (std::vector<std::size_t>{18, 16, 17, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-  std::ranges::find(settings.comment_tool_styles, CommentTool::Rectangle, &CommentToolStyle::tool)->style =
+  std::ranges::find(settings.comment_tool_styles, CommentTool{CommentTool::Rectangle}, &CommentToolStyle::tool)->style =
       CommentStyle{annot::RgbColor{0, 0, 1}, {0.2, 0.3, 0.4}, 0.5, 3};
   const EditOperation op =
       styled_comment_operation(4, settings, "Ann", CommentTool::Rectangle, annot::Rectangle{{0, 0}, {10, 10}}, "words");

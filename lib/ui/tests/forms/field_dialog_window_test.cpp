@@ -175,6 +175,17 @@ class FieldDialogWindow : public WindowSession {
     state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "the document was never saved");
   }
 
+  // Picks `line` of an open list by a click on its middle, confirms the dialog with OK, saves,
+  // and gives the scripts of the field "Name" in the saved `file`.
+  std::map<std::string, std::string> pick_confirm_and_save(const json& line, const fs::path& file) {
+    const json& r = line["rect"];
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+    click("OK");
+    save_and_wait();
+    return field_scripts(field_dictionary(file, "Name"));
+  }
+
   // `tools` applied to a fresh copy of `bytes` by the command-line program, saved as `name`.
   fs::path with_tools(const std::string& name, const std::string& bytes, const json& tools) {
     write("in-" + name, bytes);
@@ -471,12 +482,7 @@ TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) 
   // A new number format has no symbol: its line is the one marked.
   for (const json& w : options) EXPECT_EQ(w.value("selected", false), w["label"] == "None") << w.dump();
   ASSERT_TRUE(franc.is_object());
-  const json& r = franc["rect"];
-  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
-      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
-  click("OK");
-  save_and_wait();
-  const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
+  const std::map<std::string, std::string> scripts = pick_confirm_and_save(franc, file);
   ASSERT_TRUE(scripts.contains("/F"));
   EXPECT_NE(scripts.at("/F").find("\"CHF \""), std::string::npos) << scripts.at("/F");
 }
@@ -505,12 +511,7 @@ TEST_F(FieldDialogWindow, AForeignCurrencySymbolMarksNoLineAndNoneStoresAnEmptyS
     if (w["label"] == "None") none = w;
   }
   ASSERT_TRUE(none.is_object());
-  const json& r = none["rect"];
-  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
-      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
-  click("OK");
-  save_and_wait();
-  const std::map<std::string, std::string> scripts = field_scripts(field_dictionary(file, "Name"));
+  const std::map<std::string, std::string> scripts = pick_confirm_and_save(none, file);
   ASSERT_TRUE(scripts.contains("/F"));
   EXPECT_EQ(scripts.at("/F"), "AFNumber_Format(2, 0, 0, 0, \"\", true);");
 }

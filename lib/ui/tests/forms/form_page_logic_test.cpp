@@ -172,6 +172,28 @@ TEST(FormPageLogic, ARefusedFillReopensItsEditorWithWhatWasTyped) {
   EXPECT_FALSE(doc.last_committed);
 }
 
+// Committed twice before the queue is applied, a field is written once, with its newer value,
+// while the other fields' edits keep their places.
+TEST(FormPageLogic, ANewerValueOfAFieldReplacesTheOneStillQueued) {
+  FormPageDocument doc;
+  doc.fields = {field("name", FieldKind::Text, {widget({})}, {"Ann"}), field("ok", FieldKind::CheckBox)};
+  for (const char* typed : {"Anne", "Annie"}) {
+    doc.field_edit = FieldEntry::for_field(doc.fields[0], 0);
+    doc.field_edit->text = typed;
+    commit_field_entry(doc);
+    queue_form_edit(doc, EditOperation{EditOperation::FillField{"ok", forms::FieldValue::Check{true}}});
+  }
+  std::vector<std::pair<std::string, forms::FieldValue>> applied;
+  EXPECT_TRUE(apply_pending_form_edits(doc, [&](const EditOperation& op) {
+    const auto* fill = op.get_if<EditOperation::FillField>();
+    if (fill != nullptr) applied.emplace_back(fill->name, fill->value);
+    return true;
+  }));
+  const std::vector<std::pair<std::string, forms::FieldValue>> expected = {{"name", forms::FieldValue::Text{"Annie"}},
+                                                                           {"ok", forms::FieldValue::Check{true}}};
+  EXPECT_EQ(applied, expected);
+}
+
 TEST(FormPageLogic, ClicksToggleCheckBoxesAndRadioButtonsAndReportWhatCannotBeFilled) {
   const FormField check_on = field("c", FieldKind::CheckBox, {widget({}, 0, "Yes")}, {"Yes"});
   const FormField check_off = field("c", FieldKind::CheckBox, {widget({}, 0, "Yes")}, {"Off"});

@@ -258,6 +258,13 @@ class FormLayoutWindow : public PageViewWindow {
 
   void drag(const std::string& from, const std::string& to) { ok({"drag", "from=" + from, "to=" + to, "steps=6"}); }
 
+  // A right-click at `spot`, then the page menu's `entry`, under `submenu` when one is given.
+  void page_menu_step(const std::vector<std::string>& spot, const char* submenu, const char* entry) {
+    ok({"click", spot[0], spot[1], "button=right"});
+    if (submenu != nullptr) ok({"click", std::string("label=") + submenu});
+    ok({"click", std::string("label=") + entry});
+  }
+
   // Saves in the window and gives the saved file's field values by field name.
   std::map<std::string, json> saved_values() {
     ok({"command", "id=file.save"});
@@ -853,9 +860,7 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
   EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));
-  ok({"click", words[0], words[1], "button=right"});
-  ok({"click", "label=Align"});
-  ok({"click", "label=Left"});
+  page_menu_step(words, "Align", "Left");
   ok({"command", "id=file.save"});
   rects = widget_rects(file());
   expect_rect(rects[6], {60, 200, 80, 220}, "the leading button stays");
@@ -905,9 +910,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDistributesResizesAndDeletesTheSelectedField
       ok({"drag", "from=" + point(x, y), "to=" + point(x, y), "steps=1", "modifiers=[\"shift\"]"});
     }
     ASSERT_EQ(view()["form"]["extra"].size(), 2u) << view()["form"].dump();
-    ok({"click", lead[0], lead[1], "button=right"});
-    if (step.submenu != nullptr) ok({"click", std::string("label=") + step.submenu});
-    ok({"click", std::string("label=") + step.entry});
+    page_menu_step(lead, step.submenu, step.entry);
     if (!step.after) {
       EXPECT_TRUE(saved_values().empty()) << "fields left";
     } else {
@@ -963,8 +966,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   follow_page();
   const auto field = at(100, 210);
   ok({"click", field[0], field[1]});
-  ok({"click", field[0], field[1], "button=right"});
-  ok({"click", "label=Delete"});
+  page_menu_step(field, nullptr, "Delete");
   EXPECT_EQ(view()["form"]["primary"], json());
   ok({"command", "id=file.save"});
   EXPECT_TRUE(saved_fields().empty());

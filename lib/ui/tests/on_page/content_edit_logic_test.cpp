@@ -225,14 +225,14 @@ TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
 
   // Alignment and underline come only when they change, each on its own.
   ParagraphEdit centred = opened;
-  centred.format.align = edit::ParagraphAlign::Center;
+  centred.format.align = edit::TextAlign::Center;
   const auto aligned = paragraph_edit_operation(centred);
   ASSERT_TRUE(aligned.has_value());
   const auto& centring = aligned->get_if<engine::EditOperation::EditParagraph>()->edit;
   EXPECT_EQ(centring.align, edit::ParagraphAlign::Center);
   EXPECT_FALSE(centring.underline || centring.color || centring.font);
   ParagraphEdit underlined = opened;
-  underlined.format.underline = true;
+  underlined.attributes.underline = true;
   const auto lined = paragraph_edit_operation(underlined);
   ASSERT_TRUE(lined.has_value());
   const auto& lining = lined->get_if<engine::EditOperation::EditParagraph>()->edit;

@@ -34,40 +34,40 @@ TEST(FormatTextChoices, SizesAndLineSpacingsAreWrittenAsShown) {
 }
 
 TEST(FormatTextChoices, AFrameAnswersOnlyWhenSomethingDiffers) {
-  TextBoxFormat given;
+  TextFormat given;
   given.text = "Hello";
   given.rect = {10, 20, 210, 34};
   EXPECT_FALSE(format_answer(given, given));
   const auto changed = [&](auto edit) {
-    TextBoxFormat working = given;
+    TextFormat working = given;
     edit(working);
     return format_answer(given, working).has_value();
   };
-  EXPECT_TRUE(changed([](TextBoxFormat& f) { f.bold = true; }));
-  EXPECT_TRUE(changed([](TextBoxFormat& f) { f.family = edit::StandardFamily::Courier; }));
-  EXPECT_TRUE(changed([](TextBoxFormat& f) { f.align = edit::TextAlign::Justify; }));
-  EXPECT_TRUE(changed([](TextBoxFormat& f) { f.color = {1, 0, 0}; }));
-  EXPECT_TRUE(changed([](TextBoxFormat& f) { f.size = 12.000001; }));
+  EXPECT_TRUE(changed([](TextFormat& f) { f.bold = true; }));
+  EXPECT_TRUE(changed([](TextFormat& f) { f.family = edit::StandardFamily::Courier; }));
+  EXPECT_TRUE(changed([](TextFormat& f) { f.align = edit::TextAlign::Justify; }));
+  EXPECT_TRUE(changed([](TextFormat& f) { f.color = {1, 0, 0}; }));
+  EXPECT_TRUE(changed([](TextFormat& f) { f.size = 12.000001; }));
   // Choosing the family that is already set is no change.
-  EXPECT_FALSE(changed([](TextBoxFormat& f) { f.family = edit::StandardFamily::Helvetica; }));
+  EXPECT_FALSE(changed([](TextFormat& f) { f.family = edit::StandardFamily::Helvetica; }));
   // Bold twice: on, then off again is the record given.
-  TextBoxFormat bold = given;
+  TextFormat bold = given;
   bold.bold = true;
   ASSERT_TRUE(format_answer(given, bold));
   EXPECT_FALSE(format_answer(*format_answer(given, bold), bold));
-  TextBoxFormat off = bold;
+  TextFormat off = bold;
   off.bold = false;
   EXPECT_EQ(format_answer(bold, off)->bold, false);
 }
 
 TEST(FormatTextChoices, AFormattedBoxGivesTheNextBoxItsLookButNotItsText) {
-  TextBoxFormat f;
+  TextFormat f;
   f.text = "Some text";
   f.rect = {1, 2, 3, 4};
   f.size = 24;
   f.italic = true;
   f.color = {0, 0, 1};
-  const TextBoxFormat next = new_box_format_from(f);
+  const TextFormat next = new_box_format_from(f);
   EXPECT_TRUE(next.text.empty());
   EXPECT_EQ(next.rect.x0, 0);
   EXPECT_EQ(next.rect.y1, 0);
@@ -87,7 +87,7 @@ TEST(FormatTextChoices, TheAnswerBecomesAnEditOfTheSelectedTextItem) {
   edit::AddedItemKind::Image picture;
   const std::vector<edit::AddedItem> items = {
       text_item(0, 7, "first"), {picture, 1, {8, 0}}, text_item(1, 9, "second")};
-  TextBoxFormat answer;
+  TextFormat answer;
   answer.text = "ignored";
   answer.rect = {0, 0, 1, 1};
   answer.size = 18;
@@ -122,14 +122,14 @@ TEST(FormatTextChoices, AParagraphEditCarriesOnlyTheChangedLook) {
   edit.format = edit.initial_format;
   EXPECT_FALSE(paragraph_edit_operation(edit));
 
-  const TextBoxFormat shown = paragraph_panel_format(edit);
+  const TextFormat shown = paragraph_panel_format(edit);
   EXPECT_EQ(shown.family, edit::StandardFamily::Times);
   EXPECT_EQ(shown.size, 11);
-  TextBoxFormat answer = shown;
+  TextFormat answer = shown;
   answer.size = 14;
   answer.align = edit::TextAlign::Right;
   take_panel_format(edit, answer);
-  edit.format.line_spacing = 1.5;
+  edit.attributes.line_spacing = 1.5;
   auto op = paragraph_edit_operation(edit);
   ASSERT_TRUE(op);
   const auto* p = op->get_if<EditOperation::EditParagraph>();
@@ -148,13 +148,15 @@ TEST(FormatTextChoices, AParagraphEditCarriesOnlyTheChangedLook) {
   // Underline alone, and spacing and scale, are changes of their own.
   ParagraphEdit underlined = edit;
   underlined.initial_format = underlined.format;
-  underlined.format.underline = true;
+  underlined.initial_attributes = underlined.attributes;
+  underlined.attributes.underline = true;
   ASSERT_TRUE(paragraph_edit_operation(underlined));
   EXPECT_TRUE(paragraph_edit_operation(underlined)->get_if<EditOperation::EditParagraph>()->edit.underline);
   ParagraphEdit spaced = underlined;
   spaced.initial_format = spaced.format;
-  spaced.format.char_spacing = -5;
-  spaced.format.horizontal_scale = 80;
+  spaced.initial_attributes = spaced.attributes;
+  spaced.attributes.char_spacing = -5;
+  spaced.attributes.horizontal_scale = 80;
   const auto spaced_op = paragraph_edit_operation(spaced);
   ASSERT_TRUE(spaced_op);
   const auto* s = spaced_op->get_if<EditOperation::EditParagraph>();

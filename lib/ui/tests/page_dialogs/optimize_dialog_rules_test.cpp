@@ -54,24 +54,10 @@ TEST(OptimizerRules, QualityShowsTheNearestLevelAndTheLowerOnATie) {
   }
 }
 
-TEST(OptimizerRules, ChoosingJpegAgainKeepsItsQualityAndComingFromElsewhereStartsAtSixty) {
-  optimize::ImageSettings settings;
-  settings.compression = ImageCompression::Zip;
-  settings.quality = 0;
-  choose_compression(settings, ImageCompression::Jpeg);
-  EXPECT_EQ(settings.compression, ImageCompression::Jpeg);
-  EXPECT_EQ(settings.quality, 60);
-  settings.quality = 80;
-  choose_compression(settings, ImageCompression::Jpeg);
-  EXPECT_EQ(settings.quality, 80);
-  for (const ImageCompression other : {ImageCompression::Zip, ImageCompression::Retain}) {
-    settings.quality = 80;
-    choose_compression(settings, other);
-    EXPECT_EQ(settings.compression, other);
-    choose_compression(settings, ImageCompression::Jpeg);
-    EXPECT_EQ(settings.quality, 60);
-  }
-  EXPECT_EQ(compression_label(ImageCompression::Retain), "Retain existing");
+TEST(OptimizerRules, EachCompressionModeHasItsOwnLabel) {
+  const std::pair<ImageCompression, std::string_view> cases[] = {
+      {ImageCompression::Jpeg, "JPEG"}, {ImageCompression::Zip, "ZIP"}, {ImageCompression::Retain, "Retain existing"}};
+  for (const auto& [mode, label] : cases) EXPECT_EQ(compression_label(mode), label);
 }
 
 TEST(OptimizerRules, TheThresholdFollowsTheTargetUpButNotDown) {

@@ -242,7 +242,7 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   ok({"drag", "from=" + json({x, y}).dump(), "to=" + json({x - 20, y}).dump(), "steps=5"});
   EXPECT_EQ(optimizer()["gray"]["ppi"], 150.0);
 
-  // High for grayscale images, then ZIP: the quality box goes; back to JPEG it starts at Medium (60).
+  // High for grayscale images, then ZIP: the quality box goes; back to JPEG it shows High again.
   const auto closed_text = [&](const std::string& name) {
     const json found = ok({"inspect", "query=" + name});
     for (const json& w : found["widgets"]) {
@@ -262,8 +262,8 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   click("gray-compression");
   click("JPEG");
   EXPECT_EQ(optimizer()["gray"]["compression"], "JPEG");
-  EXPECT_EQ(optimizer()["gray"]["quality"], 60);
-  EXPECT_EQ(closed_text("gray-quality"), "Medium");
+  EXPECT_EQ(optimizer()["gray"]["quality"], 80);
+  EXPECT_EQ(closed_text("gray-quality"), "High");
   click("gray-compression");
   click("ZIP");
   EXPECT_EQ(optimizer()["gray"]["compression"], "ZIP");

@@ -185,6 +185,13 @@ TEST(OrganizerGrid, DropsLandAtTheNearestCellAndMoveOnlyWhenSomethingChanges) {
   EXPECT_EQ(organizer_drop_index(cells, 60, 1000), 3u);  // far below the last page: after it
   // Equally near two cells: the earlier one decides.
   EXPECT_EQ(organizer_drop_index(cells, 100, -10), 1u);
+  // An inverted rectangle is infinitely far: any real cell beats it, and among inverted ones alone
+  // the first decides.
+  const std::vector<GridCell> inverted = {{4, 100, 0, 0, 100}, {5, 300, 0, 400, 100}, {6, 0, 100, 100, 0}};
+  EXPECT_EQ(organizer_drop_index(inverted, 10, 50), 5u);
+  const std::vector<GridCell> all_inverted = {{4, 100, 0, 0, 100}, {6, 0, 100, 100, 0}};
+  EXPECT_EQ(organizer_drop_index(all_inverted, 10, 50), 4u);
+  EXPECT_EQ(organizer_drop_index(all_inverted, 90, 50), 5u);
 
   struct MoveCase {
     std::vector<std::uint64_t> dragged;

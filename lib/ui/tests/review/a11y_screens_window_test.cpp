@@ -408,6 +408,42 @@ TEST_F(A11yScreensWindow, IssueListSkipsFixesAndSavesTheToolsReport) {
   EXPECT_EQ(std::ranges::count(requests, '\n'), 2) << requests;
 }
 
+// The header's Report saves as every single file is saved: a path that cannot be written is
+// reported as any failed save is, and nothing is left behind.
+TEST_F(A11yScreensWindow, ReportThatCannotBeWrittenIsAFailedSave) {
+  open(write("minutes.pdf", untagged_pdf()));
+  check_through_dialog();
+  const fs::path unwritable = path("no such folder") / "minutes Accessibility Report.html";
+  answer(unwritable);
+  click("Report");
+  const json state = state_when(
+      [](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't "); },
+      "no notice about the report");
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Couldn't save: ")) << state["notice"];
+  EXPECT_FALSE(fs::exists(unwritable));
+}
+
+// A row's menu checks again and offers the report, as the header's buttons do.
+TEST_F(A11yScreensWindow, IssueMenuChecksAgainAndOffersTheReport) {
+  const fs::path file = write("minutes.pdf", untagged_pdf());
+  open(file);
+  check_through_dialog();
+  const std::uint64_t failed = tool_check(file)["failed"];
+  // A skip leaves the notice as it was; the menu's Check Again counts without the skipped rule.
+  right_click("Tagged PDF - Failed");
+  click("Skip Rule");
+  EXPECT_EQ(ok({"state"})["notice"], problems_notice(failed));
+  right_click("Title - Failed");
+  // By its id: the header's "Check again" answers to the same words.
+  ok({"click", "id=" + only("Check Again")["id"].get<std::string>()});
+  state_when([&](const json& s) { return s["notice"] == problems_notice(failed - 1); }, "the menu never checked again");
+  const fs::path report = path("minutes Accessibility Report.html");
+  answer(report);
+  right_click("Title - Failed");
+  click("Show Report");
+  ASSERT_TRUE(ui::testing::wait_for_file(report));
+}
+
 TEST_F(A11yScreensWindow, CorpusFileChecksAsTheToolDoes) {
   QUIRELET_REQUIRE_CORPUS();
   const fs::path source = *testing::corpus_dir() / "annots" / "verapdf_A-4_6-3-2-t01-fail-u.pdf";
