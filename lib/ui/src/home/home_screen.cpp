@@ -398,8 +398,13 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
   std::optional<std::string> open;
   std::optional<std::string> remove;
   bool clear = false;
-  recent_header(ui, c, palette, recent, clear);
-  ImGui::Dummy(ImVec2(0, 8));
+  {
+    // The space under the header is the 8 points given here alone: the item spacing would add
+    // itself on both sides of it.
+    const ui::kit::StyleVarGuard tight(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+    recent_header(ui, c, palette, recent, clear);
+    ImGui::Dummy(ImVec2(0, 8));
+  }
   if (recent.empty()) {
     sized_label(ui, tr("Files you open in Vellumor appear here. Drop a PDF anywhere to open it."), kBodySize, c.muted);
   }

@@ -307,6 +307,17 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_NEAR(middle("Recent"), middle("Clear Recent Files"), 0.5);
   const json recent_rows = ok({"inspect", "query=scan-3.pdf"})["widgets"];
   EXPECT_EQ(recent_rows.size(), 2u) << recent_rows.dump();  // the folder row and the recent row
+  {
+    // The recent row (46 points high) starts 8 points under the header's button.
+    double header_bottom = 0;
+    const json header = ok({"inspect", "query=Clear Recent Files"});
+    for (const json& w : header["widgets"])
+      if (w.value("label", "") == "Clear Recent Files") header_bottom = w["rect"][3].get<double>();
+    double row_top = 0;
+    for (const json& w : recent_rows)
+      if (w["rect"][3].get<double>() - w["rect"][1].get<double>() > 40) row_top = w["rect"][1].get<double>();
+    EXPECT_NEAR(row_top - header_bottom, 8, 0.5) << recent_rows.dump();
+  }
   command("file.open_recent");
   s = wait_for([](const json& st) { return st["documents"].size() == 1; });
   EXPECT_EQ(s["documents"][0]["path"], opened);
