@@ -147,6 +147,28 @@ TEST_F(WindowKeysWindow, EscapeLetsGoOfADragOnThePagesAndOfNothingElse) {
   EXPECT_EQ(ok({"state"})["chrome"]["full_screen"], false);
 }
 
+// A zoom band narrower than 6 points is a click, which zooms in by half; a band that is wide
+// enough zooms to itself, however flat it is.
+TEST_F(WindowKeysWindow, AZoomBandCountsAsAClickOnlyWhenItIsNarrow) {
+  struct Band {
+    double x0, y0, x1, y1;
+    bool click;
+  };
+  for (const Band band : {Band{30, 100, 230, 102, false}, Band{100, 20, 102, 180, true}}) {
+    ok({"set", "key=zoom", "value=100"});
+    json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+    page_ = rect_of(state, 1);
+    ok({"command", "id=view.marquee_zoom"});
+    ok({"drag", "from=" + point(band.x0, band.y0), "to=" + point(band.x1, band.y1), "steps=6"});
+    state = settled([](const json& s) { return s["zoom_percent"] != 100; });
+    if (band.click) {
+      EXPECT_EQ(state["zoom_percent"], 150) << band.x0;
+    } else {
+      EXPECT_GT(state["zoom_percent"].get<int>(), 200) << band.x0;
+    }
+  }
+}
+
 TEST_F(WindowKeysWindow, CtrlASelectsThePagesTextOrEveryPageOfTheOrganizer) {
   key("A", "tap", R"(["ctrl"])");
   const json selection = view()["selection"];
