@@ -54,9 +54,10 @@ Jbig2Result<PatternDictionary> decode_pattern_dictionary(std::span<const std::ui
   } else {
     MqDecoder decoder(coded);
     context_buffer.assign(generic_context_count(gb_template), 0);
-    // T.88 6.7.5: the first AT pixel sits one pattern to the left.
+    // T.88 6.7.5: the first AT pixel sits one pattern to the left, up to 255 pixels: wider than a
+    // signed byte.
     AtPixels at{};
-    at[0] = {static_cast<std::int8_t>(-static_cast<int>(width)), 0};
+    at[0] = {-static_cast<std::int32_t>(width), 0};
     if (gb_template == 0) {
       at[1] = {-3, -1};
       at[2] = {2, -2};

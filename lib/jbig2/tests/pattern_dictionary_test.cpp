@@ -28,7 +28,7 @@ std::vector<std::uint8_t> arithmetic_dictionary(const Jbig2Bitmap& collective, s
                                                 std::uint32_t gray_max) {
   testing::MqEncoder mq;
   std::vector<std::uint8_t> states(65536, 0);
-  const AtPixels at = {AtPixel{static_cast<std::int8_t>(-width), 0}, AtPixel{-3, -1}, AtPixel{2, -2}, AtPixel{-2, -2}};
+  const AtPixels at = {AtPixel{-static_cast<std::int32_t>(width), 0}, AtPixel{-3, -1}, AtPixel{2, -2}, AtPixel{-2, -2}};
   testing::encode_generic(mq, states, collective, 0, at);
   BitWriter w;
   w.byte(0);  // arithmetic, template 0
@@ -40,7 +40,8 @@ std::vector<std::uint8_t> arithmetic_dictionary(const Jbig2Bitmap& collective, s
 }
 
 TEST(PatternDictionary, CutsPatternsThatStraddleWords) {
-  for (const std::uint8_t width : {std::uint8_t{8}, std::uint8_t{9}, std::uint8_t{120}}) {
+  // 200 puts the first AT pixel further left than a signed byte reaches.
+  for (const std::uint8_t width : {std::uint8_t{8}, std::uint8_t{9}, std::uint8_t{120}, std::uint8_t{200}}) {
     SCOPED_TRACE(static_cast<int>(width));
     const Jbig2Bitmap collective = speckled(4u * width, 3);
     std::vector<std::uint8_t> contexts;
