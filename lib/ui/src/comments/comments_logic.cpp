@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/comment_replies.hpp"
 
 namespace quirelet::gui {
@@ -148,9 +149,8 @@ bool comment_matches_search(const CommentSummary& comment, std::string_view quer
 
 std::optional<std::string> search_query(const std::optional<std::string>& search_text) {
   if (!search_text) return std::nullopt;
-  const bool blank = std::ranges::all_of(
-      *search_text, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
-  if (blank) return std::nullopt;
+  // Every Unicode white space counts: an input method types the ideographic space (U+3000).
+  if (base::trim_unicode_white_space(*search_text).empty()) return std::nullopt;
   return *search_text;
 }
 

@@ -194,6 +194,8 @@ TEST(CommentsLogic, SearchAndFiltersPickTheListedComments) {
   };
   for (const auto& s : searches) EXPECT_EQ(listed(s.query, none), s.found) << s.query;
   EXPECT_EQ(search_query(std::string("   ")), std::nullopt);
+  EXPECT_EQ(search_query(std::string("\u3000 \u00a0")), std::nullopt);
+  EXPECT_EQ(search_query(std::string("\u3000x")), std::string("\u3000x"));
   EXPECT_EQ(search_query(std::string(" x ")), std::string(" x "));
 
   using Dimension = std::vector<std::string> CommentFilters::*;
