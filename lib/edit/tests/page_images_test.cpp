@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quirelet/content/content.hpp"
@@ -130,6 +131,29 @@ TEST(ApplyImageOperation, TransformWrapsTheDoAndMovesThePicture) {
   ASSERT_TRUE(apply_image_operation(
       form, 0, 0, {ImageEdit::Transform{rotate_flip_about_center({0, 0, 200, 200}, 1, false, false)}}));
   EXPECT_EQ(listed(form).at(0).bounds, (Rect{0, 0, 200, 200}));
+}
+
+// A picture drawn under a clip of its own is moved with that clip, so that it is not cut at its
+// old box; a clip that also holds other painting stays, and only the Do is wrapped.
+TEST(ApplyImageOperation, TransformCarriesTheClipDrawnForThePicture) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"q 10 20 100 50 re W n q 100 0 0 50 10 20 cm /Im0 Do Q Q",
+       "q\n1 0 0 1 5 5 cm\nq\n10 20 100 50 re\nW\nn\nq\n100 0 0 50 10 20 cm\n/Im0 Do\nQ\nQ\nQ\n"},
+      {"2 0 0 2 0 0 cm q 5 10 50 25 re W* n q 50 0 0 25 5 10 cm /Im0 Do Q Q",
+       "2 0 0 2 0 0 cm\nq\n1 0 0 1 2.5 2.5 cm\nq\n5 10 50 25 re\nW*\nn\nq\n50 0 0 25 5 10 cm\n/Im0 Do\nQ\nQ\nQ\n"},
+      {"q 0 0 300 300 re W n (a) Tj q 100 0 0 50 10 20 cm /Im0 Do Q Q",
+       "(a) Tj\nq\n100 0 0 50 10 20 cm\nq\n1 0 0 1 0.05 0.1 cm\n/Im0 Do\nQ\nQ\nQ\n"},
+      {"q 0 0 300 300 re W n (a) Tj q 10 20 100 50 re W n q 100 0 0 50 10 20 cm /Im0 Do Q Q Q",
+       "(a) Tj\nq\n1 0 0 1 5 5 cm\nq\n10 20 100 50 re\nW\nn\nq\n100 0 0 50 10 20 cm\n/Im0 Do\nQ\nQ\nQ\nQ\n"},
+      {"q 10 20 100 50 re W n q 100 0 0 50 10 20 cm /Im0 Do Q /Fm0 Do Q",
+       "q\n100 0 0 50 10 20 cm\nq\n1 0 0 1 0.05 0.1 cm\n/Im0 Do\nQ\nQ\n/Fm0 Do\n"},
+  };
+  for (const auto& [content, written] : cases) {
+    cos::CosDocument doc = page_of({content});
+    ASSERT_TRUE(apply_image_operation(doc, 0, 0, {ImageEdit::Transform{{1, 0, 0, 1, 5, 5}}})) << content;
+    EXPECT_NE(stream_text(doc, 0).find(written), std::string::npos) << content << "\n" << stream_text(doc, 0);
+    EXPECT_EQ(listed(doc).at(0).bounds, (Rect{15, 25, 115, 75})) << content;
+  }
 }
 
 TEST(ApplyImageOperation, DeleteAndReplace) {
