@@ -11,6 +11,13 @@
 #include "quirelet/pagetree/page_geometry.hpp"
 
 namespace quirelet::edit {
+
+bool ParagraphChanges::eq(const ParagraphChanges& other) const {
+  return size == other.size && color == other.color && line_spacing == other.line_spacing &&
+         char_spacing == other.char_spacing && horizontal_scale == other.horizontal_scale && move_by == other.move_by &&
+         width == other.width && font == other.font && bold == other.bold && underline == other.underline &&
+         align == other.align;
+}
 namespace {
 
 using content::ContentOperation;

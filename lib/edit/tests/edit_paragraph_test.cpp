@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "quirelet/edit/paragraph_fit.hpp"
 #include "quirelet/edit/replace_text.hpp"
@@ -47,6 +49,39 @@ std::string edited_words(const std::vector<TextLine>& lines) {
   std::string out;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) out += (out.empty() ? "" : " ") + lines[i].text;
   return out;
+}
+
+// Two change records are equal only when every member is; a NaN equals nothing, not even itself.
+TEST(EditParagraphTest, ChangeRecordsCompareMemberByMember) {
+  const ParagraphChanges empty;
+  EXPECT_TRUE(empty.eq(ParagraphChanges{}));
+  const double nan = std::nan("");
+  std::vector<std::pair<const char*, ParagraphChanges>> cases(8);
+  cases[0].first = "size";
+  cases[0].second.size = 12;
+  cases[1].first = "colour";
+  cases[1].second.color = std::array{0.0, 0.0, 0.0};
+  cases[2].first = "line spacing";
+  cases[2].second.line_spacing = 1.5;
+  cases[3].first = "move";
+  cases[3].second.move_by = std::pair{0.0, 0.0};
+  cases[4].first = "font";
+  cases[4].second.font = FontChoice{};
+  cases[5].first = "underline";
+  cases[5].second.underline = true;
+  cases[6].first = "alignment";
+  cases[6].second.align = ParagraphAlign::Justify;
+  cases[7].first = "NaN size";
+  cases[7].second.size = nan;
+  for (const auto& [what, changes] : cases) {
+    EXPECT_FALSE(changes.eq(empty)) << what;
+    EXPECT_FALSE(empty.eq(changes)) << what;
+  }
+  ParagraphChanges regular = cases[4].second;
+  EXPECT_TRUE(cases[4].second.eq(regular));
+  regular.font->italic = true;
+  EXPECT_FALSE(cases[4].second.eq(regular));
+  EXPECT_FALSE(cases[7].second.eq(cases[7].second));
 }
 
 TEST(EditParagraphTest, ReflowKeepsFontSizeAndWidthAndLeavesOtherText) {

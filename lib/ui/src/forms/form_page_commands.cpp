@@ -137,12 +137,7 @@ void FormPageArea::press_button(const PageToolFrame& frame, const FieldActionReq
   } else if (const auto* go = std::get_if<GoToPage>(&outcome)) {
     frame.tab.go_to_page(go->page);
   } else if (const auto* step = std::get_if<StepPage>(&outcome)) {
-    const std::uint64_t current = frame.tab.current_page;
-    if (step->forward) {
-      frame.tab.go_to_page(current + 1 < count ? current + 1 : current);
-    } else {
-      frame.tab.go_to_page(current == 0 ? 0 : current - 1);
-    }
+    frame.tab.step_page(step->forward);
   } else if (const auto* address = std::get_if<OpenAddress>(&outcome)) {
     app_.open_button_address(address->address);
   } else if (const auto* command = std::get_if<RunCommand>(&outcome)) {

@@ -146,17 +146,20 @@ ParagraphEdit open_paragraph_edit(const edit::TextParagraph& paragraph, std::uin
 }
 
 std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdit& edit) {
-  edit::ParagraphChanges changes;
-  bool changed = false;
   const TextFormat& now = edit.format;
   const TextFormat& was = edit.initial_format;
   const ParagraphAttributes& set = edit.attributes;
   const ParagraphAttributes& had = edit.initial_attributes;
+  // The engine's record cannot leave out the underline and the alignment: the paragraph's own
+  // values stand for "kept", so a later change of size alone does not drop a chosen alignment,
+  // and a change back to the engine's defaults still counts as a change.
+  edit::ParagraphChanges unchanged;
+  unchanged.underline = had.underline;
+  unchanged.align = static_cast<edit::ParagraphAlign>(was.align);
+  edit::ParagraphChanges changes = unchanged;
   // Each attribute goes into the record only when it differs from the paragraph's own.
-  const auto take = [&changed](auto& slot, const auto& value, bool differs) {
-    if (!differs) return;
-    slot = value;
-    changed = true;
+  const auto take = [](auto& slot, const auto& value, bool differs) {
+    if (differs) slot = value;
   };
   take(changes.size, now.size, now.size != was.size);
   take(changes.color, now.color, now.color != was.color);
@@ -167,7 +170,7 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
   take(changes.horizontal_scale, set.horizontal_scale, set.horizontal_scale != had.horizontal_scale);
   take(changes.align, static_cast<edit::ParagraphAlign>(now.align), now.align != was.align);
   take(changes.underline, set.underline, set.underline != had.underline);
-  if (!changed && edit.text == edit.initial_text) return std::nullopt;
+  if (changes.eq(unchanged) && edit.text == edit.initial_text) return std::nullopt;
   engine::EditOperation::EditParagraph op;
   op.edit = std::move(changes);
   op.text = edit.text;

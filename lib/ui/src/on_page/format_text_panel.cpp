@@ -229,7 +229,9 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
         // The next box takes the look chosen here, whether or not this box could take it.
         format_panel_.new_box_format = new_box_format_from(*answer);
       }
-    } else {
+    } else if (family == ToolFamily::AddedItems) {
+      // Only the add-text tool starts a box on a click; under another tool the hint would promise
+      // what a click does not do.
       {
         const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(note));
         ui::kit::label(app_.ui(),

@@ -50,6 +50,8 @@ void snap_pointer(MeasureState& state, const PageToolFrame& frame, const DrawnPa
     state.notice = std::string(ui::tr(kUnreadNotice));
   }
   const PagePlacement& placement = page.second;
+  // Under a quarter turn of the view the placement's width on screen spans the page's height, so
+  // that is the divisor that gives the zoom; the width would make the reach follow the page's shape.
   const bool quarter = placement.rotation % 180 == 90;
   const float layout_width = quarter ? placement.display.height : placement.display.width;
   const double reach = snap_radius_on_page(state.sensitivity, placement.rect.width(), layout_width);

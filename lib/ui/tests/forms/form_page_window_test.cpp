@@ -111,6 +111,25 @@ std::string scripted_button() {
   return pdf.build("/Root 1 0 R");
 }
 
+// Four pages; page 1 holds a button "Next" and page 3 a button "Back", both at (60, 120) to
+// (140, 142), that ask for the next and the previous page by name.
+std::string page_turning_buttons() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [7 0 R 8 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [7 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [8 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>");
+  pdf.add(
+      "<< /FT /Btn /Ff 65536 /T (Next) /Type /Annot /Subtype /Widget /Rect [60 120 140 142] /P 3 0 R "
+      "/A << /S /Named /N /NextPage >> >>");
+  pdf.add(
+      "<< /FT /Btn /Ff 65536 /T (Back) /Type /Annot /Subtype /Widget /Rect [60 120 140 142] /P 5 0 R "
+      "/A << /S /Named /N /PrevPage >> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 // An XFA form on the same page size: a text field "a" holding 1 and, below it at (20, 240) to
 // (100, 260), a button "go" whose XFA click script fills it. The laid-out button has no PDF action.
 std::string xfa_scripted_button() {
@@ -742,6 +761,31 @@ TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
   for (const json& f : out[1]["fields"])
     if (f["name"] == "Name" && f["value"].is_string()) name_value = f["value"].get<std::string>();
   EXPECT_EQ(name_value, "pressed");
+}
+
+// Side by side, the next page is the first page of the next pair, so a button that turns the
+// page turns the whole pair, as the page buttons of the window do.
+TEST_F(FormLayoutWindow, ButtonsThatTurnThePageTurnAWholePairInTheTwoPageView) {
+  start(page_turning_buttons());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"command", "id=view.layout.two_up"});
+  json state = settled([](const json& s) { return s["layout"] == "TwoUp" && rect_of(s, 1).is_array(); });
+  struct Press {
+    int on_page;
+    int then_page;
+  };
+  for (const Press press : {Press{1, 3}, Press{3, 1}}) {
+    page_ = rect_of(state, press.on_page);
+    ASSERT_TRUE(page_.is_array()) << state.dump();
+    const auto spot = at(100, 131);
+    ok({"click", spot[0], spot[1]});
+    const int want = press.then_page;
+    state = settled([want](const json& s) { return s["page"] == want && rect_of(s, want).is_array(); });
+    EXPECT_EQ(state["page"], want) << "the button on page " << press.on_page;
+    // The pair the button turned to stands in view side by side.
+    ASSERT_TRUE(rect_of(state, want + 1).is_array()) << state.dump();
+    EXPECT_EQ(rect_of(state, want)[1], rect_of(state, want + 1)[1]);
+  }
 }
 
 TEST_F(FormLayoutWindow, APressedXfaButtonRunsItsClickScript) {

@@ -238,6 +238,21 @@ TEST(ContentEditLogic, AClosedParagraphEditorEditsOnlyWhatChanged) {
   const auto& lining = lined->get_if<engine::EditOperation::EditParagraph>()->edit;
   EXPECT_EQ(lining.underline, true);
   EXPECT_EQ(lining.align, edit::ParagraphAlign::Left);
+  // Once a centring is in the document, going back to the left is an edit of its own, and a
+  // later change of size alone keeps the paragraph centred.
+  ParagraphEdit applied = centred;
+  applied.mark_applied();
+  EXPECT_EQ(paragraph_edit_operation(applied), std::nullopt);
+  ParagraphEdit back = applied;
+  back.format.align = edit::TextAlign::Left;
+  const auto left = paragraph_edit_operation(back);
+  ASSERT_TRUE(left.has_value());
+  EXPECT_EQ(left->get_if<engine::EditOperation::EditParagraph>()->edit.align, edit::ParagraphAlign::Left);
+  ParagraphEdit larger = applied;
+  larger.format.size = 14;
+  const auto grown = paragraph_edit_operation(larger);
+  ASSERT_TRUE(grown.has_value());
+  EXPECT_EQ(grown->get_if<engine::EditOperation::EditParagraph>()->edit.align, edit::ParagraphAlign::Center);
 
   ParagraphEdit slanted = opened;
   slanted.format.italic = true;

@@ -227,6 +227,42 @@ TEST_F(FormatTextWindow, TheFormatRowChangesEachValueOnItsOwn) {
   format_is(false, false, 3);
 }
 
+// The look of the next box and the hint on adding text belong to the add-text tool: the other
+// tools of the editing page start no box on a click.
+TEST_F(FormatTextWindow, OnlyTheAddTextToolOffersTheLookOfTheNextBox) {
+  start(one_paragraph());
+  settled();
+  open_edit_tools();
+  const std::string hint = "Click on the page to add text";
+  // Each tool once its button on the editing page is drawn chosen: the rest of the panel is
+  // drawn in that same frame.
+  const auto panel_under = [&](const std::string& tool, const std::string& button) {
+    if (!button.empty()) click(button);
+    until([&](const json& s) { return s["active"]["tool"] == tool; });
+    json shown;
+    for (int i = 0; i < 600; ++i) {
+      shown = ok({"inspect"});
+      if (button.empty()) return shown.dump();
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == button && w.value("selected", false)) return shown.dump();
+      }
+    }
+    ADD_FAILURE() << button << " is never shown chosen";
+    return shown.dump();
+  };
+  struct Case {
+    std::string tool;
+    std::string button;
+    bool offered;
+  };
+  for (const Case& c : {Case{"select", "", false}, Case{"edit.edit_text", "Edit text & images", false},
+                        Case{"edit.text", "Text", true}}) {
+    const std::string shown = panel_under(c.tool, c.button);
+    EXPECT_EQ(shown.find(hint) != std::string::npos, c.offered) << c.tool;
+    EXPECT_EQ(shown.find("Font size") != std::string::npos, c.offered) << c.tool;
+  }
+}
+
 TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineTextEditGivesIt) {
   QUIRELET_REQUIRE_QPDF();
   start(one_paragraph());

@@ -25,6 +25,7 @@ struct FontChoice {
   fonts::FontFamilyClass family = fonts::FontFamilyClass::Sans;
   bool bold = false;
   bool italic = false;
+  bool operator==(const FontChoice&) const = default;
 };
 
 // Sizes and spacings as seen on the page; an absent field keeps what the paragraph has.
@@ -42,6 +43,10 @@ struct ParagraphChanges {
   // A value outside the four alignments is laid out as Left (callers use one when no alignment
   // was chosen).
   ParagraphAlign align = ParagraphAlign::Left;
+
+  // Member by member, numbers by value: a NaN equals nothing, so a record holding one is never
+  // taken for an empty one.
+  [[nodiscard]] bool eq(const ParagraphChanges& other) const;
 };
 
 // On success, the font substituted on the user's behalf (a standard base font name, or the
