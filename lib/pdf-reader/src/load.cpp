@@ -48,6 +48,7 @@ std::expected<XrefSection, TolerantError> read_section_chain(TolerantReader& rea
     if (!visited_offsets.insert(*prev).second) break;
     auto older = read_section_at(reader, *prev, XrefErrorKind::PrevStart);
     if (!older) return std::unexpected(older.error());
+    // Numbers a newer section frees stay freed, so a deleted object is not revived from older data.
     main->xref.merge_older(older->xref);
     if (const auto stream_offset = integer_entry(main->trailer.remove("XRefStm"))) {
       auto hybrid = read_section_at(reader, *stream_offset, XrefErrorKind::StreamStart);

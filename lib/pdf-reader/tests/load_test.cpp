@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "captured_log.hpp"
 #include "quirelet/testing/pdf_writer.hpp"
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::pdf_reader {
@@ -154,6 +156,35 @@ TEST(LoadTolerantDocument, ReadsTheStreamOfAHybridFileOnlyWithPrev) {
   const auto unmerged = load(pdf.finish(lone));
   ASSERT_EQ(outcome(unmerged), "loaded");
   EXPECT_EQ(numbers(*unmerged), (std::vector<std::uint32_t>{2}));
+}
+
+TEST(LoadTolerantDocument, TakesTheHybridStreamOverTheFreeMarksOfItsTable) {
+  // As hybrid writers do, the update's table marks object 3 free for readers that know no
+  // streams, and its XRefStm lists the new object 3; the original's object 3 must not come back.
+  PdfWriter pdf;
+  pdf.object(1, "<< /Type /Catalog >>");
+  pdf.object(3, "(old three)");
+  const std::size_t original = pdf.section_of_new_objects("/Size 4 /Root 1 0 R");
+  pdf.finish(original);
+  const std::size_t three = pdf.raw("3 0 obj\n(new three)\nendobj\n");
+  const std::size_t stream_at = pdf.xref_stream(4, {{3, 1, static_cast<std::uint32_t>(three), 0}}, "/Size 5", false);
+  const std::size_t two = pdf.raw("2 0 obj\n(two)\nendobj\n");
+  char two_entry[32];
+  std::snprintf(two_entry, sizeof two_entry, "%010zu 00000 n \n", two);
+  const std::size_t update = pdf.raw(std::string("xref\n0 1\n0000000000 65535 f \n2 2\n") + two_entry +
+                                     "0000000000 00001 f \ntrailer\n<< /Size 5 /Root 1 0 R /Prev " +
+                                     std::to_string(original) + " /XRefStm " + std::to_string(stream_at) + " >>\n");
+  const std::string file = pdf.finish(update);
+
+  const auto document = load(file);
+  ASSERT_EQ(outcome(document), "loaded");
+  EXPECT_EQ(numbers(*document), (std::vector<std::uint32_t>{1, 2, 3}));
+  const std::string three_text = text_of(*document->objects.at(ObjectId{3, 0}).as_string_bytes());
+  EXPECT_EQ(three_text, "new three");
+  if (quirelet::testing::qpdf_available()) {
+    const auto shown = quirelet::testing::run_qpdf("--show-object=3", bytes(file), quirelet::testing::QpdfOutput::None);
+    EXPECT_NE(shown.messages.find("(" + three_text + ")"), std::string::npos) << shown.messages;
+  }
 }
 
 TEST(LoadTolerantDocument, CorrectsTheTableSize) {
