@@ -16,28 +16,28 @@ std::vector<ExportPage> synthetic_model() {
   std::vector<ExportPage> pages(100);
   const std::string words = "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor. ";
   for (ExportPage& page : pages) {
-    page.width = 612;
-    page.height = 792;
+    page.size.width = 612;
+    page.size.height = 792;
     for (int i = 0; i < 40; ++i) {
-      ExportText t;
+      ExportTextRun t;
       t.text = words + words + words + "<&>";
       t.x0 = 72;
       t.x1 = 540;
       t.y1 = 760 - 12.0 * i;
       t.y0 = t.y1 - 10;
       t.font_size = i == 0 ? 20 : 10;
-      page.texts.push_back(t);
+      page.runs.push_back(t);
     }
     for (int row = 0; row < 6; ++row) {
       for (int column = 0; column < 4; ++column) {
-        ExportText cell;
+        ExportTextRun cell;
         cell.text = "cell " + std::to_string(row * 4 + column);
         cell.x0 = 72 + 120.0 * column;
         cell.x1 = cell.x0 + 40;
         cell.y1 = 200 - 14.0 * row;
         cell.y0 = cell.y1 - 10;
         cell.font_size = 10;
-        page.texts.push_back(cell);
+        page.runs.push_back(cell);
       }
     }
   }

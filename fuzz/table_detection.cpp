@@ -35,7 +35,7 @@ double quarter_points(const std::uint8_t* p) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8))) / 4.0;
 }
 
-void check_tables(const std::vector<ExportText>& texts) {
+void check_tables(const std::vector<ExportTextRun>& texts) {
   const PageTables found = detect_page_tables(texts);
   check(found.used.size() == texts.size());
   for (const ExportTable& table : found.tables) {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* r = data + at;
     const std::uint8_t flags = r[9];
     if ((flags & 16) != 0) pages.emplace_back();
-    ExportText t;
+    ExportTextRun t;
     t.x0 = quarter_points(r);
     t.y0 = quarter_points(r + 2);
     t.x1 = quarter_points(r + 4);
@@ -74,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((flags & 4) != 0) t.color = {1, 0, 0};
     const std::size_t letters = r[10] % 41;
     t.text = letters == 0 ? std::string(" ") : std::string(letters, static_cast<char>('a' + r[10] % 26));
-    pages.back().texts.push_back(std::move(t));
+    pages.back().runs.push_back(std::move(t));
   }
   for (ExportPage& page : pages) {
-    page.width = 612;
-    page.height = 792;
-    check_tables(page.texts);
+    page.size.width = 612;
+    page.size.height = 792;
+    check_tables(page.runs);
   }
   const std::vector<ExportBlock> blocks = layout_export_blocks(pages);
   check(blocks.size() >= pages.size() - 1);

@@ -49,7 +49,7 @@ std::array<double, 4> displayed_box(double x0, double y0, double x1, double y1, 
 
 // The place where the reader's text first reaches into the box: the index of the first
 // character whose centre lies in it, none when no character does.
-std::optional<std::size_t> first_character_in(const export_::ExportText& item, const render::PageText& text,
+std::optional<std::size_t> first_character_in(const export_::ExportTextRun& item, const render::PageText& text,
                                               double height) {
   for (std::size_t i = 0; i < text.chars.size(); ++i) {
     const render::TextChar& c = text.chars[i];
@@ -62,15 +62,15 @@ std::optional<std::size_t> first_character_in(const export_::ExportText& item, c
 
 }  // namespace
 
-void order_as_read(std::vector<export_::ExportText>& texts, const render::PageText& text, double height) {
-  std::vector<std::pair<std::size_t, export_::ExportText>> ranked;
+void order_as_read(std::vector<export_::ExportTextRun>& texts, const render::PageText& text, double height) {
+  std::vector<std::pair<std::size_t, export_::ExportTextRun>> ranked;
   ranked.reserve(texts.size());
   std::size_t rank = 0;
-  for (export_::ExportText& item : texts) {
+  for (export_::ExportTextRun& item : texts) {
     rank = first_character_in(item, text, height).value_or(rank);
     ranked.emplace_back(rank, std::move(item));
   }
-  std::ranges::stable_sort(ranked, {}, &std::pair<std::size_t, export_::ExportText>::first);
+  std::ranges::stable_sort(ranked, {}, &std::pair<std::size_t, export_::ExportTextRun>::first);
   texts.clear();
   for (auto& [place, item] : ranked) texts.push_back(std::move(item));
 }
@@ -83,16 +83,20 @@ bool export_italic(std::string_view font_name) {
   return contains_any(url::lower_ascii(font_name), {"italic", "oblique"});
 }
 
-std::vector<export_::ExportText> export_page_texts(const cos::CosDocument& document, std::size_t page_index,
-                                                   const render::PageGeometry& geometry) {
-  std::vector<export_::ExportText> texts;
+std::vector<export_::ExportTextRun> export_page_texts(const cos::CosDocument& document, std::size_t page_index,
+                                                      const render::PageGeometry& geometry) {
+  std::vector<export_::ExportTextRun> texts;
+  // Whole paragraphs rather than single runs: the writers print each item as one block, and a
+  // line-by-line split would break every wrapped paragraph into separate short ones.
   const auto paragraphs = edit::list_paragraphs_for_export(document, page_index);
   if (!paragraphs) return texts;
   for (const edit::TextParagraph& paragraph : *paragraphs) {
     if (base::trim_unicode_white_space(paragraph.text).empty()) continue;
-    export_::ExportText text;
+    export_::ExportTextRun text;
     text.text = paragraph.text;
     const auto& b = paragraph.bbox;
+    // Boxes in the page as shown: on a rotated or offset page the raw content boxes would put
+    // the text in the wrong order and place in the exported document.
     const auto [x0, y0, x1, y1] = displayed_box(b[0], b[1], b[2], b[3], geometry);
     text.x0 = x0, text.y0 = y0, text.x1 = x1, text.y1 = y1;
     text.font_size = paragraph.size;
@@ -149,14 +153,16 @@ std::vector<export_::ExportPage> build_export_model(const DocumentSession& sessi
     const render::PageInfo& info = session.inspection.pages[index];
     const render::PageGeometry geometry = render::page_geometry(info);
     export_::ExportPage page;
-    page.width = info.width;
-    page.height = info.height;
-    page.texts = export_page_texts(*session.document, index, geometry);
+    page.size.width = info.width;
+    page.size.height = info.height;
+    page.runs = export_page_texts(*session.document, index, geometry);
     render::RenderRequest request;
     request.page = index;
     request.text = true;
     const render::RenderResult read = opened.run_job(request);
-    if (!read.error && read.text) order_as_read(page.texts, *read.text, geometry.display_size[1]);
+    // Content-stream order is often not reading order (columns, headers written last); the
+    // renderer's text order is what a reader of the exported file expects.
+    if (!read.error && read.text) order_as_read(page.runs, *read.text, geometry.display_size[1]);
     page.images = export_page_pictures(*session.document, index, geometry);
     pages.push_back(std::move(page));
   }

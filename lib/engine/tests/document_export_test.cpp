@@ -12,7 +12,7 @@
 namespace quirelet::engine {
 namespace {
 
-std::vector<std::string> texts_of(const std::vector<export_::ExportText>& runs) {
+std::vector<std::string> texts_of(const std::vector<export_::ExportTextRun>& runs) {
   std::vector<std::string> out;
   for (const auto& run : runs) out.push_back(run.text);
   return out;
@@ -70,7 +70,7 @@ TEST(ExportModel, EvenlySpacedLinesOfOneStyleMakeParagraphs) {
                       line(72, 678, 12, "three") + line(72, 632, 12, "after a wider gap") +
                       line(72, 618, 12, "into pu-") + line(72, 604, 12, "rus and on")}));
   ASSERT_EQ(pages.size(), 1U);
-  const auto& texts = pages[0].texts;
+  const auto& texts = pages[0].runs;
   EXPECT_EQ(texts_of(texts), (std::vector<std::string>{"Heading", "a long line of text that runs on three",
                                                        "after a wider gap into purus and on"}));
   ASSERT_EQ(texts.size(), 3U);
@@ -92,7 +92,7 @@ TEST(ExportModel, WideGapsKeepTextsApart) {
       export_model_of(pages_document({"BT /F1 10 Tf 72 700 Td (Name) Tj 80 0 Td (Price) Tj 80 0 Td (Stock) Tj ET\n"
                                       "BT /F1 10 Tf 72 688 Td (Pen) Tj 80 0 Td (2) Tj 80 0 Td (4) Tj [(0)] TJ ET\n"}));
   ASSERT_EQ(pages.size(), 1U);
-  std::vector<std::string> texts = texts_of(pages[0].texts);
+  std::vector<std::string> texts = texts_of(pages[0].runs);
   std::ranges::sort(texts);
   EXPECT_EQ(texts, (std::vector<std::string>{"2", "40", "Name", "Pen", "Price", "Stock"}));
 }
@@ -105,8 +105,8 @@ TEST(ExportModel, CellsOfOneTjStayCellsOfTheTable) {
   const std::string last = "BT /F1 12 Tf 72 660 Td (7) Tj 60 0 Td (8) Tj 60 0 Td (9) Tj ET\n";
   const auto pages = export_model_of(pages_document({cell_by_cell + one_tj + last}));
   ASSERT_EQ(pages.size(), 1U);
-  const auto found = export_::detect_page_tables(pages[0].texts);
-  ASSERT_EQ(found.tables.size(), 1U) << ::testing::PrintToString(texts_of(pages[0].texts));
+  const auto found = export_::detect_page_tables(pages[0].runs);
+  ASSERT_EQ(found.tables.size(), 1U) << ::testing::PrintToString(texts_of(pages[0].runs));
   EXPECT_EQ(cells_of(found.tables.front()),
             (std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}}));
 }
@@ -114,7 +114,7 @@ TEST(ExportModel, CellsOfOneTjStayCellsOfTheTable) {
 TEST(ExportModel, BlankPagesGiveNoTexts) {
   const auto pages = export_model_of(pages_document({"", line(72, 700, 12, "   "), "q 1 0 0 1 0 0 cm Q"}));
   ASSERT_EQ(pages.size(), 3U);
-  for (const auto& page : pages) EXPECT_TRUE(page.texts.empty()) << ::testing::PrintToString(texts_of(page.texts));
+  for (const auto& page : pages) EXPECT_TRUE(page.runs.empty()) << ::testing::PrintToString(texts_of(page.runs));
 }
 
 // Text a form XObject draws exports with its own font, weight, slant and colour, where the page
@@ -125,7 +125,7 @@ TEST(ExportModel, TextInsideAFormKeepsItsStyle) {
       {line(72, 700, 12, "Page text above") + "q 1 0 0 1 72 500 cm /Fm1 Do Q\n" + line(72, 400, 12, "Page text below")},
       form));
   ASSERT_EQ(pages.size(), 1U);
-  const auto& texts = pages[0].texts;
+  const auto& texts = pages[0].runs;
   ASSERT_EQ(texts_of(texts), (std::vector<std::string>{"Page text above", "Stamped in red", "Page text below"}));
   EXPECT_TRUE(texts[1].bold);
   EXPECT_TRUE(texts[1].italic);
@@ -145,14 +145,14 @@ TEST(ExportModel, TextInsideAFormKeepsItsStyle) {
 // reader never reaches stays behind the one it followed.
 TEST(ExportModel, TextsTakeTheOrderOfTheExtractedText) {
   const auto item = [](std::string text, double x0, double y0) {
-    export_::ExportText made;
+    export_::ExportTextRun made;
     made.text = std::move(text);
     made.x0 = x0, made.y0 = y0, made.x1 = x0 + 100, made.y1 = y0 + 12;
     return made;
   };
   // Drawn right column first; "unread" lies where no character is.
-  std::vector<export_::ExportText> texts = {item("right", 300, 700), item("unread", 300, 100), item("left", 72, 700),
-                                            item("left below", 72, 680)};
+  std::vector<export_::ExportTextRun> texts = {item("right", 300, 700), item("unread", 300, 100), item("left", 72, 700),
+                                               item("left below", 72, 680)};
   render::PageText read;
   // Display space, y downward from the top of a 792-point page.
   for (const auto& [x, top] : std::vector<std::pair<float, float>>{{80, 82}, {80, 102}, {310, 82}}) {
@@ -209,9 +209,9 @@ TEST(ExportModel, RunsCarryTheFontWeightSlantAndColourOfThePageText) {
     ASSERT_TRUE(id) << id.error().describe();
     const auto pages = build_export_model(*engine.find(*id));
     ASSERT_EQ(pages.size(), 1U);
-    ASSERT_EQ(pages[0].texts.size(), 2U) << ::testing::PrintToString(texts_of(pages[0].texts));
-    const auto& title = pages[0].texts[0];
-    const auto& body = pages[0].texts[1];
+    ASSERT_EQ(pages[0].runs.size(), 2U) << ::testing::PrintToString(texts_of(pages[0].runs));
+    const auto& title = pages[0].runs[0];
+    const auto& body = pages[0].runs[1];
     EXPECT_EQ(title.text, "Quarterly Title");
     EXPECT_TRUE(title.bold);
     EXPECT_TRUE(title.italic);
@@ -269,10 +269,10 @@ TEST(ExportModel, CodeListingsStayTextWhereTablesAreFound) {
   const auto pages = build_export_model(*engine.find(*id));
   ASSERT_EQ(pages.size(), 2U);
   // The runs are the tokens, so the columns are there to be taken; only the judgement differs.
-  EXPECT_EQ(pages[0].texts.size(), 12U) << ::testing::PrintToString(texts_of(pages[0].texts));
-  EXPECT_TRUE(export_::detect_page_tables(pages[0].texts).tables.empty());
-  const auto found = export_::detect_page_tables(pages[1].texts);
-  ASSERT_EQ(found.tables.size(), 1U) << ::testing::PrintToString(texts_of(pages[1].texts));
+  EXPECT_EQ(pages[0].runs.size(), 12U) << ::testing::PrintToString(texts_of(pages[0].runs));
+  EXPECT_TRUE(export_::detect_page_tables(pages[0].runs).tables.empty());
+  const auto found = export_::detect_page_tables(pages[1].runs);
+  ASSERT_EQ(found.tables.size(), 1U) << ::testing::PrintToString(texts_of(pages[1].runs));
   EXPECT_EQ(cells_of(found.tables.front()),
             (std::vector<std::vector<std::string>>{
                 {"Colour", "Code", "Mood"}, {"Red", "1", "warm"}, {"Green", "2", "calm"}, {"Blue", "3", "cold"}}));

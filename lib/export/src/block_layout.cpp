@@ -23,14 +23,14 @@ struct PlacedBlock {
   ExportBlock block;
 };
 
-bool inside(const ExportText& text, const ExportTable& table) noexcept {
+bool inside(const ExportTextRun& text, const ExportTable& table) noexcept {
   const double x = (text.x0 + text.x1) / 2;
   const double y = (text.y0 + text.y1) / 2;
   return x >= table.x0 && x <= table.x1 && y >= table.y0 && y <= table.y1;
 }
 
 // A table stands where the first of its texts stood.
-double table_rank(std::span<const ExportText> texts, const std::vector<bool>& used, const ExportTable& table) {
+double table_rank(std::span<const ExportTextRun> texts, const std::vector<bool>& used, const ExportTable& table) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (used[i] && inside(texts[i], table)) return static_cast<double>(i);
   }
@@ -38,7 +38,7 @@ double table_rank(std::span<const ExportText> texts, const std::vector<bool>& us
 }
 
 // A picture comes just before the first text, in reading order, that starts below its top edge.
-double image_rank(std::span<const ExportText> texts, const ExportImage& image) {
+double image_rank(std::span<const ExportTextRun> texts, const ExportImage& image) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (total_less(texts[i].y1, image.y1)) return static_cast<double>(i) - 0.5;
   }
@@ -50,7 +50,7 @@ double image_rank(std::span<const ExportText> texts, const ExportImage& image) {
 double body_font_size(std::span<const ExportPage> pages) {
   std::vector<std::pair<std::int64_t, std::uint64_t>> weights;
   for (const ExportPage& page : pages) {
-    for (const ExportText& text : page.texts) {
+    for (const ExportTextRun& text : page.runs) {
       const std::int64_t key = round_saturated(2 * text.font_size);
       const auto found = std::ranges::find(weights, key, &std::pair<std::int64_t, std::uint64_t>::first);
       if (found == weights.end()) {
@@ -68,7 +68,7 @@ double body_font_size(std::span<const ExportPage> pages) {
   return static_cast<double>(best->first) * 0.5;
 }
 
-std::uint8_t heading_level(const ExportText& text, double body_size) {
+std::uint8_t heading_level(const ExportTextRun& text, double body_size) {
   const std::size_t length = text.text.size();
   const double size = text.font_size;
   if (length >= kShortestNonHeading) return 0;
@@ -84,19 +84,19 @@ std::vector<ExportBlock> layout_export_blocks(std::span<const ExportPage> pages)
   for (std::size_t p = 0; p < pages.size(); ++p) {
     const ExportPage& page = pages[p];
     if (p > 0) blocks.emplace_back(ExportBlockKind::PageBreak{});
-    PageTables found = detect_page_tables(page.texts);
+    PageTables found = detect_page_tables(page.runs);
     std::vector<PlacedBlock> placed;
-    for (std::size_t i = 0; i < page.texts.size(); ++i) {
+    for (std::size_t i = 0; i < page.runs.size(); ++i) {
       if (found.used[i]) continue;
-      const ExportText& text = page.texts[i];
+      const ExportTextRun& text = page.runs[i];
       placed.push_back({static_cast<double>(i), ExportBlockKind::Text{&text, heading_level(text, body_size)}});
     }
     for (ExportTable& table : found.tables) {
-      const double rank = table_rank(page.texts, found.used, table);
+      const double rank = table_rank(page.runs, found.used, table);
       placed.push_back({rank, ExportBlockKind::Table{std::move(table)}});
     }
     for (const ExportImage& image : page.images)
-      placed.push_back({image_rank(page.texts, image), ExportBlockKind::Image{&image}});
+      placed.push_back({image_rank(page.runs, image), ExportBlockKind::Image{&image}});
     // Stable: of a table and the text it sits before, and of pictures of one place, the order of
     // kinds and of the model stays.
     std::ranges::stable_sort(placed, [](const PlacedBlock& a, const PlacedBlock& b) { return a.rank < b.rank; });

@@ -25,7 +25,7 @@ struct Measure {
   bool letters = false;
 };
 
-std::optional<Measure> measure(const ExportText& text) {
+std::optional<Measure> measure(const ExportTextRun& text) {
   const std::string_view trimmed = base::trim_unicode_white_space(text.text);
   std::size_t count = 0;
   bool letters = false;
@@ -40,10 +40,10 @@ std::optional<Measure> measure(const ExportText& text) {
 
 }  // namespace
 
-bool on_one_character_grid(std::span<const ExportText* const> texts, std::span<const double> columns) {
+bool on_one_character_grid(std::span<const ExportTextRun* const> texts, std::span<const double> columns) {
   std::vector<double> advances;
   std::size_t with_letters = 0;
-  for (const ExportText* text : texts) {
+  for (const ExportTextRun* text : texts) {
     const auto found = measure(*text);
     if (!found) continue;
     advances.push_back(found->advance);

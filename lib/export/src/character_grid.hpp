@@ -9,6 +9,6 @@
 
 namespace quirelet::export_ {
 
-[[nodiscard]] bool on_one_character_grid(std::span<const ExportText* const> texts, std::span<const double> columns);
+[[nodiscard]] bool on_one_character_grid(std::span<const ExportTextRun* const> texts, std::span<const double> columns);
 
 }  // namespace quirelet::export_

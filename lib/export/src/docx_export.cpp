@@ -55,8 +55,8 @@ std::int64_t page_twips(double points) {
 PageSetup page_setup(std::span<const ExportPage> pages) {
   PageSetup setup;
   if (!pages.empty()) {
-    setup.width = page_twips(pages.front().width);
-    setup.height = page_twips(pages.front().height);
+    setup.width = page_twips(pages.front().size.width);
+    setup.height = page_twips(pages.front().size.height);
   }
   setup.side_margin = std::min<std::int64_t>(setup.width / 8, kLargestMargin);
   setup.end_margin = std::min<std::int64_t>(setup.height / 8, kLargestMargin);
@@ -97,7 +97,7 @@ std::string body_xml(std::span<const ExportPage> pages, double text_width, std::
   for (const ExportBlock& block : layout_export_blocks(pages)) {
     const bool is_table = std::holds_alternative<ExportBlockKind::Table>(block);
     if (const auto* text = std::get_if<ExportBlockKind::Text>(&block)) {
-      const ExportText& t = *text->item;
+      const ExportTextRun& t = *text->item;
       body += "<w:p>";
       if (text->heading_level == 1) body += "<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>";
       if (text->heading_level == 2) body += "<w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr>";

@@ -46,7 +46,7 @@ std::string export_html(std::span<const ExportPage> pages, std::string_view titl
                     "</title>\n<style>" + std::string(kStyleSheet) + "</style>\n</head>\n<body>\n";
   for (const ExportBlock& block : layout_export_blocks(pages)) {
     if (const auto* text = std::get_if<ExportBlockKind::Text>(&block)) {
-      const ExportText& t = *text->item;
+      const ExportTextRun& t = *text->item;
       const std::uint8_t level = text->heading_level;
       const std::string content = emphasised(t.text, level == 0 && t.bold, t.italic);
       const std::string tag = level == 0 ? "p" : "h" + std::to_string(level);

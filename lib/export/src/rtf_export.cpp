@@ -83,7 +83,7 @@ std::string export_rtf(std::span<const ExportPage> pages) {
   std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n" + colours.text();
   for (const ExportBlock& block : blocks) {
     if (const auto* text = std::get_if<ExportBlockKind::Text>(&block)) {
-      const ExportText& t = *text->item;
+      const ExportTextRun& t = *text->item;
       out += "{\\pard" + style_words(colours, t.font_size, t.bold, t.italic, t.color) + " " + escape_rtf(t.text) +
              "\\par}\n";
     } else if (const auto* table = std::get_if<ExportBlockKind::Table>(&block)) {

@@ -48,13 +48,13 @@ double max_ignoring_nan(double a, double b) {
   return std::max(a, b);
 }
 
-bool is_candidate(const ExportText& text) {
+bool is_candidate(const ExportTextRun& text) {
   return text.y1 - text.y0 <= kMostHeightPerSize * text.font_size && !base::trim_unicode_white_space(text.text).empty();
 }
 
 class PageTableFinder {
  public:
-  explicit PageTableFinder(std::span<const ExportText> texts)
+  explicit PageTableFinder(std::span<const ExportTextRun> texts)
       : texts_(texts),
         candidate_(texts.size()),
         column_of_(texts.size()),
@@ -109,15 +109,15 @@ class PageTableFinder {
     std::vector<std::size_t> order(texts_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
-      const ExportText& ta = texts_[a];
-      const ExportText& tb = texts_[b];
+      const ExportTextRun& ta = texts_[a];
+      const ExportTextRun& tb = texts_[b];
       if (!total_equal(ta.y1, tb.y1)) return total_less(tb.y1, ta.y1);
       return total_less(ta.x0, tb.x0);
     });
     build_lines(order);
     for (const std::size_t index : order) {
       if (!candidate_[index]) continue;
-      const ExportText& t = texts_[index];
+      const ExportTextRun& t = texts_[index];
       const std::optional<std::size_t> column = matching_column(t.x0);
       if (!column) continue;
       if (!rows_.empty() && !rows_.back().empty() && same_row(t, texts_[rows_.back().front().text])) {
@@ -128,7 +128,7 @@ class PageTableFinder {
     }
   }
 
-  bool same_row(const ExportText& t, const ExportText& f) const {
+  bool same_row(const ExportTextRun& t, const ExportTextRun& f) const {
     const double overlap = min_ignoring_nan(t.y1, f.y1) - max_ignoring_nan(t.y0, f.y0);
     const double reference = 0.5 * min_ignoring_nan(t.y1 - t.y0, f.y1 - f.y0);
     return overlap > reference;
@@ -177,7 +177,7 @@ class PageTableFinder {
   // of them and stretches over a later one.
   bool fits_as_header(const Row& row, const std::vector<double>& positions) const {
     if (row.size() != 1) return false;
-    const ExportText& h = texts_[row.front().text];
+    const ExportTextRun& h = texts_[row.front().text];
     const bool starts = std::ranges::any_of(positions, [&](double p) { return std::abs(p - h.x0) <= kTolerance; });
     const bool spans =
         std::ranges::any_of(positions, [&](double q) { return h.x0 + kTolerance < q && q < h.x1 - kTolerance; });
@@ -231,7 +231,7 @@ class PageTableFinder {
   // one character grid, when most lines of the block around the rows have a single text, or
   // when the block's lines run through the gaps that are to part the columns.
   bool reads_as_preformatted(const std::vector<std::size_t>& indices, const std::vector<double>& columns) const {
-    std::vector<const ExportText*> items;
+    std::vector<const ExportTextRun*> items;
     for (const std::size_t index : indices) items.push_back(&texts_[index]);
     if (on_one_character_grid(items, columns)) return true;
     const auto [first, last] = block_around(indices);
@@ -276,8 +276,8 @@ class PageTableFinder {
     std::ranges::nth_element(heights, heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), total_less);
     const double height = heights[heights.size() / 2];
     const auto follows = [&](std::size_t upper, std::size_t lower) {
-      const ExportText& a = texts_[lines_[upper].front()];
-      const ExportText& b = texts_[lines_[lower].front()];
+      const ExportTextRun& a = texts_[lines_[upper].front()];
+      const ExportTextRun& b = texts_[lines_[lower].front()];
       const double tallest = std::max(a.y1 - a.y0, b.y1 - b.y0);
       return a.y1 - b.y1 <= kMostBlockPitch * height && tallest <= kMostBlockLineHeight * height;
     };
@@ -290,7 +290,7 @@ class PageTableFinder {
     const std::size_t n = columns.size();
     std::vector<std::optional<ExportCell>> slots(n);
     for (const RowEntry& entry : row) {
-      const ExportText& t = texts_[entry.text];
+      const ExportTextRun& t = texts_[entry.text];
       const auto found = std::ranges::find_if(columns, [&](double c) { return std::abs(c - t.x0) <= kTolerance; });
       if (found == columns.end()) continue;
       const auto j = static_cast<std::size_t>(found - columns.begin());
@@ -323,7 +323,7 @@ class PageTableFinder {
     return cells;
   }
 
-  std::span<const ExportText> texts_;
+  std::span<const ExportTextRun> texts_;
   std::vector<bool> candidate_;
   std::vector<std::optional<std::size_t>> column_of_;
   std::vector<std::size_t> line_of_;
@@ -336,7 +336,7 @@ class PageTableFinder {
 
 }  // namespace
 
-PageTables detect_page_tables(std::span<const ExportText> texts) {
+PageTables detect_page_tables(std::span<const ExportTextRun> texts) {
   return PageTableFinder(texts).run();
 }
 

@@ -7,11 +7,11 @@
 namespace quirelet::export_ {
 namespace {
 
-ExportPage page_of(std::vector<ExportText> texts) {
+ExportPage page_of(std::vector<ExportTextRun> texts) {
   ExportPage page;
-  page.texts = std::move(texts);
-  page.width = 612;
-  page.height = 792;
+  page.runs = std::move(texts);
+  page.size.width = 612;
+  page.size.height = 792;
   return page;
 }
 
@@ -53,7 +53,7 @@ TEST(HeadingLevel, FollowsSizeBoldnessAndLength) {
       {"nan", NAN, true, 0},
   };
   for (const Case& c : cases) {
-    ExportText t = item(c.text, 0, 0, 1, 1, c.size);
+    ExportTextRun t = item(c.text, 0, 0, 1, 1, c.size);
     t.bold = c.bold;
     EXPECT_EQ(heading_level(t, 10.0), c.level) << c.text << " " << c.size;
   }
@@ -87,13 +87,13 @@ TEST(Layout, ReadingOrderIsTheTextOrder) {
     if (const auto* t = std::get_if<ExportBlockKind::Text>(&block)) texts.push_back(t->item->text);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"left top", "left low", "right top", "right low"}));
-  EXPECT_EQ(std::get<ExportBlockKind::Text>(blocks[2]).item, &pages[0].texts[1]);
+  EXPECT_EQ(std::get<ExportBlockKind::Text>(blocks[2]).item, &pages[0].runs[1]);
   EXPECT_EQ(std::get<ExportBlockKind::Image>(blocks[1]).image, &pages[0].images[0]);
 }
 
 TEST(Layout, TablesReplaceTheirItems) {
-  std::vector<ExportText> texts{item("Heading", 72, 750, 150, 770, 24)};
-  for (ExportText& cell : grid_items()) texts.push_back(std::move(cell));
+  std::vector<ExportTextRun> texts{item("Heading", 72, 750, 150, 770, 24)};
+  for (ExportTextRun& cell : grid_items()) texts.push_back(std::move(cell));
   texts.push_back(item("After", 72, 600, 200, 612));
   const std::vector<ExportPage> pages{page_of(texts)};
   const std::vector<ExportBlock> blocks = layout_export_blocks(pages);

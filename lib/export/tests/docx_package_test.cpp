@@ -104,11 +104,11 @@ TEST(DocxPackage, PageSetupFromTheFirstPage) {
   };
   for (const Case& c : cases) {
     ExportPage first;
-    first.width = c.width;
-    first.height = c.height;
+    first.size.width = c.width;
+    first.size.height = c.height;
     ExportPage second;
-    second.width = 300;
-    second.height = 300;
+    second.size.width = 300;
+    second.size.height = 300;
     const std::vector<ExportPage> pages{first, second};
     const std::string document = by_name(entries_of(export_docx(pages, "t"))).at("word/document.xml").data;
     EXPECT_NE(document.find(c.size), std::string::npos) << c.width << " " << document;
@@ -118,8 +118,8 @@ TEST(DocxPackage, PageSetupFromTheFirstPage) {
 
 TEST(DocxPackage, PicturesAreStoredScaledAndRelated) {
   ExportPage page;
-  page.width = 595.276;
-  page.height = 841.89;
+  page.size.width = 595.276;
+  page.size.height = 841.89;
   ExportImage wide;
   wide.format = "png";
   wide.data = {0x89, 'P', 'N', 'G'};
@@ -132,8 +132,8 @@ TEST(DocxPackage, PicturesAreStoredScaledAndRelated) {
   tiny.data = {0xFF, 0xD8};
   tiny.y0 = tiny.y1 = -10;
   page.images = {wide, tiny};
-  page.texts = {item("Heading", 72, 750, 300, 780, 30),
-                item("A body paragraph long enough to set the body size.", 72, 100, 300, 112, 12)};
+  page.runs = {item("Heading", 72, 750, 300, 780, 30),
+               item("A body paragraph long enough to set the body size.", 72, 100, 300, 112, 12)};
   const std::vector<ExportPage> pages{page};
   const std::vector<Entry> entries = entries_of(export_docx(pages, "Pics & <more>"));
   ASSERT_EQ(entries.size(), 8U);
@@ -164,15 +164,15 @@ TEST(DocxPackage, PicturesAreStoredScaledAndRelated) {
 
 TEST(DocxPackage, TablesAreNeverAdjacentNorLast) {
   ExportPage page;
-  page.width = 612;
-  page.height = 792;
+  page.size.width = 612;
+  page.size.height = 792;
   // The line between the grids is the footer of the first table and the header of the second.
-  page.texts = grid_items();
-  page.texts.push_back(item("Between both tables", 72, 550, 380, 562));
-  for (ExportText t : grid_items()) {
+  page.runs = grid_items();
+  page.runs.push_back(item("Between both tables", 72, 550, 380, 562));
+  for (ExportTextRun t : grid_items()) {
     t.y0 -= 300;
     t.y1 -= 300;
-    page.texts.push_back(t);
+    page.runs.push_back(t);
   }
   const std::vector<ExportPage> pages{page};
   const std::string document = by_name(entries_of(export_docx(pages, "t"))).at("word/document.xml").data;

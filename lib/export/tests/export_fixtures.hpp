@@ -7,8 +7,8 @@
 
 namespace quirelet::export_ {
 
-inline ExportText item(std::string text, double x0, double y0, double x1, double y1, double size = 12.0) {
-  ExportText t;
+inline ExportTextRun item(std::string text, double x0, double y0, double x1, double y1, double size = 12.0) {
+  ExportTextRun t;
   t.text = std::move(text);
   t.x0 = x0;
   t.y0 = y0;
@@ -19,7 +19,7 @@ inline ExportText item(std::string text, double x0, double y0, double x1, double
 }
 
 // The six-item page of two rows and three columns.
-inline std::vector<ExportText> grid_items() {
+inline std::vector<ExportTextRun> grid_items() {
   return {item("A", 72, 700, 150, 712), item("B", 200, 700, 260, 712), item("C", 330, 700, 400, 712),
           item("D", 72, 685, 140, 697), item("E", 201, 685, 250, 697), item("F", 331, 685, 380, 697)};
 }

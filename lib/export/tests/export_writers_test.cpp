@@ -7,16 +7,16 @@
 namespace quirelet::export_ {
 namespace {
 
-ExportPage page_of(std::vector<ExportText> texts, double width = 612, double height = 792) {
+ExportPage page_of(std::vector<ExportTextRun> texts, double width = 612, double height = 792) {
   ExportPage page;
-  page.texts = std::move(texts);
-  page.width = width;
-  page.height = height;
+  page.runs = std::move(texts);
+  page.size.width = width;
+  page.size.height = height;
   return page;
 }
 
-ExportText styled(std::string text, double size, Rgb color, bool bold = false, bool italic = false) {
-  ExportText t = item(std::move(text), 72, 700, 300, 712, size);
+ExportTextRun styled(std::string text, double size, Rgb color, bool bold = false, bool italic = false) {
+  ExportTextRun t = item(std::move(text), 72, 700, 300, 712, size);
   t.color = color;
   t.bold = bold;
   t.italic = italic;
@@ -99,9 +99,9 @@ TEST(DocxTable, GridWidthsSpansAndFillers) {
 
 TEST(Rtf, EmptyModelAndColourTable) {
   EXPECT_EQ(export_rtf({}), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n}");
-  ExportText red = styled("one", 12, {1, 0, 0});
-  ExportText blue = styled("two", 12, {0, 0, 1});
-  ExportText again = styled("three", 12, {1, 0, 0});
+  ExportTextRun red = styled("one", 12, {1, 0, 0});
+  ExportTextRun blue = styled("two", 12, {0, 0, 1});
+  ExportTextRun again = styled("three", 12, {1, 0, 0});
   red.y1 = 700;
   blue.y1 = 690;
   again.y1 = 680;
@@ -119,10 +119,10 @@ TEST(Rtf, EmptyModelAndColourTable) {
 }
 
 TEST(Rtf, TableRowsEndAtTheirLastCoveredColumn) {
-  std::vector<ExportText> texts{item("a", 72, 700, 100, 712),    item("b", 200, 700, 220, 712),
-                                item("c", 72, 685, 100, 697),    item("d", 200, 685, 220, 697),
-                                item("span", 72, 670, 280, 682), item("e", 72, 655, 100, 667),
-                                item("f", 200, 655, 220, 667)};
+  std::vector<ExportTextRun> texts{item("a", 72, 700, 100, 712),    item("b", 200, 700, 220, 712),
+                                   item("c", 72, 685, 100, 697),    item("d", 200, 685, 220, 697),
+                                   item("span", 72, 670, 280, 682), item("e", 72, 655, 100, 667),
+                                   item("f", 200, 655, 220, 667)};
   const std::vector<ExportPage> pages{page_of(texts)};
   const std::string text = export_rtf(pages);
   EXPECT_NE(text.find("\\trowd\\trgaph108\\cellx4000\\cellx5680{\\intbl\\fs24 a}\\cell{\\intbl\\fs24 b}\\cell\\row\n"),
@@ -139,14 +139,14 @@ TEST(Html, HeadBlocksAndPictures) {
       "td,th{border:1px solid #999;padding:2px 6px;vertical-align:top}</style>\n</head>\n<body>\n";
   EXPECT_EQ(export_html({}, "a<b&"), head + "</body>\n</html>\n");
 
-  ExportText body = styled("Hello.", 12, {1, 0, 0}, true);
+  ExportTextRun body = styled("Hello.", 12, {1, 0, 0}, true);
   body.y1 = 600;
-  ExportText heading = styled("Top", 24, {0, 0, 0}, true);
-  ExportText second = styled("Sub", 16, {0, 0, 0}, false, true);
+  ExportTextRun heading = styled("Top", 24, {0, 0, 0}, true);
+  ExportTextRun second = styled("Sub", 16, {0, 0, 0}, false, true);
   second.y1 = 650;
   // In the page text's reading order, which the blocks keep.
   ExportPage first = page_of({heading, second, body, styled("filler text at body size", 12, {0, 0, 0})});
-  first.texts.back().y1 = 100;
+  first.runs.back().y1 = 100;
   ExportImage picture;
   picture.format = "jpg";
   picture.data = {'f'};
@@ -169,7 +169,7 @@ TEST(Html, HeadBlocksAndPictures) {
 }
 
 TEST(Html, TableCells) {
-  std::vector<ExportText> texts = grid_items();
+  std::vector<ExportTextRun> texts = grid_items();
   texts[1].color = {0, 0, 1};
   texts[2].bold = true;
   texts[2].italic = true;

@@ -19,7 +19,7 @@ std::vector<std::vector<std::string>> cell_texts(const ExportTable& table) {
 }
 
 TEST(TableDetection, TwoRowsOfThreeColumns) {
-  const std::vector<ExportText> texts = grid_items();
+  const std::vector<ExportTextRun> texts = grid_items();
   const PageTables found = detect_page_tables(texts);
   ASSERT_EQ(found.tables.size(), 1U);
   const ExportTable& table = found.tables.front();
@@ -36,7 +36,7 @@ TEST(TableDetection, TwoRowsOfThreeColumns) {
 }
 
 TEST(TableDetection, ASpanningTitleAboveBecomesTheFirstRow) {
-  std::vector<ExportText> texts = grid_items();
+  std::vector<ExportTextRun> texts = grid_items();
   texts.push_back(item("Title", 72, 715, 380, 727));
   const PageTables found = detect_page_tables(texts);
   ASSERT_EQ(found.tables.size(), 1U);
@@ -50,7 +50,7 @@ TEST(TableDetection, ASpanningTitleAboveBecomesTheFirstRow) {
 }
 
 TEST(TableDetection, ATitleEndingBeforeTheNextColumnStaysOutside) {
-  std::vector<ExportText> texts = grid_items();
+  std::vector<ExportTextRun> texts = grid_items();
   texts.push_back(item("Short", 72, 715, 150, 727));
   const PageTables found = detect_page_tables(texts);
   ASSERT_EQ(found.tables.size(), 1U);
@@ -61,7 +61,7 @@ TEST(TableDetection, ATitleEndingBeforeTheNextColumnStaysOutside) {
 TEST(TableDetection, PagesWithoutTables) {
   struct Case {
     const char* name;
-    std::vector<ExportText> texts;
+    std::vector<ExportTextRun> texts;
   };
   const Case cases[] = {
       {"no repeated left edge",
@@ -90,9 +90,9 @@ TEST(TableDetection, PagesWithoutTables) {
 }
 
 TEST(TableDetection, TwoColumnsOverThreeLinesAreATable) {
-  const std::vector<ExportText> texts{item("a", 72, 700, 100, 712), item("b", 200, 700, 220, 712),
-                                      item("c", 72, 685, 100, 697), item("d", 200, 685, 220, 697),
-                                      item("e", 72, 670, 100, 682), item("f", 200, 670, 220, 682)};
+  const std::vector<ExportTextRun> texts{item("a", 72, 700, 100, 712), item("b", 200, 700, 220, 712),
+                                         item("c", 72, 685, 100, 697), item("d", 200, 685, 220, 697),
+                                         item("e", 72, 670, 100, 682), item("f", 200, 670, 220, 682)};
   const PageTables found = detect_page_tables(texts);
   ASSERT_EQ(found.tables.size(), 1U);
   EXPECT_EQ(found.tables.front().rows.size(), 3U);
@@ -100,9 +100,9 @@ TEST(TableDetection, TwoColumnsOverThreeLinesAreATable) {
 
 // A cell whose text runs over two lines is still a cell, while most cells are single lines.
 TEST(TableDetection, ATableWithOneWrappedCellStaysATable) {
-  const std::vector<ExportText> texts{item("a", 72, 700, 100, 712), item("b", 200, 686, 260, 712),
-                                      item("c", 72, 670, 100, 682), item("d", 200, 670, 220, 682),
-                                      item("e", 72, 655, 100, 667), item("f", 200, 655, 220, 667)};
+  const std::vector<ExportTextRun> texts{item("a", 72, 700, 100, 712), item("b", 200, 686, 260, 712),
+                                         item("c", 72, 670, 100, 682), item("d", 200, 670, 220, 682),
+                                         item("e", 72, 655, 100, 667), item("f", 200, 655, 220, 667)};
   const PageTables found = detect_page_tables(texts);
   ASSERT_EQ(found.tables.size(), 1U);
   EXPECT_EQ(cell_texts(found.tables.front()),
@@ -110,7 +110,7 @@ TEST(TableDetection, ATableWithOneWrappedCellStaysATable) {
 }
 
 TEST(TableDetection, SharedSlotsJoinAndOffGridItemsStayFree) {
-  std::vector<ExportText> texts = grid_items();
+  std::vector<ExportTextRun> texts = grid_items();
   texts.push_back(item("G", 73, 701, 90, 711));    // same slot as A, joins A's row
   texts.push_back(item("H", 120, 686, 130, 696));  // between column positions
   const PageTables found = detect_page_tables(texts);
@@ -121,7 +121,7 @@ TEST(TableDetection, SharedSlotsJoinAndOffGridItemsStayFree) {
 }
 
 TEST(TableDetection, SpansCoverLaterColumnsAndTrailingEmptiesAfterASpanGo) {
-  std::vector<ExportText> texts = grid_items();
+  std::vector<ExportTextRun> texts = grid_items();
   // A row whose one item starts at the middle column and runs far past the last one, with a
   // second row item in the first column so the row stays multi-column.
   texts.push_back(item("wide", 200, 670, 900, 682));
@@ -135,7 +135,7 @@ TEST(TableDetection, SpansCoverLaterColumnsAndTrailingEmptiesAfterASpanGo) {
   EXPECT_EQ(rows[2][1].colspan, 2U);
 
   // A spanning cell followed by an empty slot: the empty trailing cell goes.
-  std::vector<ExportText> spanning = grid_items();
+  std::vector<ExportTextRun> spanning = grid_items();
   spanning.push_back(item("span", 72, 670, 250, 682));
   spanning.push_back(item("x", 201, 655, 210, 667));
   spanning.push_back(item("y", 72, 655, 90, 667));
@@ -151,8 +151,8 @@ TEST(TableDetection, SpansCoverLaterColumnsAndTrailingEmptiesAfterASpanGo) {
 }
 
 // Lines 12 points apart, top line at 700; each line's texts as (text, x0, x1).
-std::vector<ExportText> lines_of(const std::vector<std::vector<std::tuple<std::string, double, double>>>& lines) {
-  std::vector<ExportText> texts;
+std::vector<ExportTextRun> lines_of(const std::vector<std::vector<std::tuple<std::string, double, double>>>& lines) {
+  std::vector<ExportTextRun> texts;
   double top = 712;
   for (const auto& line : lines) {
     for (const auto& [text, x0, x1] : line) texts.push_back(item(text, x0, top - 10, x1, top, 10));
@@ -172,7 +172,7 @@ TEST(TableDetection, PreformattedTextStaysText) {
   };
   struct Case {
     const char* name;
-    std::vector<ExportText> texts;
+    std::vector<ExportTextRun> texts;
     std::size_t tables;
   };
   const Case cases[] = {
@@ -217,7 +217,7 @@ TEST(TableDetection, PreformattedTextStaysText) {
 }
 
 TEST(TableDetection, UnusualNumbersDoNotBreakIt) {
-  std::vector<ExportText> texts = grid_items();
+  std::vector<ExportTextRun> texts = grid_items();
   texts.push_back(item("nan", NAN, NAN, NAN, NAN, NAN));
   texts.push_back(item("inf", INFINITY, -INFINITY, INFINITY, INFINITY));
   const PageTables found = detect_page_tables(texts);

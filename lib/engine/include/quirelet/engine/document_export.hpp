@@ -45,15 +45,15 @@ class ExportFormat {
 // paragraph's font size, fill colour and the weight and slant of its font name, in the order the
 // page draws them (see order_as_read); boxes on the displayed page (points, y upward from its lower left corner).
 // A page whose text cannot be read has none.
-[[nodiscard]] std::vector<export_::ExportText> export_page_texts(const cos::CosDocument& document,
-                                                                 std::size_t page_index,
-                                                                 const render::PageGeometry& geometry);
+[[nodiscard]] std::vector<export_::ExportTextRun> export_page_texts(const cos::CosDocument& document,
+                                                                    std::size_t page_index,
+                                                                    const render::PageGeometry& geometry);
 
 // Puts the texts of a page into the reading order of its extracted text (that of the text
 // command, which knows columns and turned lines): each where the reader first reaches into its box
 // (a character's centre inside it, `height` being the displayed page's); one the reader never
 // reaches stays after the text it follows in the page's drawing order.
-void order_as_read(std::vector<export_::ExportText>& texts, const render::PageText& text, double height);
+void order_as_read(std::vector<export_::ExportTextRun>& texts, const render::PageText& text, double height);
 
 // The pictures a page paints, also inside forms, each as an image file placed at its box on the
 // displayed page; an image that cannot be exported is left out.

@@ -13,7 +13,7 @@ namespace quirelet::export_ {
 using Rgb = std::array<double, 3>;
 
 // One run of text as the page analysis found it; never empty or white space only.
-struct ExportText {
+struct ExportTextRun {
   std::string text;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   double font_size = 0;
@@ -29,11 +29,16 @@ struct ExportImage {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-struct ExportPage {
-  std::vector<ExportText> texts;
-  std::vector<ExportImage> images;
+// A page's width and height in points.
+struct ExportSize {
   double width = 0;
   double height = 0;
+};
+
+struct ExportPage {
+  std::vector<ExportTextRun> runs;
+  std::vector<ExportImage> images;
+  ExportSize size;
 };
 
 struct ExportCell {
@@ -57,7 +62,7 @@ struct ExportTable {
 // The kinds of output block. They refer into the model, which must outlive them unchanged.
 struct ExportBlockKind {
   struct Text {
-    const ExportText* item = nullptr;
+    const ExportTextRun* item = nullptr;
     std::uint8_t heading_level = 0;  // 0 body, 1 or 2 a heading
   };
   struct Table {

@@ -14,6 +14,6 @@ struct PageTables {
   std::vector<bool> used;           // per text: placed into a table cell
 };
 
-[[nodiscard]] PageTables detect_page_tables(std::span<const ExportText> texts);
+[[nodiscard]] PageTables detect_page_tables(std::span<const ExportTextRun> texts);
 
 }  // namespace quirelet::export_
