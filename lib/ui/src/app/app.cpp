@@ -152,11 +152,11 @@ void App::handle_window_keys(ui::shell::Context& context) {
       // The keys act on the pages the document has now, whatever changed it since the last frame.
       if (session != nullptr) tab->sync_with_document(*session);
       if (session != nullptr && organized != nullptr) organized->selection.drop_pages_from(tab->page_count);
-      if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
-          ImGui::IsKeyPressed(GLFW_KEY_A, false)) {
+      if (session != nullptr && !dialogs_.open_dialog && !chrome_.palette_open && !io.WantTextInput &&
+          pressed_with_ctrl(context.key_presses(), GLFW_KEY_A)) {
         (void)tab->select_all(grid);
       }
-      if (session != nullptr) tab->handle_shortcuts(grid);
+      if (session != nullptr) tab->handle_shortcuts(grid, context.key_presses());
     }
   }
   // While a dialog, the close question or the palette has the window, no gesture goes on; and

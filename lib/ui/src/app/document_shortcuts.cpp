@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "app/document_tab.hpp"
@@ -20,51 +21,72 @@ namespace {
 // One line of an arrow key; a page key moves the view's height less one such line.
 constexpr float kArrowScroll = 40;
 
-bool pressed(int key) {
-  return ImGui::IsKeyPressed(static_cast<ImGuiKey>(key), false);
+using ui::shell::KeyPress;
+
+// Ctrl (or Command) and Shift as a chord asks for them.
+enum class Held : std::uint8_t { Any, Ctrl, CtrlShift, CtrlNoShift, NoCtrl };
+
+bool holds(const ui::shell::Modifiers& m, Held held) {
+  const bool ctrl = m.ctrl || m.command;
+  switch (held) {
+    case Held::Any: return true;
+    case Held::Ctrl: return ctrl;
+    case Held::CtrlShift: return ctrl && m.shift;
+    case Held::CtrlNoShift: return ctrl && !m.shift;
+    case Held::NoCtrl: return !ctrl;
+  }
+  return false;
+}
+
+// Whether `key` went down in this frame with `held`, read from the press itself: a quick chord
+// may let Shift go within the frame that sees its key, and the frame's modifiers would then turn
+// Ctrl+Shift+Plus into Ctrl+Plus.
+bool pressed(std::span<const KeyPress> presses, int key, Held held = Held::Any) {
+  return std::ranges::any_of(presses, [&](const KeyPress& p) { return p.key == key && holds(p.modifiers, held); });
 }
 
 // Plus is typed as Shift+Equals on most keyboards, so the keypad's plus counts as Equals.
-bool plus_pressed() {
-  return pressed(GLFW_KEY_EQUAL) || pressed(GLFW_KEY_KP_ADD);
+bool plus_pressed(std::span<const KeyPress> presses, Held held) {
+  return pressed(presses, GLFW_KEY_EQUAL, held) || pressed(presses, GLFW_KEY_KP_ADD, held);
 }
 
-bool minus_pressed() {
-  return pressed(GLFW_KEY_MINUS) || pressed(GLFW_KEY_KP_SUBTRACT);
+bool minus_pressed(std::span<const KeyPress> presses, Held held) {
+  return pressed(presses, GLFW_KEY_MINUS, held) || pressed(presses, GLFW_KEY_KP_SUBTRACT, held);
 }
 
-bool zero_pressed() {
-  return pressed(GLFW_KEY_0) || pressed(GLFW_KEY_KP_0);
+bool zero_pressed(std::span<const KeyPress> presses) {
+  return pressed(presses, GLFW_KEY_0, Held::Ctrl) || pressed(presses, GLFW_KEY_KP_0, Held::Ctrl);
 }
 
 // Zoom in, out and back to the page size of the organizer's page images; a later key of the
-// same frame wins. `turned` is true when Plus and Minus already turned the view.
-void size_grid(OrganizerTab& grid, bool turned) {
-  if (!turned && plus_pressed()) grid.grid_zoom_request = grid.grid_zoom * 1.25F;
-  if (!turned && minus_pressed()) grid.grid_zoom_request = grid.grid_zoom / 1.25F;
-  if (zero_pressed()) grid.grid_zoom_request = 1.0F;
+// same frame wins. Ctrl+Shift+Plus and Ctrl+Shift+Minus turn the view and so size nothing.
+void size_grid(OrganizerTab& grid, std::span<const KeyPress> presses) {
+  if (plus_pressed(presses, Held::CtrlNoShift)) grid.grid_zoom_request = grid.grid_zoom * 1.25F;
+  if (minus_pressed(presses, Held::CtrlNoShift)) grid.grid_zoom_request = grid.grid_zoom / 1.25F;
+  if (zero_pressed(presses)) grid.grid_zoom_request = 1.0F;
 }
 
-// Shift and Alt held with Ctrl leave the zoom keys as they are, except that Ctrl+Shift+Plus and
-// Ctrl+Shift+Minus turned the view (`turned`) and so zoom nothing.
-void zoom_keys(DocumentTab& tab, bool turned) {
+// Alt held with Ctrl leaves the zoom keys as they are, and so does Shift, except that
+// Ctrl+Shift+Plus and Ctrl+Shift+Minus turn the view and so zoom nothing.
+void zoom_keys(DocumentTab& tab, std::span<const KeyPress> presses) {
   PageViewState& view = tab.view;
-  if (!turned && plus_pressed()) tab.step_zoom(true);
-  if (!turned && minus_pressed()) tab.step_zoom(false);
-  if (zero_pressed()) {
+  if (plus_pressed(presses, Held::CtrlNoShift)) tab.step_zoom(true);
+  if (minus_pressed(presses, Held::CtrlNoShift)) tab.step_zoom(false);
+  if (zero_pressed(presses)) {
     view.fit_mode = FitMode::Page;
     view.scroll_request = ScrollRequest{tab.current_page, 0};
   }
-  if (pressed(GLFW_KEY_1)) tab.set_zoom_centered(1);
-  if (pressed(GLFW_KEY_2)) {
+  if (pressed(presses, GLFW_KEY_1, Held::Ctrl)) tab.set_zoom_centered(1);
+  if (pressed(presses, GLFW_KEY_2, Held::Ctrl)) {
     view.fit_mode = FitMode::Width;
     view.scroll_request = ScrollRequest{tab.current_page, 0};
   }
 }
 
-// A line or a screen up or down. One page at a time, a line past the page's edge turns to the
-// next page, or to the bottom of the previous one.
-void scroll_keys(DocumentTab& tab) {
+// A line or a screen up or down, for the keys pressed without Ctrl (with it they only turn
+// pages). One page at a time, a line past the page's edge turns to the next page, or to the
+// bottom of the previous one.
+void scroll_keys(DocumentTab& tab, std::span<const KeyPress> presses) {
   PageViewState& view = tab.view;
   const float screen = std::max(view.viewport_size[1] - kArrowScroll, kArrowScroll);
   const bool single = view.page_layout == PageLayout::Single;
@@ -73,7 +95,7 @@ void scroll_keys(DocumentTab& tab) {
                                         {GLFW_KEY_PAGE_DOWN, screen},
                                         {GLFW_KEY_PAGE_UP, -screen}};
   for (const auto& [key, amount] : keys) {
-    if (!pressed(key)) continue;
+    if (!pressed(presses, key, Held::NoCtrl)) continue;
     if (!single) {
       tab.keyboard_scroll += amount;
       continue;
@@ -110,45 +132,44 @@ bool DocumentTab::select_all(OrganizerTab* grid) {
   return true;
 }
 
-void DocumentTab::handle_shortcuts(OrganizerTab* grid) {
+bool pressed_with_ctrl(std::span<const ui::shell::KeyPress> presses, int key) {
+  return pressed(presses, key, Held::Ctrl);
+}
+
+void DocumentTab::handle_shortcuts(OrganizerTab* grid, std::span<const ui::shell::KeyPress> presses) {
   DocumentTab& tab = *this;
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || page_count == 0) return;
   PageViewState& view = tab.view;
-  const bool ctrl = io.KeyCtrl;
-  const bool turned = ctrl && io.KeyShift;
-  if (turned) {
-    // The shifted keys come first: Ctrl+Shift+Plus turns the view and never zooms.
-    if (plus_pressed()) tab.rotate_view(true);
-    if (minus_pressed()) tab.rotate_view(false);
-  }
-  if (ctrl) {
-    if (grid != nullptr) {
-      size_grid(*grid, turned);
-    } else {
-      zoom_keys(tab, turned);
-    }
+  // The shifted keys come first: Ctrl+Shift+Plus turns the view and never zooms.
+  if (plus_pressed(presses, Held::CtrlShift)) tab.rotate_view(true);
+  if (minus_pressed(presses, Held::CtrlShift)) tab.rotate_view(false);
+  if (grid != nullptr) {
+    size_grid(*grid, presses);
+  } else {
+    zoom_keys(tab, presses);
   }
   // The organizer takes only the zoom keys for its cells; history, Escape, Home/End and the page
   // keys move through the document as they do on the page view.
-  if (ctrl && pressed(GLFW_KEY_LEFT_BRACKET)) (void)tab.navigate_history(false);
-  if (ctrl && pressed(GLFW_KEY_RIGHT_BRACKET)) (void)tab.navigate_history(true);
+  if (pressed(presses, GLFW_KEY_LEFT_BRACKET, Held::Ctrl)) (void)tab.navigate_history(false);
+  if (pressed(presses, GLFW_KEY_RIGHT_BRACKET, Held::Ctrl)) (void)tab.navigate_history(true);
   // Escape lets go of the selection first; only a press with nothing selected closes the find bar.
-  if (pressed(GLFW_KEY_ESCAPE) && view.text_selection) {
+  if (pressed(presses, GLFW_KEY_ESCAPE) && view.text_selection) {
     view.text_selection.reset();
     view.selection_escape_frame = ImGui::GetFrameCount();
   }
-  if (pressed(GLFW_KEY_HOME)) tab.go_to_page(0);
-  if (pressed(GLFW_KEY_END)) tab.go_to_page(tab.page_count - 1);
-  const bool single = view.page_layout == PageLayout::Single;
-  if (pressed(GLFW_KEY_RIGHT) || (pressed(GLFW_KEY_PAGE_DOWN) && (single || ctrl))) tab.step_page(true);
-  if (pressed(GLFW_KEY_LEFT)) {
+  if (pressed(presses, GLFW_KEY_HOME)) tab.go_to_page(0);
+  if (pressed(presses, GLFW_KEY_END)) tab.go_to_page(tab.page_count - 1);
+  // One page a press in the single-page view; in the others only with Ctrl, as without it they
+  // scroll a screen.
+  const Held page_key = view.page_layout == PageLayout::Single ? Held::Any : Held::Ctrl;
+  if (pressed(presses, GLFW_KEY_RIGHT) || pressed(presses, GLFW_KEY_PAGE_DOWN, page_key)) tab.step_page(true);
+  if (pressed(presses, GLFW_KEY_LEFT)) {
     tab.step_page(false);
-  } else if (pressed(GLFW_KEY_PAGE_UP) && (single || ctrl)) {
+  } else if (pressed(presses, GLFW_KEY_PAGE_UP, page_key)) {
     tab.step_page(false);
   }
-  // With Ctrl held the arrows and page keys only turn pages.
-  if (!ctrl) scroll_keys(tab);
+  scroll_keys(tab, presses);
 }
 
 }  // namespace quirelet::gui

@@ -14,6 +14,7 @@
 #include "banners/banner_tab_state.hpp"
 #include "page_view/view_state.hpp"
 #include "quirelet/render/inspection.hpp"
+#include "quirelet/ui/shell/input.hpp"
 
 namespace quirelet::engine {
 struct DocumentSession;
@@ -94,9 +95,10 @@ struct DocumentTab {
   void reveal_find_hit(std::uint64_t page, float fraction);
   // One step back (or forward) through the pages shown; false when there is nowhere to go.
   bool navigate_history(bool forward);
-  // The document view's keys of this frame (document_shortcuts.cpp); `grid` is the organizer of
-  // the tab's document while it covers the view, else null.
-  void handle_shortcuts(OrganizerTab* grid);
+  // The document view's keys of this frame (document_shortcuts.cpp), each read with the modifiers
+  // down at its own press (`presses`); `grid` is the organizer of the tab's document while it
+  // covers the view, else null.
+  void handle_shortcuts(OrganizerTab* grid, std::span<const ui::shell::KeyPress> presses);
   // Ctrl+A: every page while the organizer's grid (`grid`) is shown, with the current page as the
   // anchor; otherwise every character of the current page's text, when that text is at hand.
   // True when something is selected now (document_shortcuts.cpp).
@@ -124,5 +126,9 @@ struct DocumentTab {
   // Zooms and scrolls so that a screen rectangle fills the view.
   void zoom_to_rect(ViewRect area);
 };
+
+// Whether `key` went down in this frame with Ctrl (or Command) held at its press
+// (document_shortcuts.cpp).
+[[nodiscard]] bool pressed_with_ctrl(std::span<const ui::shell::KeyPress> presses, int key);
 
 }  // namespace quirelet::gui

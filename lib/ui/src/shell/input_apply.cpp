@@ -134,6 +134,7 @@ AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held, 
             io.KeysDown[e.key] = e.pressed;
             note_modifier_key(applied.keys_held, e);
             set_modifiers(io, either(held, applied.keys_held), e.modifiers);
+            if (e.pressed) applied.key_presses.push_back({e.key, either(either(held, applied.keys_held), e.modifiers)});
           } else if constexpr (std::is_same_v<E, TextEvent>) {
             io.AddInputCharactersUTF8(e.text.c_str());
           } else if constexpr (std::is_same_v<E, WheelEvent>) {

@@ -392,6 +392,7 @@ class Window {
                  std::make_move_iterator(applied.rest.end()));
     context_.access_clicks_ = std::move(applied.access_clicks);
     context_.wheel_turns_ = std::move(applied.wheel_turns);
+    context_.key_presses_ = std::move(applied.key_presses);
 
     ImGui_ImplOpenGL3_NewFrame();
     // Once the painter holds the atlas as a texture, the toolkit's two copies of its pixels

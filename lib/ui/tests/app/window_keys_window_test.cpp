@@ -3,7 +3,8 @@
 // pages (and only of the drag), Ctrl+A selects the page's text or every page of the organizer,
 // Escape lets go of selected text before it closes the find bar, a query typed into the find bar
 // gives the tab's find hits (and moving to a hit leaves "Previous view" alone), and a shortcut
-// pressed while typing into a form field on the page waits for the typed value.
+// pressed while typing into a form field on the page waits for the typed value, and a quick
+// Ctrl+Shift+Plus turns the view however soon its modifiers come up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -291,6 +292,28 @@ TEST_F(WindowKeysWindow, AFindHitOnAnotherPageLeavesThePreviousViewAlone) {
   ASSERT_TRUE(entry.is_object()) << "the View menu never showed Previous view";
   EXPECT_FALSE(entry.value("enabled", true)) << entry.dump();
   ASSERT_TRUE(person->tap("Escape").has_value());
+}
+
+// A quick Ctrl+Shift+Plus lets Shift and Ctrl go straight after the Plus, within the frame that
+// sees the Plus go down: the chord is read from the press, so each one turns the view and none
+// zooms; a quick Ctrl+Shift+Minus turns it back.
+TEST_F(WindowKeysWindow, AQuickCtrlShiftPlusTurnsTheViewEveryTime) {
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const std::vector<std::string> ctrl_shift{"Control_L", "Shift_L"};
+  const struct {
+    const char* key;
+    int rotation;
+  } chords[] = {{"equal", 90}, {"equal", 180}, {"equal", 270}, {"equal", 0}, {"equal", 90}, {"minus", 0}};
+  int before = 0;
+  for (const auto& chord : chords) {
+    ASSERT_TRUE(person->chord(chord.key, ctrl_shift).has_value());
+    const json state = until(
+        [before](const json& s) { return s["active"]["rotation"] != before || s["active"]["zoom_percent"] != 100; });
+    EXPECT_EQ(state["active"]["rotation"], chord.rotation) << chord.key;
+    ASSERT_EQ(state["active"]["zoom_percent"], 100) << chord.key << " zoomed instead of turning the view";
+    before = chord.rotation;
+  }
 }
 
 TEST_F(WindowKeysWindow, AShortcutPressedWhileTypingOnThePageWaitsForTheTypedValue) {

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace quirelet::gui {
 namespace {
@@ -224,6 +225,24 @@ std::expected<void, std::string> RealInput::tap_holding(const std::string& key_n
   XTestFakeKeyEvent(display, code, True, 1);
   XTestFakeKeyEvent(display, code, False, 1);
   XTestFakeKeyEvent(display, held, False, 1);
+  XSync(display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::chord(const std::string& key_name,
+                                                  std::span<const std::string> held_names) {
+  Display* display = connection_->display;
+  const KeyCode code = key_named(display, key_name);
+  if (code == 0) return std::unexpected("no key " + key_name);
+  std::vector<KeyCode> held;
+  for (const std::string& name : held_names) {
+    held.push_back(key_named(display, name));
+    if (held.back() == 0) return std::unexpected("no key " + name);
+  }
+  for (const KeyCode h : held) XTestFakeKeyEvent(display, h, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  for (auto h = held.rbegin(); h != held.rend(); ++h) XTestFakeKeyEvent(display, *h, False, CurrentTime);
   XSync(display, False);
   return {};
 }

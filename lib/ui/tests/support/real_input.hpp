@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ class RealInput {
   [[nodiscard]] std::expected<void, std::string> tap(const std::string& key_name);
   // Taps the key of that X key name with the key `held_name` down around it, as Ctrl+K is typed.
   [[nodiscard]] std::expected<void, std::string> tap_holding(const std::string& key_name, const std::string& held_name);
+  // A quick chord: the keys of `held_names` go down in order, the key of `key_name` is tapped and
+  // they come up again in reverse, all sent at once with no pause, so that one frame may see the
+  // key go down and the modifiers go up.
+  [[nodiscard]] std::expected<void, std::string> chord(const std::string& key_name,
+                                                       std::span<const std::string> held_names);
 
  private:
   // Puts the pointer at (`x`, `y`) in the window's points; sent with what follows.

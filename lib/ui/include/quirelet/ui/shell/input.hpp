@@ -40,6 +40,12 @@ struct KeyEvent {
   bool repeat = false;
   Modifiers modifiers;
 };
+// A key that went down, with the modifiers that were down at that moment: a quick chord can let
+// its modifiers go within the frame that sees the key, so the frame's modifiers can differ.
+struct KeyPress {
+  int key = 0;
+  Modifiers modifiers;
+};
 struct TextEvent {
   std::string text;
 };

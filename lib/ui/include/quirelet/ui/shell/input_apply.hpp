@@ -19,6 +19,7 @@ struct AppliedInput {
   InputBatch rest;                           // events left for the next frame
   std::vector<std::uint64_t> access_clicks;  // accessibility clicks of this frame
   std::vector<float> wheel_turns;            // each wheel event's vertical turn, in lines, in order
+  std::vector<KeyPress> key_presses;         // each key that went down, in order
   Modifiers keys_held;                       // the modifier keys down after the events taken
 };
 

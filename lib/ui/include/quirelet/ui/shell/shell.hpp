@@ -98,6 +98,8 @@ class Context {
   // The vertical turn of each wheel event of this frame, in lines, in order: the toolkit only
   // sees their sum, and two notches landing in one frame are still two notches.
   [[nodiscard]] const std::vector<float>& wheel_turns() const noexcept { return wheel_turns_; }
+  // The keys that went down in this frame, each with the modifiers down at its press.
+  [[nodiscard]] const std::vector<KeyPress>& key_presses() const noexcept { return key_presses_; }
 
   // The picture of this frame is taken after drawing and delivered to the next frame together
   // with `user_data`.
@@ -167,6 +169,7 @@ class Context {
   Storage* storage_ = nullptr;
   std::vector<std::uint64_t> access_clicks_;
   std::vector<float> wheel_turns_;
+  std::vector<KeyPress> key_presses_;
   std::vector<std::uint64_t> screenshot_requests_;
   std::vector<std::pair<std::uint64_t, Image>> screenshots_;
   std::vector<std::string> dropped_files_;
