@@ -1,11 +1,14 @@
 // The home area's settings record (restored at start, written by each save), the recent files,
 // pinning folders, web links, the commands of this area and its part of the state report.
+#include <imgui.h>
+
 #include <cstdlib>
 #include <span>
 
 #include "home/home_area.hpp"
 #include "home/home_folder_picker.hpp"
 #include "home/home_frames.hpp"
+#include "home/home_paint.hpp"
 #include "home/home_recent.hpp"
 #include "home/home_screen.hpp"
 #include "home/home_web_pages.hpp"
@@ -15,6 +18,7 @@
 #include "quirelet/engine/date_patterns.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/engine/signature_images.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/settings/settings_io.hpp"
 #include "quirelet/ui/text/locale.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -131,7 +135,13 @@ void HomeArea::end_frame(bool home_shown) {
 }
 
 void HomeArea::draw_screen(double now) {
-  home_screen_frame(app_, state_, now);
+  const ui::Palette palette = app_.palette();
+  // The home frame: 36 points in at the sides, 28 at the top and bottom, scrolling.
+  const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(36, 28));
+  const ui::kit::ChildGuard scroll("home_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+  if (!scroll.visible()) return;
+  HomeScreen(app_, state_, palette, now);
 }
 
 bool HomeArea::run_command(const engine::CommandSpec& command) {

@@ -469,10 +469,10 @@ void unpin_folder(HomeState& home, const std::string& folder) {
   std::erase(home.expanded_folders, folder);
 }
 
-namespace {
-
-// Everything the home screen shows, inside the frame the central area gives it.
-void home_screen_body(AreaContext& context, HomeState& home, const HomeColours& c, double now) {
+// The layout step has wrapped the screen in its scrolling frame already.
+void HomeScreen(AreaContext& context, HomeState& home, const ui::Palette& palette, double now) {
+  const HomeColours c = home_colours(palette);
+  const ui::kit::StyleColorGuard text_colour(ImGuiCol_Text, c.text);
   ui::kit::Ui& ui = context.ui();
   sized_label(ui, tr("Welcome to Vellumor"), 24, c.text, kSemiboldFamily);
   sized_label(ui, tr("Read, edit, sign and automate PDF documents on your own computer."), 14, c.muted);
@@ -496,20 +496,6 @@ void home_screen_body(AreaContext& context, HomeState& home, const HomeColours& 
               tr("Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service "
                  "yourself."),
               kBodySize, c.muted);
-}
-
-}  // namespace
-
-void home_screen_frame(AreaContext& context, HomeState& home, double now) {
-  const ui::Palette palette = context.palette();
-  const HomeColours c = home_colours(palette);
-  const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));
-  const ui::kit::StyleColorGuard body(ImGuiCol_Text, c.text);
-  // The home frame: 36 points in at the sides, 28 at the top and bottom, scrolling.
-  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(36, 28));
-  const ui::kit::ChildGuard scroll("home_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-  if (!scroll.visible()) return;
-  home_screen_body(context, home, c, now);
 }
 
 }  // namespace quirelet::gui

@@ -9,9 +9,9 @@
 
 namespace quirelet::gui {
 
-// Draws the screen into the central area inside its scrolling frame; `now` is the window's frame
-// clock in seconds.
-void home_screen_frame(AreaContext& context, HomeState& home, double now);
+// Draws the whole screen into the UI of `context`, in `palette`'s colours, as the content of the
+// scrolling frame the layout step opened around it; `now` is the window's frame clock in seconds.
+void HomeScreen(AreaContext& context, HomeState& home, const ui::Palette& palette, double now);
 
 // Shows the tab that already holds the file at `path`, or opens it in a new one: a listed file
 // is never open twice, since two tabs of one file would each save over the other's edits.

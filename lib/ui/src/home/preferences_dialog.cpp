@@ -132,26 +132,28 @@ void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
   }
 }
 
-// "Auto", then the languages by their own names; a new choice is the window's language at once.
+// The open list of the language drop-down: "Auto", then the languages by their own names, each
+// marked only when it is the stored value exactly; a chosen line stores its value and closes.
+void language_choices(ui::kit::ChoiceList& list, std::string& language) {
+  if (list.line(text("Auto"), language == "auto")) language = "auto";
+  for (const ui::UiLanguage& choice : ui::ui_languages()) {
+    const std::string code(choice.code());
+    if (list.line(choice.native_name(), language == code)) language = code;
+  }
+}
+
+// A new choice is the window's language at once.
 void interface_language_row(ui::kit::Ui& ui, std::string& language) {
-  std::vector<std::string> names{text("Auto")};
-  std::optional<std::size_t> selected;
-  if (language == "auto") selected = 0;
-  const auto languages = ui::ui_languages();
-  for (std::size_t i = 0; i < languages.size(); ++i) {
-    names.emplace_back(languages[i].native_name());
-    if (languages[i].code() == language) selected = i + 1;
-  }
-  // The closed face names the language whatever the case of the stored code; the list marks
-  // only the entry stored exactly.
+  // The closed face names the language whatever the case of the stored code.
   const ui::UiLanguage* shown = ui::UiLanguage::find(language);
-  const std::string& face = shown != nullptr ? names[static_cast<std::size_t>(shown - languages.data()) + 1] : names[0];
+  const std::string face = shown != nullptr ? std::string(shown->native_name()) : std::string(text("Auto"));
   row_label(ui, "Interface language");
-  std::size_t picked = selected.value_or(0);
-  if (ui::kit::choice_box(ui, tr("Interface language"), face, names, selected, picked, kChoiceWidth).changed) {
-    language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
-    ui::set_current_language(ui::language_for_setting(language));
+  const std::string before = language;
+  {
+    ui::kit::ChoiceList list(ui, tr("Interface language"), face, kChoiceWidth);
+    if (list.open()) language_choices(list, language);
   }
+  if (language != before) ui::set_current_language(ui::language_for_setting(language));
 }
 
 // The mode and page-display choices are selectable labels in one row, as the Preferences dialog
