@@ -114,7 +114,12 @@ bool CommentToolsArea::run_tool(const PageToolFrame& frame) {
     }
     case GestureKind::Drag:
     case GestureKind::Callout: {
-      if (io.MouseClicked[0] && hovered != nullptr) st.press = std::array<float, 2>{mouse.x, mouse.y};
+      // The shape starts where the button went down: a press and a move landing in one frame
+      // leave the pointer already at the moved point.
+      if (io.MouseClicked[0] && frame.hovered &&
+          frame.page_at(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y) != nullptr) {
+        st.press = std::array<float, 2>{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+      }
       if (st.press && !st.drawing && ImGui::IsMouseDragging(0)) {
         if (const DrawnPage* pressed = frame.page_at((*st.press)[0], (*st.press)[1])) {
           st.drawing =

@@ -111,7 +111,12 @@ void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<
   const auto under = page_at(io.MousePos.x, io.MousePos.y);
   const bool over_page = ImGui::IsWindowHovered() && under != pages.end();
   if (over_page || tab.area_drag) app_.ui().context().set_cursor(ui::shell::CursorShape::Crosshair);
-  if (io.MouseClicked[0] && over_page) tab.area_drag = AreaDrag{under->first, {io.MousePos.x, io.MousePos.y}};
+  // The band starts where the button went down, even when the pointer moved on within that frame.
+  const ImVec2 origin = io.MouseClickedPos[0];
+  const auto pressed_on = page_at(origin.x, origin.y);
+  if (io.MouseClicked[0] && ImGui::IsWindowHovered() && pressed_on != pages.end()) {
+    tab.area_drag = AreaDrag{pressed_on->first, {origin.x, origin.y}};
+  }
   if (!tab.area_drag) return;
   const AreaDrag drag = *tab.area_drag;
   const auto page = std::ranges::find(pages, drag.page, &std::pair<std::uint64_t, PagePlacement>::first);
