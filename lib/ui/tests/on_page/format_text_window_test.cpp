@@ -4,6 +4,7 @@
 // edited in place gets a new size and colour as the engine's text edit gives it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -233,22 +234,17 @@ TEST_F(FormatTextWindow, OnlyTheAddTextToolOffersTheLookOfTheNextBox) {
   start(one_paragraph());
   settled();
   open_edit_tools();
-  const std::string hint = "Click on the page to add text";
-  // Each tool once its button on the editing page is drawn chosen: the rest of the panel is
-  // drawn in that same frame.
-  const auto panel_under = [&](const std::string& tool, const std::string& button) {
-    if (!button.empty()) click(button);
-    until([&](const json& s) { return s["active"]["tool"] == tool; });
-    json shown;
-    for (int i = 0; i < 600; ++i) {
-      shown = ok({"inspect"});
-      if (button.empty()) return shown.dump();
-      for (const json& w : shown["widgets"]) {
-        if (w.value("label", "") == button && w.value("selected", false)) return shown.dump();
-      }
-    }
-    ADD_FAILURE() << button << " is never shown chosen";
-    return shown.dump();
+  // The panel a few frames after each tool is chosen: the tree is read until it shows what the
+  // tool should offer, or for long enough that a panel still showing the other look fails.
+  const auto offers_next_box = [](const json& tree) {
+    const std::string shown = tree.dump();
+    return shown.find("Click on the page to add text") != std::string::npos &&
+           shown.find("Font size") != std::string::npos;
+  };
+  const auto offers_nothing = [](const json& tree) {
+    const std::string shown = tree.dump();
+    return shown.find("Click on the page to add text") == std::string::npos &&
+           shown.find("Font size") == std::string::npos;
   };
   struct Case {
     std::string tool;
@@ -257,9 +253,16 @@ TEST_F(FormatTextWindow, OnlyTheAddTextToolOffersTheLookOfTheNextBox) {
   };
   for (const Case& c : {Case{"select", "", false}, Case{"edit.edit_text", "Edit text & images", false},
                         Case{"edit.text", "Text", true}}) {
-    const std::string shown = panel_under(c.tool, c.button);
-    EXPECT_EQ(shown.find(hint) != std::string::npos, c.offered) << c.tool;
-    EXPECT_EQ(shown.find("Font size") != std::string::npos, c.offered) << c.tool;
+    if (!c.button.empty()) click(c.button);
+    until([&](const json& st) { return st["active"]["tool"] == c.tool; });
+    json tree;
+    bool as_expected = false;
+    for (int i = 0; i < 200 && !as_expected; ++i) {
+      tree = ok({"inspect"});
+      as_expected = c.offered ? offers_next_box(tree) : offers_nothing(tree);
+      if (!as_expected) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(as_expected) << c.tool << (c.offered ? " does not offer" : " still offers") << " the next box's look";
   }
 }
 
