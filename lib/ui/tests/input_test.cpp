@@ -141,6 +141,41 @@ TEST_F(ToolkitIo, EventsAfterAFocusMovingPressWaitForTheNextFrame) {
   }
 }
 
+// A drag read in one batch, its moves and its release together, gives the moves a frame of their
+// own with the button still down; a release that did not move, or one whose button was up, stays.
+TEST_F(ToolkitIo, TheMovesOfADragGetAFrameBeforeItsRelease) {
+  const PointerButtonEvent release{30, 30, PointerButton::Primary, false, {}};
+  const struct {
+    const char* what;
+    bool held;
+    InputBatch events;
+    std::size_t taken;
+  } cases[] = {
+      {"moves, then the release", true, {PointerMoved{10, 10}, PointerMoved{30, 30}, release}, 2},
+      {"the release alone", true, {release, PointerMoved{40, 40}}, 2},
+      {"moves with the button up", false, {PointerMoved{10, 10}, PointerMoved{30, 30}}, 2},
+      {"press, move and release",
+       false,
+       {PointerButtonEvent{5, 5, PointerButton::Primary, true, {}}, PointerMoved{30, 30}, release},
+       1},
+  };
+  for (const auto& c : cases) {
+    io().MouseDown[0] = c.held;
+    EXPECT_EQ(frame_share(c.events, io()), c.taken) << c.what;
+  }
+  // The frame after the press holds the moves, the one after them the release: the toolkit sees
+  // the pointer dragged before the button comes up.
+  io().MouseDown[0] = false;
+  AppliedInput applied = apply_input(
+      {PointerButtonEvent{5, 5, PointerButton::Primary, true, {}}, PointerMoved{30, 30}, release}, io(), {});
+  applied = apply_input(std::move(applied.rest), io(), {});
+  EXPECT_TRUE(io().MouseDown[0]);
+  EXPECT_EQ(io().MousePos.x, 30);
+  applied = apply_input(std::move(applied.rest), io(), {});
+  EXPECT_FALSE(io().MouseDown[0]);
+  EXPECT_TRUE(applied.rest.empty());
+}
+
 // A focus request made in one frame is resolved by the toolkit in the next: input waits while it
 // is pending and flows again once the field has the focus.
 TEST_F(ToolkitIo, AFocusRequestIsMovingUntilTheNextFrameResolvesIt) {

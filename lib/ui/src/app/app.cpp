@@ -159,9 +159,11 @@ void App::handle_window_keys(ui::shell::Context& context) {
       if (session != nullptr) tab->handle_shortcuts(grid, context.key_presses());
     }
   }
-  // While a dialog, the close question or the palette has the window, no gesture goes on; and
-  // a gesture belongs to the tab shown: the others keep none.
-  if (tab != nullptr && tab->view.canvas_gesture && (dialogs_.open_dialog || pending_close_ || chrome_.palette_open)) {
+  // While a dialog, the close question or the palette has the window, or another window has the
+  // keyboard, no gesture goes on; and a gesture belongs to the tab shown: the others keep none.
+  const bool window_has_keys =
+      !dialogs_.open_dialog && !pending_close_ && !chrome_.palette_open && context.window_focused();
+  if (tab != nullptr && tab->view.canvas_gesture && !window_has_keys) {
     cancel_gesture(tab->view);
   }
   for (DocumentTab& other : tabs_) {

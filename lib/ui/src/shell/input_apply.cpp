@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <type_traits>
 
@@ -80,9 +81,15 @@ std::size_t frame_share(const InputBatch& events, const ImGuiIO& io) {
     return true;
   };
   const int tab = io.KeyMap[ImGuiKey_Tab];
+  // A drag whose moves and release come in one batch: the moves get a frame with the button
+  // still down, or the toolkit sees a click and the drag's consumers see nothing at all.
+  bool moved_while_down = false;
   for (std::size_t i = 0; i < events.size(); ++i) {
-    if (const auto* button = std::get_if<PointerButtonEvent>(&events[i])) {
+    if (std::holds_alternative<PointerMoved>(events[i])) {
+      moved_while_down = moved_while_down || std::ranges::any_of(buttons, std::identity{});
+    } else if (const auto* button = std::get_if<PointerButtonEvent>(&events[i])) {
       const auto index = static_cast<std::size_t>(button_index(button->button));
+      if (!button->pressed && buttons[index] && moved_while_down) return i;
       if (buttons[index] != button->pressed && !transition(static_cast<int>(index))) return i;
       buttons[index] = button->pressed;
       if (button->pressed) return i + 1;
@@ -133,8 +140,9 @@ AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held, 
             if (e.key < 0 || e.key >= static_cast<int>(std::size(io.KeysDown))) return;
             io.KeysDown[e.key] = e.pressed;
             note_modifier_key(applied.keys_held, e);
-            set_modifiers(io, either(held, applied.keys_held), e.modifiers);
-            if (e.pressed) applied.key_presses.push_back({e.key, either(either(held, applied.keys_held), e.modifiers)});
+            const Modifiers held_now = either(held, applied.keys_held);
+            set_modifiers(io, held_now, e.modifiers);
+            if (e.pressed) applied.key_presses.push_back({e.key, either(held_now, e.modifiers)});
           } else if constexpr (std::is_same_v<E, TextEvent>) {
             io.AddInputCharactersUTF8(e.text.c_str());
           } else if constexpr (std::is_same_v<E, WheelEvent>) {

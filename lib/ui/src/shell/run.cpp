@@ -228,13 +228,22 @@ class Window {
   void install_callbacks() {
     glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
       Window& self = of(w);
+      self.pointer_ = std::array{x, y};
       self.events_.emplace_back(PointerMoved{static_cast<float>(x / self.ppp_), static_cast<float>(y / self.ppp_)});
     });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
       Window& self = of(w);
+      // The window system is asked only when no motion came yet: asked now, it answers where the
+      // pointer is by the time the queue is read, which after a quick drag is already past the
+      // place the button went down.
       double x = 0;
       double y = 0;
-      glfwGetCursorPos(w, &x, &y);
+      if (self.pointer_) {
+        x = (*self.pointer_)[0];
+        y = (*self.pointer_)[1];
+      } else {
+        glfwGetCursorPos(w, &x, &y);
+      }
       PointerButton b = PointerButton::Primary;
       if (button == GLFW_MOUSE_BUTTON_RIGHT)
         b = PointerButton::Secondary;
@@ -244,6 +253,11 @@ class Window {
         return;
       self.events_.emplace_back(PointerButtonEvent{static_cast<float>(x / self.ppp_), static_cast<float>(y / self.ppp_),
                                                    b, action == GLFW_PRESS, modifiers_from_glfw(mods)});
+    });
+    // A window moved under a still pointer, or left by it, makes the last motion's place stale.
+    glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { of(w).pointer_.reset(); });
+    glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
+      if (entered == GLFW_FALSE) of(w).pointer_.reset();
     });
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
       of(w).events_.emplace_back(WheelEvent{static_cast<float>(dx), static_cast<float>(dy), {}});
@@ -576,6 +590,8 @@ class Window {
   std::array<int, 4> restored_{};
   std::optional<Storage> storage_;
   InputBatch events_;
+  // Where the last motion the window system reported left the pointer, in window pixels.
+  std::optional<std::array<double, 2>> pointer_;
   InputBatch rest_;
   std::vector<std::string> dropped_;
   std::vector<std::pair<std::uint64_t, Image>> taken_;

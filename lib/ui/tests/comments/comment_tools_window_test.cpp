@@ -1241,5 +1241,68 @@ TEST_F(CommentToolsWindow, ARectangleDraggedPastThePageEndsAtItsEdges) {
   expect_rect_near((*square)["rect"], shown(250, 150, 300, 0), 1, "the square held to the page");
 }
 
+// Switching to another window in the middle of a drag lets go of the shape being drawn: the
+// release that comes back later draws nothing.
+TEST_F(CommentToolsWindow, ADragEndsWhenAnotherWindowTakesTheKeyboard) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.square");
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto drawing = [](const json& s) { return s["comment_tools"]["drawing"].is_object(); };
+  ASSERT_TRUE(person->press(at(150, 20)[0], at(150, 20)[1]).has_value());
+  ASSERT_TRUE(person->hover(at(200, 60)[0], at(200, 60)[1]).has_value());
+  until(drawing);
+  ASSERT_TRUE(person->focus_away().has_value());
+  until([&](const json& s) { return !drawing(s); });
+  ASSERT_TRUE(person->focus_back().has_value());
+  ASSERT_TRUE(person->hover(at(240, 80)[0], at(240, 80)[1]).has_value());
+  ASSERT_TRUE(person->let_go().has_value());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(drawing(ok({"state"})));
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false) << "the released drag drew a shape";
+}
+
+// A quick flick of the pointer, its press, move and release sent at once, draws the shape from
+// where the button went down: the window system reads the queue after the pointer has moved on,
+// and one batch may hold the whole drag.
+TEST_F(CommentToolsWindow, QuickDragsDrawTheirShapesFromWhereTheButtonWentDown) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const struct {
+    const char* tool;
+    const char* type;
+    std::array<double, 2> from, to;
+  } flicks[] = {
+      {"comment.square", "Square", {150, 20}, {240, 80}},
+      {"comment.circle", "Circle", {30, 20}, {90, 70}},
+      {"comment.square", "Square", {110, 180}, {40, 120}},
+  };
+  for (const auto& f : flicks) {
+    SCOPED_TRACE(f.tool);
+    tool(f.tool);
+    not_a_double_click();
+    ASSERT_TRUE(person
+                    ->flick(at(f.from[0], f.from[1])[0], at(f.from[0], f.from[1])[1], at(f.to[0], f.to[1])[0],
+                            at(f.to[0], f.to[1])[1])
+                    .has_value());
+    escape_twice();
+  }
+  const json comments = saved_comments();
+  for (const auto& f : flicks) {
+    const auto want = shown(f.from[0], f.from[1], f.to[0], f.to[1]);
+    const bool drawn = std::ranges::any_of(comments, [&](const json& c) {
+      if (c["type"] != f.type) return false;
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (std::abs(c["rect"][i].get<double>() - want[i]) > 1) return false;
+      }
+      return true;
+    });
+    EXPECT_TRUE(drawn) << f.tool << " from (" << f.from[0] << ", " << f.from[1] << ") to (" << f.to[0] << ", "
+                       << f.to[1] << ") is not among " << comments.dump();
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -148,6 +148,28 @@ std::expected<void, std::string> RealInput::press(double x, double y, double pix
   return {};
 }
 
+std::expected<void, std::string> RealInput::flick(double x0, double y0, double x1, double y1, double pixels_per_point) {
+  Display* display = connection_->display;
+  if (auto moved = move(x0, y0, pixels_per_point); !moved) return moved;
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  if (auto moved = move(x1, y1, pixels_per_point); !moved) return moved;
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XSync(display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::focus_away() {
+  XSetInputFocus(connection_->display, None, RevertToNone, CurrentTime);
+  XSync(connection_->display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::focus_back() {
+  XSetInputFocus(connection_->display, connection_->window, RevertToParent, CurrentTime);
+  XSync(connection_->display, False);
+  return {};
+}
+
 std::expected<void, std::string> RealInput::let_go() {
   XTestFakeButtonEvent(connection_->display, 1, False, CurrentTime);
   XSync(connection_->display, False);

@@ -25,6 +25,14 @@ class RealInput {
   // Presses the primary button at (`x`, `y`) and keeps it down, as a person's click does for a
   // tenth of a second, until `let_go`.
   [[nodiscard]] std::expected<void, std::string> press(double x, double y, double pixels_per_point = 1);
+  // A quick drag with the primary button from (`x0`, `y0`) to (`x1`, `y1`) in the window's points:
+  // press, move and release sent at once with no pause, as a flick of the wrist makes them.
+  [[nodiscard]] std::expected<void, std::string> flick(double x0, double y0, double x1, double y1,
+                                                       double pixels_per_point = 1);
+  // Gives the keyboard focus to no window, as switching to another program does, and back to the
+  // driven window.
+  [[nodiscard]] std::expected<void, std::string> focus_away();
+  [[nodiscard]] std::expected<void, std::string> focus_back();
   // Releases the primary button where the pointer is.
   [[nodiscard]] std::expected<void, std::string> let_go();
   // Brings the pointer to (`x`, `y`) in the window's points and leaves it there.
