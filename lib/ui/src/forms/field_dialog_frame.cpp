@@ -87,16 +87,41 @@ struct FieldPropertiesDialog {
   }
 };
 
+// The fields of a document whose objects are not loaded, as far as its inspection tells them: a
+// field for each name, with one widget for each place it is shown.
+std::vector<forms::FormField> fields_from_inspection(const render::DocumentInspection& inspection) {
+  std::vector<forms::FormField> fields;
+  for (const render::FieldInfo& shown : inspection.fields) {
+    auto field = std::ranges::find(fields, shown.name, &forms::FormField::name);
+    if (field == fields.end()) {
+      forms::FormField added;
+      added.name = shown.name;
+      added.kind = static_cast<forms::FieldKind>(shown.kind.value_or(render::FieldKind::Text));
+      if (shown.value) added.values.push_back(*shown.value);
+      added.tooltip = shown.tooltip;
+      fields.push_back(std::move(added));
+      field = fields.end() - 1;
+    }
+    forms::FieldWidget place;
+    place.page = shown.page_index;
+    if (shown.rect) place.rect = {(*shown.rect)[0], (*shown.rect)[1], (*shown.rect)[2], (*shown.rect)[3]};
+    field->widgets.push_back(place);
+  }
+  return fields;
+}
+
 }  // namespace
 
 bool FormDataArea::open_field_properties(const std::string& full_name, std::size_t widget) {
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
-  if (session == nullptr || !session->document) return false;
-  const std::vector<forms::FormField> fields = forms::collect_fields(*session->document);
-  const auto found = std::ranges::find(fields, full_name, &forms::FormField::name);
-  if (found == fields.end()) return false;
-  state_.field = FieldPropertiesForm::build_field_properties(*session->document, fields, *found, widget);
+  if (session == nullptr) return false;
+  const cos::CosDocument* document = session->document ? &*session->document : nullptr;
+  const std::vector<forms::FormField> fields =
+      document != nullptr ? forms::collect_fields(*document) : fields_from_inspection(session->inspection);
+  auto record = field_properties_record(document, fields, full_name, widget);
+  if (!record) return false;
+  state_.field = std::move(*record);
   state_.action_message.clear();
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::FieldProps));
   return true;

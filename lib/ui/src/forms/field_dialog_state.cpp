@@ -70,9 +70,7 @@ forms::FieldAppearance field_appearance(const WidgetAppearance& look) {
 
 }  // namespace
 
-FieldPropertiesForm FieldPropertiesForm::build_field_properties(const cos::CosDocument& document,
-                                                                std::span<const forms::FormField> fields,
-                                                                const forms::FormField& field, std::size_t widget) {
+FieldPropertiesForm FieldPropertiesForm::build_field_properties(const forms::FormField& field, std::size_t widget) {
   FieldPropertiesForm state;
   state.full_name = field.name;
   const std::size_t dot = field.name.rfind('.');
@@ -82,10 +80,6 @@ FieldPropertiesForm FieldPropertiesForm::build_field_properties(const cos::CosDo
   // The dialog shows and writes this as the field's default value: the current value, shown
   // there, would be offered under the wrong name and stored as the default on any change.
   state.default_value = field.default_values.empty() ? std::string() : field.default_values.front();
-  for (const forms::FormField& other : fields) {
-    if (other.name != field.name) state.calculation_candidates.push_back(other.name);
-  }
-  if (auto actions = forms::list_field_actions(document, field.name)) state.actions = std::move(*actions);
   state.calculate = field.calculation;
   state.format = field.format;
   state.validate = field.range;
@@ -97,6 +91,7 @@ FieldPropertiesForm FieldPropertiesForm::build_field_properties(const cos::CosDo
   if (widget < field.widgets.size()) {
     const forms::FieldWidget& shown = field.widgets[widget];
     state.rect = {shown.rect[0], shown.rect[1], shown.rect[2] - shown.rect[0], shown.rect[3] - shown.rect[1]};
+    state.page_index = shown.page.value_or(0);
     state.rotation = static_cast<std::uint64_t>(std::max<std::int64_t>(shown.rotation, 0));
     state.export_value = shown.on_state.value_or("");
   }
@@ -106,11 +101,36 @@ FieldPropertiesForm FieldPropertiesForm::build_field_properties(const cos::CosDo
   state.multiline = (field.flags & kMultilineBit) != 0;
   state.locked = std::ranges::any_of(field.widgets, &forms::FieldWidget::locked);
   state.kind = field.kind;
-  if (const auto style = forms::read_widget_check_style(document, field, widget)) {
-    state.check_style = static_cast<std::uint8_t>(*style);
-  }
-  state.appearance = dialog_appearance(forms::read_field_appearance(document, field));
   state.snapshot = std::make_shared<const FieldPropertiesForm>(state);
+  return state;
+}
+
+std::optional<FieldPropertiesForm> field_properties_record(const cos::CosDocument* document,
+                                                           std::span<const forms::FormField> fields,
+                                                           std::string_view full_name, std::size_t widget) {
+  const auto found = std::ranges::find(fields, full_name, &forms::FormField::name);
+  if (found == fields.end()) return std::nullopt;
+  FieldPropertiesForm state = FieldPropertiesForm::build_field_properties(found->clone(), widget);
+  // What the document adds is set on the record and on its snapshot alike, so that none of it
+  // counts as a change of the user's.
+  FieldPropertiesForm was = *state.snapshot;
+  for (const forms::FormField& other : fields) {
+    if (other.name != full_name) state.calculation_candidates.push_back(other.name);
+  }
+  was.calculation_candidates = state.calculation_candidates;
+  if (document != nullptr) {
+    state.appearance = was.appearance = dialog_appearance(forms::read_field_appearance(*document, *found));
+    if (found->kind == FieldKind::CheckBox || found->kind == FieldKind::Radio) {
+      if (const auto style = forms::read_widget_check_style(*document, *found, widget)) {
+        state.check_style = was.check_style = static_cast<std::uint8_t>(*style);
+      }
+    }
+    if (auto actions = forms::list_field_actions(*document, found->name)) {
+      was.actions = forms::clone_field_actions(*actions);
+      state.actions = std::move(*actions);
+    }
+  }
+  state.snapshot = std::make_shared<const FieldPropertiesForm>(std::move(was));
   return state;
 }
 

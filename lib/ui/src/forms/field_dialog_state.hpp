@@ -73,6 +73,8 @@ struct FieldPropertiesForm {
   std::int64_t align = 0;
   double font_size = 0;
   std::array<double, 4> rect{};  // left, bottom, width, height
+  // The page of the widget the dialog was opened on; 0 when there is no such widget.
+  std::uint64_t page_index = 0;
   std::uint64_t rotation = 0;
   std::uint32_t flags = 0;
   bool read_only = false;
@@ -83,17 +85,25 @@ struct FieldPropertiesForm {
   std::optional<std::uint8_t> check_style;
   FieldPropertiesTab tab = FieldPropertiesTab::General;
 
-  // The record for `field`'s widget `widget` with its snapshot; `fields` is the document's field
-  // list (for the calculation candidates).
-  [[nodiscard]] static FieldPropertiesForm build_field_properties(const cos::CosDocument& document,
-                                                                  std::span<const forms::FormField> fields,
-                                                                  const forms::FormField& field, std::size_t widget);
+  // The record for `field`'s widget `widget` taken from the field alone, with its snapshot: what
+  // only the document can tell (appearance, check style, actions) and the other fields' names
+  // are left empty.
+  [[nodiscard]] static FieldPropertiesForm build_field_properties(const forms::FormField& field, std::size_t widget);
   // What differs from the snapshot as one field change; empty when nothing does. The change is
   // the forms library's own record, the one the field edit carries, not a copy kept here.
   [[nodiscard]] forms::FieldProperties diff_field_properties() const;
   // The full name the field has once a change of the partial name is applied.
   [[nodiscard]] std::string name_after_change() const;
 };
+
+// The record the dialog opens with for the first field named `full_name` in `fields` (the
+// document's field list), its widget `widget`: the field's own properties, the other fields'
+// names and, when the document is loaded, the appearance, check style and actions it holds for
+// the field. None when no field has that name.
+[[nodiscard]] std::optional<FieldPropertiesForm> field_properties_record(const cos::CosDocument* document,
+                                                                         std::span<const forms::FormField> fields,
+                                                                         std::string_view full_name,
+                                                                         std::size_t widget);
 
 // The tabs a kind of field offers, in order.
 [[nodiscard]] std::span<const FieldPropertiesTab> field_tabs(forms::FieldKind kind) noexcept;

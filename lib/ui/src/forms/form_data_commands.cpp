@@ -193,6 +193,7 @@ nlohmann::json FormDataArea::report() const {
   const FieldPropertiesForm& state = *state_.field;
   return {{"field", state.full_name},
           {"widget", state.widget_index},
+          {"page", state.page_index + 1},
           {"title", field_dialog_title(state.kind)},
           {"tab", field_tab_label(state.tab)},
           {"locked_notice", field_body_locked(state)},

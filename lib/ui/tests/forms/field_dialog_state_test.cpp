@@ -18,12 +18,12 @@ namespace {
 using forms::FieldProperties;
 
 // A text field "person.name" (a kid of "person"), a locked check box "agree" drawing a cross,
-// and two more text fields.
+// and two more text fields, the last of them on the second page.
 cos::CosDocument small_form() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 6 0 R 7 0 R 8 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 8 0 R] >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 10 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R] >>");
   pdf.add("<< /T (person) /Kids [5 0 R] >>");
   pdf.add(
       "<< /FT /Tx /T (name) /Parent 4 0 R /TU (Your name) /DA (/Helv 9.5 Tf 0 0 1 rg) /MaxLen 8 /Q 1 /Ff 2 "
@@ -32,8 +32,9 @@ cos::CosDocument small_form() {
       "<< /FT /Btn /T (agree) /V /Off /AS /Off /F 132 /Type /Annot /Subtype /Widget /Rect [50 650 70 670] /P 3 0 R "
       "/MK << /CA (8) >> /AP << /N << /Yes 9 0 R /Off 9 0 R >> >> >>");
   pdf.add("<< /FT /Tx /T (qty) /Type /Annot /Subtype /Widget /Rect [50 600 150 620] /P 3 0 R >>");
-  pdf.add("<< /FT /Tx /T (price) /Type /Annot /Subtype /Widget /Rect [50 550 150 570] /P 3 0 R >>");
+  pdf.add("<< /FT /Tx /T (price) /Type /Annot /Subtype /Widget /Rect [50 550 150 570] /P 10 0 R >>");
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [8 0 R] >>");
   const std::string bytes = pdf.build("/Root 1 0 R");
   auto document = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
                                      std::nullopt, 1 << 20);
@@ -43,10 +44,10 @@ cos::CosDocument small_form() {
 
 class FieldDialogRecord : public ::testing::Test {
  protected:
-  FieldPropertiesForm open(std::string_view name) {
-    const auto found = std::ranges::find(fields_, name, &forms::FormField::name);
-    EXPECT_NE(found, fields_.end()) << name;
-    return FieldPropertiesForm::build_field_properties(document_, fields_, *found, 0);
+  FieldPropertiesForm open(std::string_view name, std::size_t widget = 0, bool loaded = true) {
+    auto record = field_properties_record(loaded ? &document_ : nullptr, fields_, name, widget);
+    EXPECT_TRUE(record.has_value()) << name;
+    return record ? std::move(*record) : FieldPropertiesForm{};
   }
 
   cos::CosDocument document_ = small_form();
@@ -83,6 +84,52 @@ TEST_F(FieldDialogRecord, OpensWithTheFieldsPropertiesAndASnapshotOfThem) {
   FieldPropertiesForm unlocked = box;
   unlocked.locked = false;
   EXPECT_FALSE(field_body_locked(unlocked));
+}
+
+TEST_F(FieldDialogRecord, TakesThePlaceAndPageOfTheWidgetItWasOpenedOn) {
+  struct Case {
+    const char* name;
+    std::size_t widget;
+    std::array<double, 4> rect;
+    std::uint64_t page;
+  };
+  const Case cases[] = {
+      {"person.name", 0, {50, 700, 100, 20}, 0},
+      {"price", 0, {50, 550, 100, 20}, 1},
+      {"price", 3, {0, 0, 0, 0}, 0},  // past the last widget
+  };
+  for (const Case& c : cases) {
+    const FieldPropertiesForm state = open(c.name, c.widget);
+    EXPECT_EQ(state.rect, c.rect) << c.name << " " << c.widget;
+    EXPECT_EQ(state.page_index, c.page) << c.name << " " << c.widget;
+    EXPECT_EQ(state.snapshot->page_index, c.page) << c.name << " " << c.widget;
+    EXPECT_EQ(state.export_value, "") << c.name << " " << c.widget;
+  }
+  EXPECT_FALSE(field_properties_record(&document_, fields_, "nobody", 0).has_value());
+}
+
+TEST_F(FieldDialogRecord, WithoutTheLoadedDocumentOpensWithTheFieldsOwnPropertiesOnly) {
+  const auto agree = std::ranges::find(fields_, "agree", &forms::FormField::name);
+  ASSERT_NE(agree, fields_.end());
+  const FieldPropertiesForm own = FieldPropertiesForm::build_field_properties(*agree, 0);
+  EXPECT_EQ(own.export_value, "Yes");
+  EXPECT_FALSE(own.appearance.has_value());
+  EXPECT_FALSE(own.check_style.has_value());
+  EXPECT_TRUE(own.calculation_candidates.empty());
+  ASSERT_NE(own.snapshot, nullptr);
+  EXPECT_EQ(own.snapshot->snapshot, nullptr);
+
+  const FieldPropertiesForm unloaded = open("agree", 0, false);
+  EXPECT_FALSE(unloaded.appearance.has_value());
+  EXPECT_FALSE(unloaded.check_style.has_value());
+  EXPECT_TRUE(unloaded.actions.empty());
+  EXPECT_EQ(unloaded.calculation_candidates, (std::vector<std::string>{"person.name", "qty", "price"}));
+  EXPECT_TRUE(unloaded.diff_field_properties().empty());
+  // Loaded, the document's look is read on the record and its snapshot alike.
+  const FieldPropertiesForm loaded = open("agree");
+  ASSERT_TRUE(loaded.snapshot->check_style.has_value());
+  EXPECT_EQ(loaded.snapshot->calculation_candidates, loaded.calculation_candidates);
+  EXPECT_TRUE(loaded.diff_field_properties().empty());
 }
 
 TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {

@@ -519,6 +519,28 @@ TEST_F(FieldDialogWindow, AForeignCurrencySymbolMarksNoLineAndNoneStoresAnEmptyS
 // The notation box is two lines high, and the expression typed there is the field's calculation.
 // A range with both bounds unticked is written as the range it is, checking nothing, rather than
 // being dropped as no change.
+// The dialog opened on a field keeps the page its widget is on, the second page's as well.
+TEST_F(FieldDialogWindow, TheDialogKeepsThePageOfTheWidgetItOpensOn) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [6 0 R] >>");
+  pdf.add("<< /FT /Tx /T (first) /Type /Annot /Subtype /Widget /Rect [72 700 272 720] /P 3 0 R /F 4 >>");
+  pdf.add("<< /FT /Tx /T (second) /Type /Annot /Subtype /Widget /Rect [72 700 272 720] /P 4 0 R /F 4 >>");
+  open(write("pages.pdf", pdf.build("/Root 1 0 R")));
+  state_with_page();
+  for (const auto& [name, page] : {std::pair{"first", 1}, std::pair{"second", 2}}) {
+    SCOPED_TRACE(name);
+    ok({"set", "key=field-properties", std::string("value=") + name});
+    const json dialog = ok({"state"})["field_dialog"];
+    EXPECT_EQ(dialog["field"], name);
+    EXPECT_EQ(dialog["page"], page);
+    click("Cancel");
+    state_when([](const json& s) { return s["field_dialog"].is_null(); }, "the dialog stayed open");
+  }
+}
+
 TEST_F(FieldDialogWindow, ARangeWithoutBoundsIsWrittenAsEdited) {
   QUIRELET_REQUIRE_QPDF();
   const fs::path file = write("form.pdf", form_pdf());
