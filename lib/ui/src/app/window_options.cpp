@@ -161,9 +161,9 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
     return done();
   }
   if (key == "default-zoom") {
-    const auto zoom = ui::parse_default_zoom(value, settings.default_zoom);
+    const auto zoom = ui::parse_default_zoom(value);
     if (!zoom) return fail("default-zoom must be fit-width, fit-page or a percentage from 8 to 6400");
-    settings.default_zoom = *zoom;
+    settings.default_zoom = ui::replaced_default_zoom(settings.default_zoom, *zoom);
     return done();
   }
   if (key == "flatten-fill-sign") {

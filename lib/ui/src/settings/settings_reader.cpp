@@ -84,7 +84,8 @@ void restore_view_defaults(const Json& record, GuiSettings& settings) {
   restore_boolean(record, "highlight_fields", settings.highlight_fields);
   restore_boolean(record, "comments_panel_closed", settings.comments_panel_closed);
   if (const std::string* text = text_member(record, "default_zoom")) {
-    if (const auto zoom = parse_default_zoom(*text, settings.default_zoom)) settings.default_zoom = *zoom;
+    if (const auto zoom = parse_default_zoom(*text))
+      settings.default_zoom = replaced_default_zoom(settings.default_zoom, *zoom);
   }
   if (const std::string* text = text_member(record, "language")) {
     if (const auto language = normalize_language_word(*text)) settings.language = std::string(*language);

@@ -48,10 +48,10 @@ std::optional<PageLayout> parse_page_layout(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<DefaultZoom> parse_default_zoom(std::string_view text, DefaultZoom current) {
+std::optional<DefaultZoom> parse_default_zoom(std::string_view text) {
   text = base::trim_unicode_white_space(text);
-  if (equal_ignoring_ascii_case(text, "fit-width")) return DefaultZoom{DefaultZoom::Kind::FitWidth, current.factor};
-  if (equal_ignoring_ascii_case(text, "fit-page")) return DefaultZoom{DefaultZoom::Kind::FitPage, current.factor};
+  if (equal_ignoring_ascii_case(text, "fit-width")) return DefaultZoom{DefaultZoom::Kind::FitWidth};
+  if (equal_ignoring_ascii_case(text, "fit-page")) return DefaultZoom{DefaultZoom::Kind::FitPage};
   if (text.ends_with('%')) text.remove_suffix(1);
   text = base::trim_unicode_white_space(text);
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -60,6 +60,11 @@ std::optional<DefaultZoom> parse_default_zoom(std::string_view text, DefaultZoom
   if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   if (!(percent >= 8 && percent <= 6400)) return std::nullopt;
   return DefaultZoom{DefaultZoom::Kind::Custom, percent / 100};
+}
+
+DefaultZoom replaced_default_zoom(DefaultZoom current, DefaultZoom chosen) noexcept {
+  if (chosen.kind != DefaultZoom::Kind::Custom) chosen.factor = current.factor;
+  return chosen;
 }
 
 std::string format_default_zoom(DefaultZoom zoom) {

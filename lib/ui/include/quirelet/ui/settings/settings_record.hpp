@@ -157,8 +157,10 @@ struct GuiSettings {
 
 // "continuous", "two-up" or "single", trimmed, in any ASCII case.
 [[nodiscard]] std::optional<PageLayout> parse_page_layout(std::string_view text);
-// "fit-width", "fit-page" (keeping `current`'s factor) or a percentage from 8 to 6400.
-[[nodiscard]] std::optional<DefaultZoom> parse_default_zoom(std::string_view text, DefaultZoom current);
+// "fit-width", "fit-page" or a percentage from 8 to 6400.
+[[nodiscard]] std::optional<DefaultZoom> parse_default_zoom(std::string_view text);
+// `chosen` in the place of `current`: a fit choice keeps the factor of the last custom zoom.
+[[nodiscard]] DefaultZoom replaced_default_zoom(DefaultZoom current, DefaultZoom chosen) noexcept;
 // "fit-width", "fit-page" or the rounded percentage and "%".
 [[nodiscard]] std::string format_default_zoom(DefaultZoom zoom);
 
