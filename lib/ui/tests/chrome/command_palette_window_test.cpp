@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "blank_pages.hpp"
+#include "quiet_desktop.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 #include "real_input.hpp"
 #include "window_session.hpp"
@@ -72,10 +73,17 @@ int differing(const IconSquare& a, const IconSquare& b, int by) {
 class CommandPaletteWindow : public WindowSession {
  protected:
   // A desktop that says nothing of light or dark, so the window keeps its light theme.
-  void start_quiet() {
-    start_window({{"GTK_THEME", ""},
-                  {"XDG_CONFIG_HOME", (scratch_.path() / "config").string()},
-                  {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quirelet-no-bus"}});
+  void start_quiet() { start_window(testing_pages::quiet_desktop(scratch_.path() / "config")); }
+
+  // A click of the real pointer on the title bar's launcher, and the palette open.
+  void open_palette_with(RealInput& input) {
+    const auto launcher = widget_rect("Find tools and commands");
+    ASSERT_TRUE(launcher.has_value()) << "no palette launcher";
+    ASSERT_TRUE(input
+                    .click(((*launcher)[0].get<double>() + (*launcher)[2].get<double>()) / 2,
+                           ((*launcher)[1].get<double>() + (*launcher)[3].get<double>()) / 2)
+                    .has_value());
+    state_when([](const json& s) { return s["palette_open"].get<bool>(); }, "the palette did not open");
   }
 
   json row(const std::string& title) {
@@ -160,15 +168,7 @@ TEST_F(CommandPaletteWindow, EnterChoosesTheTopRowAndNothingWhenNoRowMatches) {
   if (IsSkipped()) return;
   auto input = RealInput::open(server_->display());
   ASSERT_TRUE(input.has_value()) << input.error();
-  const auto open_palette = [&] {
-    const auto launcher = widget_rect("Find tools and commands");
-    ASSERT_TRUE(launcher.has_value()) << "no palette launcher";
-    ASSERT_TRUE(input
-                    ->click(((*launcher)[0].get<double>() + (*launcher)[2].get<double>()) / 2,
-                            ((*launcher)[1].get<double>() + (*launcher)[3].get<double>()) / 2)
-                    .has_value());
-    state_when([](const json& s) { return s["palette_open"].get<bool>(); }, "the palette did not open");
-  };
+  const auto open_palette = [&] { open_palette_with(*input); };
   const auto query_is = [&](const std::string& text) {
     return state_when([&](const json& s) { return s["chrome"]["palette_query"] == text; }, text.c_str());
   };
@@ -250,13 +250,8 @@ TEST_F(CommandPaletteWindow, TheSearchFieldDrawsNoEdgeOfItsOwn) {
   if (IsSkipped()) return;
   auto input = RealInput::open(server_->display());
   ASSERT_TRUE(input.has_value()) << input.error();
-  const auto launcher = widget_rect("Find tools and commands");
-  ASSERT_TRUE(launcher.has_value()) << "no palette launcher";
-  ASSERT_TRUE(input
-                  ->click(((*launcher)[0].get<double>() + (*launcher)[2].get<double>()) / 2,
-                          ((*launcher)[1].get<double>() + (*launcher)[3].get<double>()) / 2)
-                  .has_value());
-  state_when([](const json& s) { return s["palette_open"].get<bool>(); }, "the palette did not open");
+  open_palette_with(*input);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(input->type("page").has_value());
   state_when([](const json& s) { return s["chrome"]["palette_query"] == "page"; }, "the query was not typed");
   const auto field = widget_rect("Find tools and commands", "palette");

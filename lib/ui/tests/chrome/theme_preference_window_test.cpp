@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "blank_pages.hpp"
+#include "quiet_desktop.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 #include "window_session.hpp"
 
@@ -27,9 +28,7 @@ class ThemePreferenceWindow : public WindowSession {
   // writes; no session bus answers.
   void start_desktop(const std::string& gtk_theme) {
     fs::create_directories(config() / "gtk-3.0");
-    start_window({{"GTK_THEME", gtk_theme},
-                  {"XDG_CONFIG_HOME", config().string()},
-                  {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quirelet-no-bus"}});
+    start_window(testing_pages::quiet_desktop(config(), gtk_theme));
   }
 
   void write_gtk_theme(const std::string& name) {

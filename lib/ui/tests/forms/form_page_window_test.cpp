@@ -15,6 +15,7 @@
 #include "page_view_window.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 #include "real_input.hpp"
+#include "xfa_form.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -133,27 +134,11 @@ std::string page_turning_buttons() {
 // An XFA form on the same page size: a text field "a" holding 1 and, below it at (20, 240) to
 // (100, 260), a button "go" whose XFA click script fills it. The laid-out button has no PDF action.
 std::string xfa_scripted_button() {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>");
-  pdf.add(
-      "<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (datasets) 7 0 R "
-      "(postamble) 8 0 R] >>");
-  pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
-  pdf.add_stream("",
-                 "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" "
-                 "layout=\"tb\"><pageSet><pageArea name=\"P\"><contentArea x=\"20pt\" y=\"20pt\" w=\"360pt\" "
-                 "h=\"260pt\"/><medium short=\"300pt\" long=\"400pt\" orientation=\"landscape\"/></pageArea>"
-                 "</pageSet><field name=\"a\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui></field>"
-                 "<field name=\"go\" w=\"80pt\" h=\"20pt\"><ui><button/></ui><event activity=\"click\">"
-                 "<script contentType=\"application/x-javascript\">a.rawValue = \"pressed\";</script></event>"
-                 "</field></subform></template>");
-  pdf.add_stream("",
-                 "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1><a>1</a>"
-                 "</form1></xfa:data></xfa:datasets>");
-  pdf.add_stream("", "</xdp:xdp>");
-  return pdf.build("/Root 1 0 R");
+  return testing_pages::xfa_form_pdf(
+      "<field name=\"a\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui></field><field name=\"go\" w=\"80pt\" "
+      "h=\"20pt\"><ui><button/></ui><event activity=\"click\"><script contentType=\"application/x-javascript\">"
+      "a.rawValue = \"pressed\";</script></event></field>",
+      "<form1><a>1</a></form1>");
 }
 
 // A push button that asks for the picture to show on it.

@@ -9,6 +9,7 @@
 #include "page_view_window.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "xfa_form.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -360,26 +361,10 @@ TEST_F(ScriptsWindow, TextStillBeingTypedOnThePageIsSavedWithTheDocument) {
 // A 400 x 300 point XFA form whose field "spin" has a calculate script that never ends: the
 // loop limit stops it while the form opens.
 std::string xfa_endless_calculate() {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>");
-  pdf.add(
-      "<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (datasets) 7 0 R "
-      "(postamble) 8 0 R] >>");
-  pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
-  pdf.add_stream("",
-                 "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" "
-                 "layout=\"tb\"><pageSet><pageArea name=\"P\"><contentArea x=\"20pt\" y=\"20pt\" w=\"360pt\" "
-                 "h=\"260pt\"/><medium short=\"300pt\" long=\"400pt\" orientation=\"landscape\"/></pageArea>"
-                 "</pageSet><field name=\"spin\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui><calculate>"
-                 "<script contentType=\"application/x-formcalc\">while (1) do endwhile</script></calculate>"
-                 "</field></subform></template>");
-  pdf.add_stream("",
-                 "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1/>"
-                 "</xfa:data></xfa:datasets>");
-  pdf.add_stream("", "</xdp:xdp>");
-  return pdf.build("/Root 1 0 R");
+  return testing_pages::xfa_form_pdf(
+      "<field name=\"spin\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui><calculate><script "
+      "contentType=\"application/x-formcalc\">while (1) do endwhile</script></calculate></field>",
+      "<form1/>");
 }
 
 class OpeningScriptsWindow : public PageViewWindow {};
