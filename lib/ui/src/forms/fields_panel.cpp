@@ -170,8 +170,13 @@ void form_fields_panel(PanelFrame& frame) {
       cut = paint_field_name(frame, field.name,
                              ImVec2(min.x + 32, min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2), name_right);
     }
+    // The pointer over an arrow belongs to the arrow: the row under it keeps its own hover text
+    // back, which would otherwise stand on the arrow's, at the same place.
+    const bool over_arrow = arrow_buttons && std::ranges::any_of(*arrow_buttons, &ui::kit::Response::hovered);
     // A shortened name is read whole on hover, ahead of what the row says about the field.
-    ui::kit::hover_text(frame.ui, row, cut ? field.name + "\n" + field_hover_text(field) : field_hover_text(field));
+    if (!over_arrow) {
+      ui::kit::hover_text(frame.ui, row, cut ? field.name + "\n" + field_hover_text(field) : field_hover_text(field));
+    }
     if (arrow_buttons) paint_tab_order_arrows(frame, *arrow_buttons);
     if (row.clicked && field.page_index && field.rect) {
       frame.area.goto_page_request = NavigationRequest{*field.page_index, {}};

@@ -1337,6 +1337,68 @@ TEST_F(FormLayoutWindow, ALongFieldNameIsCutBeforeTheTabOrderArrowsAndReadWholeO
   ok({"set", "key=language", "value=en"});
 }
 
+// Under the pointer a tab-order arrow speaks for itself: the row it stands on shows no hover
+// text of its own beside the arrow's, and shows its own again once the pointer is on its name.
+TEST_F(FormLayoutWindow, ATabOrderArrowUnderThePointerShowsOnlyItsOwnHoverText) {
+  start(two_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  settled();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto rect_of = [&](const std::string& label, const std::string& role) {
+    for (int i = 0; i < 100; ++i) {
+      const json widgets = ok({"inspect", "limit=5000"})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("label", "") == label && w.value("role", "") == role) return w["rect"];
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return json();
+  };
+  const auto hover_texts_now = [&] {
+    std::vector<std::string> shown;
+    const json widgets = ok({"inspect", "limit=5000"})["widgets"];
+    for (const json& w : widgets) {
+      if (w.value("role", "") == "Tooltip") shown.push_back(w.value("label", ""));
+    }
+    return shown;
+  };
+  // The hover texts shown once any is: all of them, read from one frame.
+  const auto hover_texts = [&] {
+    std::vector<std::string> shown = hover_texts_now();
+    for (int i = 0; i < 100 && shown.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = hover_texts_now();
+    }
+    return shown;
+  };
+  const auto middle = [](const json& r, int axis) { return (r[axis].get<double>() + r[axis + 2].get<double>()) / 2; };
+  const json rail = rect_of("Form fields", "Button");
+  ASSERT_FALSE(rail.is_null());
+  ASSERT_TRUE(person->click(middle(rail, 0), middle(rail, 1)).has_value());
+  state_when([](const json& s) { return s["panels"]["side_panel"] == "Fields"; }, "the field list opens");
+  ok({"command", "id=form.prepare"});
+  struct Place {
+    std::string label;
+    std::string role;
+    std::string hover;
+  };
+  for (const Place& place : {Place{"Later in tab order: First", "Button", "Later in tab order"},
+                             Place{"Earlier in tab order: Second", "Button", "Earlier in tab order"},
+                             Place{"Second", "Label", "Text field"}}) {
+    SCOPED_TRACE(place.label);
+    const json at = rect_of(place.label, place.role);
+    ASSERT_FALSE(at.is_null());
+    // Off the list first, until the last place's hover text is gone.
+    ASSERT_TRUE(person->hover(2, 2).has_value());
+    for (int i = 0; i < 100 && !hover_texts_now().empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(person->hover(middle(at, 0), middle(at, 1)).has_value());
+    EXPECT_EQ(hover_texts(), std::vector<std::string>{place.hover});
+  }
+}
+
 // A password field whose value is set, beside a plain text field.
 std::string password_and_city_fields() {
   testing::PdfBuilder pdf;
