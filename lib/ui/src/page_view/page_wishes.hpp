@@ -91,7 +91,10 @@ void append_text_requests(std::vector<WantedImage>& wanted, const TextNeeds& nee
 
 // Whether `page`'s text is still to be asked for: neither in the tab's text cache nor among the
 // pages whose text job returned no text (those are not asked again until the document changes).
-// Whether a job for it is already queued is the render service's to know.
+// Pages whose text is merely asked for are not left out: the render service takes the complete
+// list of what is wanted each frame and drops any job missing from it, so a page left out while
+// its job waits would lose that job and never get its text. The list goes to the service only
+// when it changes, so asking again each frame costs nothing.
 [[nodiscard]] bool page_text_unrequested(const std::unordered_map<std::uint64_t, render::SharedPageText>& texts,
                                          const std::unordered_set<std::uint64_t>& failed, std::uint64_t page);
 

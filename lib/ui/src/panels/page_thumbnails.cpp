@@ -80,6 +80,8 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   const float image_left = left + kTilePad;
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->AddLine(ImVec2(image_left, line_y), ImVec2(image_left + thumb_width, line_y), colour(frame.palette.accent), 3);
+  // Through the plural rules rather than "1 page" and "{n} pages": Russian or Czech need a third
+  // form for counts such as 2 or 5, which two fixed texts cannot give.
   const std::string label = ui::plural(ui::current_language(), doc.dragged_pages->size(), "{n} page", "{n} pages");
   {
     const ui::kit::FontScope face(frame.ui, ui::kMediumFamily, 12);
