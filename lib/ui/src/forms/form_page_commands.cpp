@@ -36,7 +36,7 @@ FormPageDocument& FormPageArea::document(DocumentTab& tab, const engine::Documen
   if (editing != doc.preparing && doc.field_edit) commit_field_entry(doc);
   doc.set_preparing(editing);
   // Edits made in the last frame are applied before anything reads the fields again.
-  if (!doc.pending.empty()) (void)apply_pending_form_edits(doc, runner(tab.document_id));
+  if (!doc.deferred_operations.empty()) (void)apply_pending_form_edits(doc, runner(tab.document_id));
   if (!doc.fields_read || doc.revision != session.revision) {
     doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
     // A button an XFA form gives a click script has no PDF action; marked, its press runs the script.
@@ -64,7 +64,7 @@ bool FormPageArea::holds_input(std::uint64_t document) const {
   const auto found = state_.documents.find(document);
   if (found == state_.documents.end()) return false;
   const FormPageDocument& doc = found->second;
-  return !doc.pending.empty() || (doc.field_edit && field_value_edit(*doc.field_edit, doc.fields));
+  return !doc.deferred_operations.empty() || (doc.field_edit && field_value_edit(*doc.field_edit, doc.fields));
 }
 
 void FormPageArea::cancel_gestures(std::uint64_t document) {
@@ -78,7 +78,7 @@ std::vector<engine::EditOperation> FormPageArea::take_waiting_edits(std::uint64_
   FormPageDocument* doc = find(document);
   if (doc == nullptr) return {};
   commit_field_entry(*doc);
-  return std::exchange(doc->pending, {});
+  return std::exchange(doc->deferred_operations, {});
 }
 
 bool FormPageArea::commit_typed(std::uint64_t document) {
@@ -116,7 +116,7 @@ bool FormPageArea::run_command(const engine::CommandSpec& command) {
   if (id == "form.clear") {
     // What is being typed goes too.
     doc.field_edit.reset();
-    doc.pending.clear();
+    doc.deferred_operations.clear();
     app_.apply_edit(engine::EditOperation::ClearForm{});
     return true;
   }
@@ -133,7 +133,7 @@ void FormPageArea::press_button(const PageToolFrame& frame, const FieldActionReq
   const ButtonOutcome outcome = button_outcome(press, doc.fields, count);
   if (const auto* op = std::get_if<engine::EditOperation>(&outcome)) {
     if (op->get_if<engine::EditOperation::ClearForm>() != nullptr) doc.field_edit.reset();
-    doc.pending.push_back(*op);
+    doc.deferred_operations.push_back(*op);
   } else if (const auto* go = std::get_if<GoToPage>(&outcome)) {
     frame.tab.go_to_page(go->page);
   } else if (const auto* step = std::get_if<StepPage>(&outcome)) {

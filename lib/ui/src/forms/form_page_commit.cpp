@@ -22,12 +22,12 @@ void queue_form_edit(FormPageDocument& doc, engine::EditOperation op) {
   // The newer value of a field stands in for the one still waiting; the other edits of the
   // queue stay, as a box ticked in the same frame is an edit of its own that must not be lost.
   if (const auto* fill = op.get_if<engine::EditOperation::FillField>()) {
-    std::erase_if(doc.pending, [&](const engine::EditOperation& queued) {
+    std::erase_if(doc.deferred_operations, [&](const engine::EditOperation& queued) {
       const auto* waiting = queued.get_if<engine::EditOperation::FillField>();
       return waiting != nullptr && waiting->name == fill->name;
     });
   }
-  doc.pending.push_back(std::move(op));
+  doc.deferred_operations.push_back(std::move(op));
 }
 
 void commit_field_entry(FormPageDocument& doc) {
@@ -36,12 +36,12 @@ void commit_field_entry(FormPageDocument& doc) {
   auto op = field_value_edit(*typed, doc.fields);
   if (!op) return;
   queue_form_edit(doc, std::move(*op));
-  doc.last_committed = std::move(typed);
+  doc.deferred_field_edit = std::move(typed);
 }
 
 bool apply_pending_form_edits(FormPageDocument& doc, const FormEditRunner& run) {
-  const std::vector<engine::EditOperation> pending = std::exchange(doc.pending, {});
-  std::optional<FieldEntry> committed = std::exchange(doc.last_committed, std::nullopt);
+  const std::vector<engine::EditOperation> pending = std::exchange(doc.deferred_operations, {});
+  std::optional<FieldEntry> committed = std::exchange(doc.deferred_field_edit, std::nullopt);
   for (const engine::EditOperation& op : pending) {
     if (run(op)) continue;
     const auto* fill = op.get_if<engine::EditOperation::FillField>();

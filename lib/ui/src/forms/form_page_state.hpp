@@ -40,9 +40,9 @@ struct FormPageDocument {
   // Fields added since preparation started.
   std::uint64_t added = 0;
   // Edits in the order they were made, applied at the start of the next frame.
-  std::vector<engine::EditOperation> pending;
-  // The value whose fill waits in `pending`, for its editor to open again if the fill is refused.
-  std::optional<FieldEntry> last_committed;
+  std::vector<engine::EditOperation> deferred_operations;
+  // The value whose fill waits in `deferred_operations`, for its editor to open again if the fill is refused.
+  std::optional<FieldEntry> deferred_field_edit;
 
   // Starts or ends form preparation; a value being typed, a press and a drag end with the switch.
   void set_preparing(bool on) {

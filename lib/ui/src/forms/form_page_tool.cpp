@@ -188,7 +188,8 @@ void FormPageArea::follow_selection_keys(PageViewState& view, FormPageDocument& 
   switch (selection_key_of_frame(app_.modal_dialog_open())) {
     case SelectionKey::Delete:
       if (!permitted(engine::CommandEnablement::ContentEditing)) return;
-      if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
+      if (auto op = take_field_selection(view.primary_field, doc.extra))
+        doc.deferred_operations.push_back(std::move(*op));
       return;
     case SelectionKey::Deselect:
       // An Escape that let go of a drag this frame keeps the selection.
@@ -372,7 +373,7 @@ void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocume
   const ViewRect now = dragged_rect(drag, frame.rect_to_view(page, rect), end);
   const WidgetRectChange change{*primary, page_rect(frame, page, now)};
   for (engine::EditOperation& op : widget_rect_operations(doc.fields, std::span(&change, 1))) {
-    doc.pending.push_back(std::move(op));
+    doc.deferred_operations.push_back(std::move(op));
   }
 }
 
@@ -385,7 +386,7 @@ void FormPageArea::add_field(const PageToolFrame& frame, FormPageDocument& doc, 
   add.spec = new_field_kind(kind, selected);
   add.page = page;
   add.rect = {rect[0], rect[1], rect[2], rect[3]};
-  doc.pending.emplace_back(std::move(add));
+  doc.deferred_operations.emplace_back(std::move(add));
   doc.added += 1;
   app_.set_active_tool({}, {});
 }

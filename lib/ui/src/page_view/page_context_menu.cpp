@@ -109,7 +109,7 @@ void same_size_fields_menu(const ArrangeContext& context, ui::kit::Ui& ui) {
 // The Align, Distribute and Same Size submenus over the selected widgets.
 void arrange_fields_menu_entries(ui::kit::Ui& ui, FormPageDocument& doc, std::span<const forms::FormField> fields,
                                  const FieldWidgetRef& primary, const bool& arrangeable) {
-  const ArrangeContext context{arrangeable, doc.pending, fields, primary, doc.extra};
+  const ArrangeContext context{arrangeable, doc.deferred_operations, fields, primary, doc.extra};
   using Body = void (*)(const ArrangeContext&, ui::kit::Ui&);
   constexpr std::pair<const char*, Body> kMenus[] = {{"Align", align_fields_menu},
                                                      {"Distribute", distribute_fields_menu},
@@ -197,7 +197,8 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
       }
       ImGui::Separator();
       if (item(ui::tr(doc.extra.empty() ? "Delete" : "Delete selected fields"), in.content_changes_allowed)) {
-        if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
+        if (auto op = take_field_selection(view.primary_field, doc.extra))
+          doc.deferred_operations.push_back(std::move(*op));
       }
     } else if (comment != nullptr) {
       const render::CommentSummary& c = *comment;

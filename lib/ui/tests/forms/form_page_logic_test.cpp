@@ -140,13 +140,13 @@ TEST(FormPageLogic, ACommittedEntryWritesOnlyWhatChanged) {
 TEST(FormPageLogic, ARefusedFillReopensItsEditorWithWhatWasTyped) {
   FormPageDocument doc;
   doc.fields = {field("name", FieldKind::Text, {widget({})}, {"Ann"}), field("ok", FieldKind::CheckBox)};
-  doc.pending.push_back(EditOperation{EditOperation::FillField{"ok", forms::FieldValue::Check{true}}});
+  doc.deferred_operations.push_back(EditOperation{EditOperation::FillField{"ok", forms::FieldValue::Check{true}}});
   doc.field_edit = FieldEntry::for_field(doc.fields[0], 0);
   doc.field_edit->text = "Anne";
   doc.field_edit->had_focus = true;
   commit_field_entry(doc);
   EXPECT_FALSE(doc.field_edit);
-  ASSERT_EQ(doc.pending.size(), 2u) << "the check box fill stays queued";
+  ASSERT_EQ(doc.deferred_operations.size(), 2u) << "the check box fill stays queued";
 
   std::vector<std::string> applied;
   const auto refuse_text = [&](const EditOperation& op) {
@@ -165,11 +165,11 @@ TEST(FormPageLogic, ARefusedFillReopensItsEditorWithWhatWasTyped) {
   commit_field_entry(doc);
   EXPECT_TRUE(apply_pending_form_edits(doc, [](const EditOperation&) { return true; }));
   EXPECT_FALSE(doc.field_edit);
-  EXPECT_FALSE(doc.last_committed);
+  EXPECT_FALSE(doc.deferred_field_edit);
   doc.field_edit = FieldEntry::for_field(doc.fields[0], 0);
   commit_field_entry(doc);
-  EXPECT_TRUE(doc.pending.empty());
-  EXPECT_FALSE(doc.last_committed);
+  EXPECT_TRUE(doc.deferred_operations.empty());
+  EXPECT_FALSE(doc.deferred_field_edit);
 }
 
 // Committed twice before the queue is applied, a field is written once, with its newer value,
