@@ -7,6 +7,7 @@
 // Ctrl+Shift+Plus turns the view however soon its modifiers come up.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +169,23 @@ TEST_F(WindowKeysWindow, AZoomBandCountsAsAClickOnlyWhenItIsNarrow) {
       EXPECT_GT(state["zoom_percent"].get<int>(), 200) << band.x0;
     }
   }
+}
+
+// A band flicked quickly, its press, move and release reaching the window at once, zooms to the
+// band as a slow drag does, rather than counting as a click.
+TEST_F(WindowKeysWindow, AQuicklyFlickedZoomBandZoomsToTheBand) {
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const double scale = (page_[2].get<double>() - page_[0].get<double>()) / kPageWidth;
+  const auto screen = [&](double x, double y) {
+    return std::array{page_[0].get<double>() + x * scale, page_[1].get<double>() + (kPageHeight - y) * scale};
+  };
+  ok({"command", "id=view.marquee_zoom"});
+  const auto from = screen(30, 60);
+  const auto to = screen(130, 120);
+  ASSERT_TRUE(person->flick(from[0], from[1], to[0], to[1]).has_value());
+  const json state = settled([](const json& s) { return s["zoom_percent"] != 100; });
+  EXPECT_GT(state["zoom_percent"].get<int>(), 200) << "the flick zoomed as a click does";
 }
 
 TEST_F(WindowKeysWindow, CtrlASelectsThePagesTextOrEveryPageOfTheOrganizer) {
