@@ -2,8 +2,8 @@
 """Resident memory of the window program while its page view scrolls a long document.
 
 Starts its own Xvfb and a Vellumor with a control file, opens the document, sets the zoom and
-turns the mouse wheel over the pages until the view reaches the end, sampling after every
-call the process's resident set (VmRSS; VmHWM is the peak) and the page view's caches (texture
+flicks the mouse wheel over the pages (real wheel events through the X server, sent with
+xdotool) until the view reaches the end, sampling after every flick the process's resident set (VmRSS; VmHWM is the peak) and the page view's caches (texture
 bytes as their budgets count them). Prints one JSON object with the samples' summary.
 
     tools/page_view_memory.py --gui build/release/apps/quirelet/Vellumor \
@@ -18,6 +18,8 @@ import argparse
 import json
 import os
 import pathlib
+import shutil
+import subprocess
 import sys
 import time
 
@@ -45,12 +47,13 @@ def main():
     parser.add_argument("--pdf", default=str(corpus / "large/deb-r-pdf_fullrefman.pdf"),
                         help="default: the 2,415-page R reference manual of the corpus ($QUIRELET_CORPUS)")
     parser.add_argument("--zoom", default="100")
-    parser.add_argument("--dy", default="-12", help="wheel amount of one turn (negative scrolls down)")
-    parser.add_argument("--turns", default="25", help="turns per control call, one a frame")
+    parser.add_argument("--notches", type=int, default=100, help="wheel notches of one flick, sent together")
     parser.add_argument("--max-calls", type=int, default=20000)
     args = parser.parse_args()
     if not pathlib.Path(args.pdf).is_file():
         sys.exit(f"no document at {args.pdf}")
+    if shutil.which("xdotool") is None:
+        sys.exit("xdotool is not installed")
 
     with xvfb_window.started(args.gui, args.cli) as window:
         ui = window.call
@@ -70,13 +73,22 @@ def main():
             time.sleep(0.05)
         opened = status_kib(window.pid, "VmRSS")
         vp = state["viewport"]
-        x = f"x={(vp[0] + vp[2]) / 2}"
-        y = f"y={(vp[1] + vp[3]) / 2}"
+        # At one pixel per point under Xvfb, the window's points are its pixels.
+        x = str(round((vp[0] + vp[2]) / 2))
+        y = str(round((vp[1] + vp[3]) / 2))
+        xdotool_env = dict(os.environ, DISPLAY=window.display)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(window.pid)], env=xdotool_env,
+                               capture_output=True, text=True)
+        if found.returncode != 0 or not found.stdout.split():
+            sys.exit("xdotool found no window of the program")
+        # X reports a notch towards the end of the document as a click of button 5.
+        flick = ["xdotool", "mousemove", "--window", found.stdout.split()[0], x, y,
+                 "click", "--repeat", str(args.notches), "--delay", "0", "5"]
         ui("set", "key=frame_stats", "value=reset")
         samples = []
         began = time.monotonic()
         for _ in range(args.max_calls):
-            ui("wheel", x, y, f"dy={args.dy}", f"count={args.turns}")
+            subprocess.run(flick, env=xdotool_env, check=True)
             state = view()
             cache = state["cache"]
             samples.append({"page": state["page"], "rss_kib": status_kib(window.pid, "VmRSS"),
@@ -96,7 +108,7 @@ def main():
             "document": pathlib.Path(args.pdf).name,
             "pages_reached": samples[-1]["page"] if samples else 1,
             "zoom_percent": state["zoom_percent"],
-            "wheel_calls": len(samples),
+            "wheel_flicks": len(samples),
             "seconds": round(took, 1),
             "rss_mib": {"started": round(started / 1024, 1), "opened": round(opened / 1024, 1),
                         "peak": round(peak / 1024, 1), "final": round(final / 1024, 1),

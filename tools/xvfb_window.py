@@ -5,6 +5,7 @@ The measuring and documentation scripts share it:
     with xvfb_window.started(gui, cli) as window:
         window.call("open", "path=...")
         window.pid  # the window program's process
+        window.display  # its X display
 
 Each window gets a fresh display, data, config and home folder, all removed afterwards.
 """
@@ -27,10 +28,12 @@ def free_display(first=180, last=340):
 
 
 class Window:
-    def __init__(self, cli, control, pid):
+    def __init__(self, cli, control, pid, display):
         self.cli = cli
         self.control = control
         self.pid = pid
+        # The X display the window is on, for real pointer and key events sent there.
+        self.display = display
 
     def call(self, *words, out=None):
         command = [self.cli, "ui", "--control", str(self.control), *words]
@@ -76,7 +79,7 @@ def started(gui, cli, screen="1600x1000x24"):
             time.sleep(0.05)
         else:
             sys.exit("the window wrote no control file")
-        yield Window(cli, control, program.pid)
+        yield Window(cli, control, program.pid, f":{display}")
     finally:
         if program is not None:
             program.terminate()

@@ -89,8 +89,7 @@ std::expected<std::array<float, 2>, std::string> read_point(const nlohmann::json
   return std::array<float, 2>{static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
 }
 
-std::expected<float, std::string> read_coordinate(const nlohmann::json& params, const char* name,
-                                                  std::string_view method = "ui.move") {
+std::expected<float, std::string> read_coordinate(const nlohmann::json& params, const char* name) {
   const nlohmann::json* value = find(params, name);
   const double d = value != nullptr && value->is_number() ? value->get<double>() : NAN;
   // Checked in double first: a double beyond the float range has no float value (converting it
@@ -98,7 +97,7 @@ std::expected<float, std::string> read_coordinate(const nlohmann::json& params, 
   const bool fits = std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
   const float f = fits ? static_cast<float>(d) : NAN;
   if (!std::isfinite(f))
-    return std::unexpected(std::string(method) + ": " + name + " must be a finite coordinate in points");
+    return std::unexpected(std::string("ui.move: ") + name + " must be a finite coordinate in points");
   return f;
 }
 
@@ -444,25 +443,6 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
                        {{"moved", {static_cast<double>(*x), static_cast<double>(*y)}}});
   }
   if (method == "ui.drag") return drag(call, context);
-  // A testing aid beside the twelve methods, for the window's own tests of scrolled areas: not
-  // named in the unknown-method list.
-  if (method == "ui.wheel") {
-    auto x = read_coordinate(params, "x", method);
-    if (!x) return Failed{x.error()};
-    auto y = read_coordinate(params, "y", method);
-    if (!y) return Failed{y.error()};
-    const nlohmann::json* dx = find(params, "dx");
-    const nlohmann::json* dy = find(params, "dy");
-    const auto lines = [](const nlohmann::json* v) { return v != nullptr && v->is_number() ? v->get<double>() : 0.0; };
-    // `count` turns, one per frame, as a wheel spun by hand.
-    const std::uint64_t count = std::clamp<std::uint64_t>(read_count(params, "count").value_or(1), 1, 2000);
-    auto modifiers = read_modifiers(params);
-    if (!modifiers) return Failed{modifiers.error()};
-    const shell::WheelEvent turn{static_cast<float>(lines(dx)), static_cast<float>(lines(dy)), *modifiers};
-    std::vector<shell::InputBatch> batches = shell::wheel_batches(*x, *y, turn.dx, turn.dy, *modifiers);
-    for (std::uint64_t i = 1; i < count; ++i) batches.push_back(shell::InputBatch{turn});
-    return after_input(context, std::move(batches), {{"wheel", {lines(dx), lines(dy)}}});
-  }
   if (method == "ui.type") {
     auto text = required_string(call, "text");
     if (!text) return Failed{text.error()};

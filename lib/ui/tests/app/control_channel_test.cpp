@@ -225,7 +225,10 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
       {{"UI.STATE"},
        "unknown method \"ui.UI.STATE\" (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, "
        "ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot)"},
-      {{"wheel", "y=1"}, "ui.wheel: x must be a finite coordinate in points"},
+      // Scrolling is for the wheel itself: the channel has no method that turns it.
+      {{"wheel", "x=1", "y=1", "dy=-1"},
+       "unknown method \"ui.wheel\" (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, "
+       "ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot)"},
       {{"click", "foo"}, "ui: expected key=value, got foo"},
   };
   for (const auto& failure : failures) {

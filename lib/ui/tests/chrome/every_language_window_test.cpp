@@ -141,8 +141,10 @@ class EveryLanguage : public LabelledWidgets {
     ASSERT_TRUE(opened.is_object()) << "the language list did not open";
     json option = nullptr;
     for (int turn = 0; turn < 3 && !option.is_object(); ++turn) {
-      ok({"wheel", "x=" + centre(box, 0), "y=" + std::to_string(b[3].get<double>() + 30),
-          index < 7 ? "dy=20" : "dy=-20"});
+      // Twenty notches reach either end of the list: back to its top for the first languages.
+      ASSERT_TRUE(
+          pointer_->wheel((b[0].get<double>() + b[2].get<double>()) / 2, b[3].get<double>() + 30, index < 7 ? -20 : 20)
+              .has_value());
       option = settled([&] {
         json found = nullptr;
         const json options = ok({"inspect", "role=ListBoxOption"});

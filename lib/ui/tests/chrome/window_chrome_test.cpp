@@ -718,12 +718,20 @@ TEST_F(WindowChrome, ToolCommandsScrollUnderTheToolsSections) {
   const json toggle = rect_of("Preview");
   const json first = rect_of("Field list");
   ASSERT_LT(toggle[3].get<double>(), first[1].get<double>());
-  const std::string x = "x=" + std::to_string((first[0].get<double>() + first[2].get<double>()) / 2);
-  const std::string y = "y=" + std::to_string((first[1].get<double>() + first[3].get<double>()) / 2);
-  ok({"wheel", x, y, "dy=-100", "count=10"});
-  EXPECT_EQ(rect_of("Preview"), toggle);
-  const json scrolled = rect_of("Field list");
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // Ten notches: more than the list's rows need to reach its end.
+  ASSERT_TRUE(person
+                  ->wheel((first[0].get<double>() + first[2].get<double>()) / 2,
+                          (first[1].get<double>() + first[3].get<double>()) / 2, 10)
+                  .has_value());
+  json scrolled = rect_of("Field list");
+  for (int i = 0; i < 100 && scrolled[1].get<double>() >= first[1].get<double>() - 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    scrolled = rect_of("Field list");
+  }
   EXPECT_LT(scrolled[1].get<double>(), first[1].get<double>() - 30);
+  EXPECT_EQ(rect_of("Preview"), toggle);
 
   click("Back to all tools");
   click_row("Redact a PDF");
@@ -905,17 +913,23 @@ TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
   // A plain wheel turn over the tabs moves them sideways: turned up, towards the first tab; turned
   // down at the right end, nowhere further.
   const json middle = shown[5]["rect"];
-  const std::string wx = "x=" + std::to_string((middle[0].get<double>() + middle[2].get<double>()) / 2);
-  const std::string wy = "y=" + std::to_string((middle[1].get<double>() + middle[3].get<double>()) / 2);
-  ok({"wheel", wx, wy, "dy=-1"});
-  EXPECT_NEAR(tabs()[0]["rect"][0].get<double>(), end, 0.5) << "already at the right end";
-  ok({"wheel", wx, wy, "dy=1"});
-  const double wheeled = tabs()[0]["rect"][0].get<double>();
+  const double wx = (middle[0].get<double>() + middle[2].get<double>()) / 2;
+  const double wy = (middle[1].get<double>() + middle[3].get<double>()) / 2;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // The first tab's left edge once the window has read the notches: each answer of the state
+  // comes from a frame of its own, and the notches reached the window before the first.
+  const auto first_left_after = [&](int notches) {
+    EXPECT_TRUE(person->wheel(wx, wy, notches).has_value());
+    for (int i = 0; i < 4; ++i) state();
+    return tabs()[0]["rect"][0].get<double>();
+  };
+  EXPECT_NEAR(first_left_after(1), end, 0.5) << "already at the right end";
+  // A notch moves the strip by five lines of text, far more than 30 points.
+  const double wheeled = first_left_after(-1);
   EXPECT_GT(wheeled, end + 30);
-  ok({"wheel", wx, wy, "dy=1"});
-  EXPECT_GT(tabs()[0]["rect"][0].get<double>(), wheeled + 30);
-  ok({"wheel", wx, wy, "dy=-1", "count=2"});
-  EXPECT_NEAR(tabs()[0]["rect"][0].get<double>(), end, 0.5);
+  EXPECT_GT(first_left_after(-1), wheeled + 30);
+  EXPECT_NEAR(first_left_after(2), end, 0.5);
   const double before = end;
   EXPECT_FALSE(find("Scroll tabs right")["enabled"].get<bool>()) << "nothing more to the right";
   click("Scroll tabs left");

@@ -84,6 +84,15 @@ class DialogFramesWindow : public WindowSession {
     return picture ? std::move(*picture) : ui::testing::Picture{};
   }
 
+  // Fifty notches of the wheel at (x, y), towards the end, read by the window when this returns:
+  // they reached it before the first state call, and each call is answered in a frame of its own.
+  void wheel_at(double x, double y) {
+    auto person = RealInput::open(server_->display());
+    ASSERT_TRUE(person.has_value()) << person.error();
+    ASSERT_TRUE(person->wheel(x, y, 50).has_value());
+    for (int i = 0; i < 4; ++i) ok({"state"});
+  }
+
   // Waits until no dialog is shown.
   void dialog_gone() {
     for (int i = 0; i < 100 && !widgets("Dialog").empty(); ++i) {
@@ -129,7 +138,7 @@ class DialogFramesWindow : public WindowSession {
     // As tall as its content: below the lowest widget there is only the frame's margin.
     EXPECT_LT(dialog["rect"][3].get<double>() - lowest, 30);
     const json combo = find("ComboBox", language);
-    ok({"wheel", "x=" + std::to_string(centre_x(combo)), "y=" + std::to_string(centre_y(combo)), "dy=-5", "count=10"});
+    wheel_at(centre_x(combo), centre_y(combo));
     (void)settled_shot("wheeled");
     const json after = dialog_contents(title);
     EXPECT_EQ(after.size(), before.size());
@@ -884,7 +893,7 @@ TEST_F(DialogFramesWindow, SetPageBoxesShowsItsWholePreviewWithoutScrolling) {
   int white = 0;
   for (int y = page_bottom - 100; y < page_bottom; ++y) white += luminance(picture, x, y) > 250 ? 1 : 0;
   EXPECT_GT(white, 80) << "no page drawn above the caption";
-  ok({"wheel", "x=" + std::to_string(centre_x(caption)), "y=" + std::to_string(page_bottom - 50), "dy=-5", "count=10"});
+  wheel_at(centre_x(caption), page_bottom - 50);
   (void)settled_shot("wheeled");
   const json after = dialog_contents("Set Page Boxes");
   ASSERT_EQ(after.size(), before.size());

@@ -660,7 +660,13 @@ TEST_F(FormLayoutWindow, ALongChoiceListScrollsWhileItsDoneButtonStaysInView) {
       ASSERT_TRUE(done.is_object()) << "no Done under the list box";
       // The popup is at most 320 points tall, so "Done" is within that of the first row.
       EXPECT_LT(done["rect"][3].get<double>() - first["rect"][1].get<double>(), 320);
-      ok({"wheel", "x=" + centre(first, 0), "y=" + centre(first, 1), "dy=-100", "count=20"});
+      auto person = RealInput::open(server_->display());
+      ASSERT_TRUE(person.has_value()) << person.error();
+      // Thirty notches go well past the list's end, which stops the scroll there.
+      ASSERT_TRUE(person
+                      ->wheel((first["rect"][0].get<double>() + first["rect"][2].get<double>()) / 2,
+                              (first["rect"][1].get<double>() + first["rect"][3].get<double>()) / 2, 30)
+                      .has_value());
       json last;
       for (int i = 0; i < 100; ++i) {
         last = widget(c.role, "Option 40");

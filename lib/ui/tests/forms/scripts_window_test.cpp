@@ -4,11 +4,14 @@
 // and a custom stamp placed with a click lands where stamp_custom puts it for the same point.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "page_view_window.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "xfa_form.hpp"
 
 namespace quirelet::gui {
@@ -297,9 +300,18 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   // The custom section ends the long stamps list: scrolled into view first.
   const json hint = widget("Choose a stamp, then click on the page to place it.");
   ASSERT_TRUE(hint.is_object());
-  ok({"wheel", "x=" + std::to_string(hint["rect"][0].get<double>() + 20),
-      "y=" + std::to_string(hint["rect"][3].get<double>() + 40), "dy=-24", "count=20"});
-  const json row = widget("Checked", "Button");
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // Forty notches go well past the list's end, which stops the scroll there.
+  ASSERT_TRUE(person->wheel(hint["rect"][0].get<double>() + 20, hint["rect"][3].get<double>() + 40, 40).has_value());
+  // The row once the list has stopped moving under it.
+  json row = widget("Checked", "Button");
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json again = widget("Checked", "Button");
+    if (row.is_object() && again == row) break;
+    row = again;
+  }
   ASSERT_TRUE(row.is_object());
   const json bounds = row["rect"];
   const std::string row_x = "x=" + std::to_string((bounds[0].get<double>() + bounds[2].get<double>()) / 2);

@@ -906,8 +906,10 @@ TEST_F(HomeWindow, SigningFormStampAndFolderSettingsMadeOnTheirScreensComeBackAf
     command("comment.stamp");
     const json hint = shown_when("Choose a stamp, then click on the page to place it.");
     ASSERT_TRUE(hint.is_object());
-    ok({"wheel", "x=" + std::to_string(hint["rect"][0].get<double>() + 20),
-        "y=" + std::to_string(hint["rect"][3].get<double>() + 40), "dy=-24", "count=20"});
+    auto person = RealInput::open(server_->display());
+    ASSERT_TRUE(person.has_value()) << person.error();
+    // Forty notches go well past the panel's end, which stops the scroll there.
+    ASSERT_TRUE(person->wheel(hint["rect"][0].get<double>() + 20, hint["rect"][3].get<double>() + 40, 40).has_value());
   };
   const auto fill_sign_tools = [&] {
     // From another tool's panel, back to the tools panel's tiles first.

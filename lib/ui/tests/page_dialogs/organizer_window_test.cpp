@@ -15,6 +15,7 @@
 
 #include "desktop_drop.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "real_input.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -634,14 +635,19 @@ TEST_F(OrganizerWindow, CtrlAndTheWheelZoomTheThumbnailsAroundThePageUnderThePoi
     double grid_zoom;
     bool kept;  // the grid is long enough to keep the page's place
   };
+  // Notches turned up (towards the start) make the thumbnails larger.
   const Case cases[] = {{1, 1.1, true}, {30, 3.0, true}, {-2, 3.0 / 1.21, true}, {-30, 0.5, false}};
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto grid_zoom = [&] { return state()["active"]["grid_zoom"].get<double>(); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notches);
     const auto before = rect(page);
     const std::array<double, 2> at = {before[0] + 30, before[1] + 40};
-    ui({"wheel", "x=" + std::to_string(at[0]), "y=" + std::to_string(at[1]), "dy=" + std::to_string(c.notches),
-        R"(modifiers=["ctrl"])"});
-    EXPECT_NEAR(state()["active"]["grid_zoom"].get<double>(), c.grid_zoom, 1e-3);
+    ASSERT_TRUE(person->wheel_holding(at[0], at[1], -static_cast<int>(c.notches), "Control_L").has_value());
+    // Each answer comes from a frame of its own, and the notches reached the window before the first.
+    for (int i = 0; i < 3; ++i) (void)state();
+    EXPECT_NEAR(grid_zoom(), c.grid_zoom, 1e-3);
     if (!c.kept) continue;
     for (int i = 0; i < 20 && std::abs(rect(page)[1] - before[1]) > 1; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -653,9 +659,10 @@ TEST_F(OrganizerWindow, CtrlAndTheWheelZoomTheThumbnailsAroundThePageUnderThePoi
   ui({"set", "key=grid-zoom", "value=100"});
   const double top = rect(1)[1];
   const auto at = centre(1);
-  ui({"wheel", "x=" + std::to_string(at[0]), "y=" + std::to_string(at[1]), "dy=-2"});
-  EXPECT_EQ(state()["active"]["grid_zoom"], 1.0);
+  ASSERT_TRUE(person->wheel(at[0], at[1], 2).has_value());
+  for (int i = 0; i < 100 && rect(1)[1] >= top - 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_LT(rect(1)[1], top - 20) << "the wheel alone scrolls";
+  EXPECT_EQ(state()["active"]["grid_zoom"], 1.0);
 }
 
 // Files dragged in from a file manager show, before they are let go, a frame around the grid,
@@ -788,10 +795,15 @@ TEST_F(OrganizerWindow, CellsScrolledIntoViewWithTheWheelGetTheirPictures) {
   // Unscrolled, the first row lies 20 points below the top of the grid's view.
   const double view_top = rect(1)[1] - 20;
   const auto at = centre(1);
-  for (int i = 0; i < 6; ++i) {
-    ui({"wheel", "x=" + std::to_string(at[0]), "y=" + std::to_string(at[1]), "dy=-10"});
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(person->wheel(at[0], at[1], 60).has_value());
+  bool scrolled = false;
+  for (int i = 0; i < 100 && !scrolled; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    scrolled = !cells().contains("1");
   }
-  ASSERT_FALSE(cells().contains("1")) << "the wheel did not scroll the grid";
+  ASSERT_TRUE(scrolled) << "the wheel did not scroll the grid";
   // The cells wholly inside the view, and how many of them show no blue page.
   const auto blank_cells = [&](std::size_t& shown) {
     const std::map<std::string, json> laid_out = cells();

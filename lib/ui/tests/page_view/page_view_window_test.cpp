@@ -133,13 +133,24 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   EXPECT_EQ(state["scroll"]["at_page_bottom"], true);
   // The wheel turns the whole page there: forward, then back after a pause.
   const json v = state["viewport"];
-  const std::string wx = "x=" + std::to_string((v[0].get<double>() + v[2].get<double>()) / 2);
-  const std::string wy = "y=" + std::to_string((v[1].get<double>() + v[3].get<double>()) / 2);
-  ok({"wheel", wx, wy, "dy=-1"});
-  EXPECT_EQ(view()["page"], 4);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // The current page after one notch, once it is `want` or the window had long enough to get there.
+  const auto page_after_notch = [&](int notches, int want) {
+    EXPECT_TRUE(person
+                    ->wheel((v[0].get<double>() + v[2].get<double>()) / 2,
+                            (v[1].get<double>() + v[3].get<double>()) / 2, notches)
+                    .has_value());
+    json page = view()["page"];
+    for (int i = 0; i < 100 && page != want; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      page = view()["page"];
+    }
+    return page;
+  };
+  EXPECT_EQ(page_after_notch(1, 4), 4);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ok({"wheel", wx, wy, "dy=1"});
-  EXPECT_EQ(view()["page"], 3);
+  EXPECT_EQ(page_after_notch(-1, 3), 3);
 
   // A quarter turn of the view makes the landscape pages upright.
   ok({"set", "key=rotate", "value=90"});
@@ -165,8 +176,10 @@ TEST_F(PageViewWindow, TheWheelTurnsNoPageUnderADialogOrThePalette) {
   const json state = settled([](const json& s) { return s["layout"] == "Single" && s["fit"] == "Page"; });
   const json v = state["viewport"];
   // The left edge of the view: the properties dialog and the palette stand in its middle.
-  const std::string wx = "x=" + std::to_string(v[0].get<double>() + 30);
-  const std::string wy = "y=" + std::to_string((v[1].get<double>() + v[3].get<double>()) / 2);
+  const double wx = v[0].get<double>() + 30;
+  const double wy = (v[1].get<double>() + v[3].get<double>()) / 2;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
   struct Case {
     const char* name;
     const char* key;
@@ -179,14 +192,21 @@ TEST_F(PageViewWindow, TheWheelTurnsNoPageUnderADialogOrThePalette) {
     ok({"key", std::string("key=") + c.key, R"(modifiers=["command"])"});
     const json opened = ok({"state"});
     ASSERT_FALSE(opened[c.open_field].is_null() || opened[c.open_field] == false) << opened.dump();
-    ok({"wheel", wx, wy, "dy=-1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(person->wheel(wx, wy, 1).has_value());
+    // Each answer comes from a frame of its own, and the notch reached the window before the first.
+    for (int i = 0; i < 4; ++i) (void)ok({"state"});
     EXPECT_EQ(view()["page"], before["active"]["page"]);
     ok({"key", "key=Escape"});
     const json closed = ok({"state"});
     ASSERT_TRUE(closed[c.open_field].is_null() || closed[c.open_field] == false) << closed.dump();
-    ok({"wheel", wx, wy, "dy=-1"});
-    EXPECT_EQ(view()["page"], before["active"]["page"].get<int>() + 1);
+    ASSERT_TRUE(person->wheel(wx, wy, 1).has_value());
+    const int next = before["active"]["page"].get<int>() + 1;
+    json page = view()["page"];
+    for (int i = 0; i < 100 && page != next; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      page = view()["page"];
+    }
+    EXPECT_EQ(page, next);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
 }
@@ -1082,15 +1102,17 @@ TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksF
     EXPECT_GE(longest, 24) << "the scroll thumb is too short to hold";
     EXPECT_LT(longest, 200);
   }
-  const std::string x = "x=" + std::to_string((viewport[0].get<double>() + viewport[2].get<double>()) / 2);
-  const std::string y = "y=" + std::to_string((viewport[1].get<double>() + viewport[3].get<double>()) / 2);
+  const double x = (viewport[0].get<double>() + viewport[2].get<double>()) / 2;
+  const double y = (viewport[1].get<double>() + viewport[3].get<double>()) / 2;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
   ok({"set", "key=frame_stats", "value=reset"});
   std::uint64_t last_page = 1;
-  // Turns of the wheel until the end: each turn is one frame; the current page only grows.
+  // Flicks of the wheel until the end, each read before the next is sent (the state's answer
+  // comes from a later frame): the current page only grows.
   for (int round = 0; round < 400; ++round) {
-    // Few turns per call, each a long one: every call's turns must be drawn within the control
-    // channel's five seconds, also on a loaded machine.
-    ok({"wheel", x, y, "dy=-24", "count=25"});
+    ASSERT_TRUE(person->wheel(x, y, 100).has_value());
+    (void)view();
     state = view();
     const std::uint64_t page = state["page"];
     EXPECT_GE(page, last_page);
@@ -1154,8 +1176,8 @@ TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
   json state = settled([](const json& s) { return s["zoom_percent"] == 800; });
   EXPECT_GT(state["cache"]["tiles"].get<int>(), 0);
   const json viewport = state["viewport"];
-  const std::string cx = "x=" + std::to_string((viewport[0].get<double>() + viewport[2].get<double>()) / 2);
-  const std::string cy = "y=" + std::to_string((viewport[1].get<double>() + viewport[3].get<double>()) / 2);
+  const double cx = (viewport[0].get<double>() + viewport[2].get<double>()) / 2;
+  const double cy = (viewport[1].get<double>() + viewport[3].get<double>()) / 2;
   // Bring a horizontal tile edge into view as well as a vertical one.
   const auto edges = [](const json& s) {
     const json r = s["pages_visible"][0]["rect"];
@@ -1170,8 +1192,12 @@ TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
     }
     return std::pair{ex, ey};
   };
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
   for (int i = 0; i < 20 && !edges(state).second; ++i) {
-    ok({"wheel", cx, cy, "dy=-2"});
+    ASSERT_TRUE(person->wheel(cx, cy, 2).has_value());
+    // Each answer comes from a frame of its own, and the notches reached the window before the first.
+    for (int frame = 0; frame < 4; ++frame) (void)view();
     state = settled();
   }
   const auto [kx, ky] = edges(state);

@@ -1395,15 +1395,20 @@ TEST_F(SidePanelsWindow, ScrollingTwoThousandThumbnailsDrawsOnlyTheRowsOnScreen)
     if (w.value("label", "") == "right_panel") panel = w["rect"];
   }
   ASSERT_TRUE(panel.is_array());
-  // The wheel over the thumbnails, turned one step a frame as by hand, fast enough to reach the
-  // end of the document in two spins.
-  const std::string wheel_x = "x=" + std::to_string((panel[0].get<double>() + panel[2].get<double>()) / 2);
-  const std::string wheel_y = "y=" + std::to_string((panel[1].get<double>() + panel[3].get<double>()) / 2);
+  // The wheel over the thumbnails, flicked again and again with frames drawn between the
+  // flicks, fast enough to reach the end of the document in two spins.
+  const double wheel_x = (panel[0].get<double>() + panel[2].get<double>()) / 2;
+  const double wheel_y = (panel[1].get<double>() + panel[3].get<double>()) / 2;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
   std::vector<float> frames;
   std::vector<float> panel_times;
   const auto spin = [&]() {
     const std::size_t before = panels()["frame_ms"].size();
-    ok({"wheel", wheel_x, wheel_y, "dy=-100", "count=40"});
+    for (int flick = 0; flick < 40; ++flick) {
+      ASSERT_TRUE(person->wheel(wheel_x, wheel_y, 100).has_value());
+      (void)panels();
+    }
     const json p = panels();
     const std::size_t after = p["frame_ms"].size();
     const std::size_t taken = after > before ? after - before : after;

@@ -52,6 +52,15 @@ KeyCode key_named(Display* display, const std::string& key_name) {
   return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
 }
 
+// X reports a wheel notch as a press and release of button 4 (up) or 5 (down).
+void turn_wheel(Display* display, int notches) {
+  const unsigned button = notches > 0 ? 5 : 4;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+  }
+}
+
 }  // namespace
 
 struct RealInput::Connection {
@@ -185,12 +194,20 @@ std::expected<void, std::string> RealInput::hover(double x, double y, double pix
 std::expected<void, std::string> RealInput::wheel(double x, double y, int notches, double pixels_per_point) {
   Display* display = connection_->display;
   if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
-  // X reports a wheel notch as a press and release of button 4 (up) or 5 (down).
-  const unsigned button = notches > 0 ? 5 : 4;
-  for (int i = 0; i < std::abs(notches); ++i) {
-    XTestFakeButtonEvent(display, button, True, CurrentTime);
-    XTestFakeButtonEvent(display, button, False, CurrentTime);
-  }
+  turn_wheel(display, notches);
+  XSync(display, False);
+  return {};
+}
+
+std::expected<void, std::string> RealInput::wheel_holding(double x, double y, int notches, const std::string& key_name,
+                                                          double pixels_per_point) {
+  Display* display = connection_->display;
+  const KeyCode code = key_named(display, key_name);
+  if (code == 0) return std::unexpected("no key " + key_name);
+  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  turn_wheel(display, notches);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
   XSync(display, False);
   return {};
 }

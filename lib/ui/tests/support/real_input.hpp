@@ -41,6 +41,11 @@ class RealInput {
   // at once as a quick flick gives them: towards the end for a positive count, back for a
   // negative one.
   [[nodiscard]] std::expected<void, std::string> wheel(double x, double y, int notches, double pixels_per_point = 1);
+  // The same notches with the key of that X key name held down from before the first until
+  // after the last, as Ctrl and the wheel zoom.
+  [[nodiscard]] std::expected<void, std::string> wheel_holding(double x, double y, int notches,
+                                                               const std::string& key_name,
+                                                               double pixels_per_point = 1);
   // A secondary (right-button) click at (`x`, `y`) in the window's points.
   [[nodiscard]] std::expected<void, std::string> secondary_click(double x, double y, double pixels_per_point = 1);
   // A primary click at (`x`, `y`) with the key of that X key name pressed while the button is
