@@ -472,8 +472,12 @@ bool App::run_operation_command(std::string_view id) {
       // A copy: opening the file puts it at the front of the list it came from.
       open_recent_path(std::string(recent.front().path));
     }
+  } else if (id == "create.blank") {
+    create_blank_pdf();
+  } else if (id == "create.clipboard") {
+    create_pdf_from_clipboard();
   } else if (id == "create.images") {
-    pick_image_files();
+    choose_images_for_pdf();
   } else if (id == "edit.image") {
     choose_image_to_add();
   } else if (id == "optimize.reduce") {

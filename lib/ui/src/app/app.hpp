@@ -247,8 +247,16 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void create_or_combine_from_paths(PickPurpose purpose, const std::vector<std::string>& paths);
   // Files already read (names and bytes, in order) to the flow of their purpose.
   void use_read_files(PickPurpose purpose, std::vector<PickedFile> files);
+  // A one-page US Letter document, open in a new tab and not yet saved.
+  void create_blank_pdf() { create_documents_.create_blank_pdf(); }
+  // A document from the clipboard's picture, or else its text.
+  void create_pdf_from_clipboard() { create_documents_.create_pdf_from_clipboard(); }
   // The open dialog whose images become one new PDF.
-  void pick_image_files() { create_documents_.choose_images_for_pdf(); }
+  void choose_images_for_pdf() { create_documents_.choose_images_for_pdf(); }
+  // One page per image, at the given resolution or each image's own, open in a new tab.
+  void create_pdf_from_images(std::vector<ImageFile> files, std::optional<double> dpi) {
+    create_documents_.create_pdf_from_images(std::move(files), dpi);
+  }
   // The open dialog whose image is added to the current page of the active document.
   void choose_image_to_add() { content_edit_.choose_image_to_add(); }
   // Adds a picture already read (file name and bytes) to the page the active tab shows.
@@ -280,9 +288,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void summarize_comments() { comments_.summarize(); }
   std::uint64_t mark_search_results_for_redaction() { return redaction_.mark_search(); }
   // The images read for the create-from-images dialog wait there; nothing without images.
-  void open_create_images_dialog(std::vector<ImageFile> files) {
-    create_documents_.offer_images_for_pdf(std::move(files));
-  }
+  void offer_images_for_pdf(std::vector<ImageFile> files) { create_documents_.offer_images_for_pdf(std::move(files)); }
   // The start-up path's images: all read and offered, or the first failure's text.
   [[nodiscard]] std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths) {
     return create_documents_.offer_image_files(paths);

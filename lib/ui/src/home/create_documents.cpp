@@ -24,12 +24,8 @@ std::string creation_failed(const std::string& reason) {
 bool CreateDocumentsArea::run_command(std::string_view id) {
   if (id == "file.open" || id == "create.file") {
     app_.pick_files_to_convert();
-  } else if (id == "create.blank") {
-    create_blank_pdf();
   } else if (id == "create.multiple") {
     pick_files_for_one_pdf();
-  } else if (id == "create.clipboard") {
-    create_pdf_from_clipboard();
   } else {
     return false;
   }
@@ -79,8 +75,7 @@ void CreateDocumentsArea::choose_images_for_pdf() {
       {std::string(ui::tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
                            [this](App& app, std::vector<std::string> paths) {
-                             if (auto files = read_chosen_images(paths))
-                               app.open_create_images_dialog(std::move(*files));
+                             if (auto files = read_chosen_images(paths)) app.offer_images_for_pdf(std::move(*files));
                            });
 }
 

@@ -24,10 +24,12 @@ class CreateDocumentsArea {
   // The PDF made of several files opens on the organizer of `organizer`.
   CreateDocumentsArea(AreaContext& app, OrganizerArea& organizer) : app_(app), organizer_(organizer) {}
 
-  // "file.open", "create.file", "create.blank", "create.multiple" and "create.clipboard"; false for other ids.
+  // "file.open", "create.file" and "create.multiple"; false for other ids.
   bool run_command(std::string_view id);
 
   void create_blank_pdf();
+  void create_pdf_from_clipboard();
+  void create_pdf_from_images(std::vector<ImageFile> files, std::optional<double> dpi);
   // The images of the --create-images start-up path, read whole and offered for a new PDF: every
   // file must be readable, else nothing is offered and the first failure's text comes back.
   [[nodiscard]] std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
@@ -48,12 +50,10 @@ class CreateDocumentsArea {
   void create_pdf_from_files(std::vector<PickedFile> files);
 
  private:
-  void create_pdf_from_clipboard();
   // Makes and opens the document of one clipboard content; the error is the reason alone.
   std::expected<void, std::string> clipboard_content_to_pdf(const ClipboardContent& content);
   // The chosen images read whole; none when one can't be read (said on the status line).
   [[nodiscard]] std::optional<std::vector<ImageFile>> read_chosen_images(const std::vector<std::string>& paths);
-  void create_pdf_from_images(std::vector<ImageFile> files, std::optional<double> dpi);
   // The open dialog whose PDFs, images and text files become one new PDF.
   void pick_files_for_one_pdf();
 
