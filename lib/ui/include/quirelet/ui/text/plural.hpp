@@ -1,5 +1,6 @@
 #pragma once
-// Plural rules: a count to the index of the plural form a catalog lists for it.
+// Plural rules: a count to the index of the plural form a catalog lists for it. Every rule is
+// named plural_index_<rule>, the name the language table lists it under.
 #include <cstddef>
 #include <cstdint>
 
