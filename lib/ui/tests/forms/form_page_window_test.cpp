@@ -1148,6 +1148,47 @@ TEST_F(FormLayoutWindow, CtrlSTypedIntoAFieldSavesTheValueTypedBeforeIt) {
   EXPECT_EQ(file_values()["First"], "Ann");
 }
 
+// Revert goes back to the saved file: a value still being typed when it is chosen is thrown away
+// with the other changes, and never lands in the reverted document afterwards.
+TEST_F(FormLayoutWindow, RevertDropsAValueStillBeingTyped) {
+  start(two_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto editing_text = [&]() -> json {
+    const json editing = view()["form"]["editing"];
+    return editing.is_object() && editing["field"] == "First" ? editing["text"] : json(nullptr);
+  };
+  const auto type_into_first = [&](const char* text) {
+    const auto [fx, fy] = screen(120, 211);
+    ASSERT_TRUE(person->click(fx, fy).has_value());
+    for (int i = 0; i < 100 && editing_text().is_null(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(person->type(text).has_value());
+    for (int i = 0; i < 100 && editing_text() != text; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(editing_text(), text);
+  };
+  const json saved = file_values()["First"];
+  // One value committed makes the document changed, so that Revert is offered.
+  type_into_first("Ann");
+  ASSERT_TRUE(person->tap("Tab").has_value());
+  json state = until([](const json& s) { return s["documents"][0]["dirty"] == true; });
+  ASSERT_EQ(state["documents"][0]["dirty"], true) << state.dump();
+  type_into_first("Bo");
+  ok({"command", "id=file.revert"});
+  ok({"click", "label=Revert"});
+  state = ok({"state"});
+  EXPECT_EQ(state["notice"], "Reverted to the last saved version");
+  // A few frames on, the typed value has not come back as an edit of the reverted document.
+  for (int i = 0; i < 10; ++i) state = ok({"state"});
+  EXPECT_TRUE(editing_text().is_null());
+  EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
+  ok({"command", "id=file.save"});
+  EXPECT_EQ(file_values()["First"], saved);
+}
+
 // A click into a text field, of one line or of several, opens its editor with the whole value
 // selected, multi-byte characters included: the first key typed replaces it.
 TEST_F(FormLayoutWindow, AClickedTextFieldOpensWithItsWholeValueSelected) {
