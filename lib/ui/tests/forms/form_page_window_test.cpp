@@ -882,25 +882,16 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
-  // A widget alone is offered the arrangements too, enabled on a changeable document; lining it
-  // up with nothing moves nothing, and the entry puts the menu away.
+  // A widget alone has nothing to line up with: its menu offers no arrangements. A click on the
+  // page puts the menu away.
   ok({"click", words[0], words[1], "button=right"});
   ASSERT_FALSE(ok({"inspect", "query=Page menu"})["widgets"].empty());
   for (const char* label : {"Align", "Distribute", "Set Fields to Same Size"}) {
     const json found = ok({"inspect", std::string("query=") + label});
-    bool offered = false;
-    for (const json& w : found["widgets"]) {
-      if (w.value("label", "") == label) offered = w.value("enabled", false);
-    }
-    EXPECT_TRUE(offered) << label << " is not offered, enabled, for a lone widget";
+    for (const json& w : found["widgets"]) EXPECT_NE(w.value("label", ""), label) << "offered for a lone widget";
   }
-  ok({"click", "label=Align"});
-  ok({"click", "label=Left"});
+  ok({"click", words[0], words[1]});
   EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
-  ok({"command", "id=file.save"});
-  rects = widget_rects(file());
-  expect_rect(rects[6], {60, 200, 80, 220}, "the lone button stays");
-  expect_rect(rects[7], {150, 200, 170, 220}, "the other button stays");
   ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
   EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));
@@ -978,8 +969,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
 
-  // One field selected: its menu holds the three arrangements, then Properties…, Duplicate… and
-  // Delete.
+  // One field selected: its menu holds Properties…, Duplicate… and Delete, no arrangements.
   ok({"click", words[0], words[1], "button=right"});
   {
     const json shown = ok({"inspect", "limit=5000"})["widgets"];
@@ -991,8 +981,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
       if (menu) entries.push_back(w.value("label", ""));
       if (!menu && w.value("label", "") == "Page menu") menu = depth;
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"Align", "Distribute", "Set Fields to Same Size", "Properties\u2026",
-                                                 "Duplicate\u2026", "Delete"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Properties\u2026", "Duplicate\u2026", "Delete"}));
   }
   // Duplicate… offers every page; the copy lands on the second page at the same place.
   ok({"click", "label=Duplicate\u2026"});
