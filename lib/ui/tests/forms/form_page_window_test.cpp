@@ -746,6 +746,56 @@ TEST_F(FormLayoutWindow, EscapeClosesAChoiceFieldsList) {
   EXPECT_EQ(values.at("Fruit"), json::array({"b", "b"}));
 }
 
+// Choosing another tool while a choice field's list is open, here the link tool through its
+// command, closes the list: the field is no longer being filled, and its value stays as it was.
+TEST_F(FormLayoutWindow, ChoosingTheLinkToolClosesAChoiceFieldsOpenList) {
+  start(choice_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // How many of `labels` the window shows as rows of `role`, once that count is `wanted`.
+  const auto shown = [&](const char* role, const std::vector<std::string>& labels, std::size_t wanted) {
+    std::size_t count = 0;
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      count = 0;
+      const json all = ok({"inspect", std::string("role=") + role})["widgets"];
+      for (const json& w : all) {
+        if (w.contains("rect") && std::ranges::find(labels, w.value("label", "")) != labels.end()) ++count;
+      }
+      if (count == wanted) break;
+    }
+    return count;
+  };
+  struct Case {
+    const char* field;
+    double x;
+    double y;
+    const char* role;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {{"Size", 280, 190, "Button", {"x", "y"}},
+                        {"Fruit", 120, 160, "CheckBox", {"Apple", "Banana", "Blueberry", "Cherry"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const auto [sx, sy] = screen(c.x, c.y);
+    ASSERT_TRUE(person->click(sx, sy).has_value());
+    ASSERT_EQ(shown(c.role, c.options, c.options.size()), c.options.size()) << "the list never opened";
+    ok({"command", "id=edit.link"});
+    EXPECT_EQ(shown(c.role, c.options, 0), 0u) << "the list stayed open over the link tool";
+    state_when([](const json& s) { return s["active"]["form"]["editing"].is_null(); }, "the editor closes");
+    // Back to the Select tool for the next field, as Escape over the page gives it.
+    const auto [bx, by] = screen(320, 40);
+    ASSERT_TRUE(person->hover(bx, by).has_value());
+    ASSERT_TRUE(person->tap("Escape").has_value());
+    state_when([](const json& s) { return s["quick_tool"] == "select"; }, "Escape never gave back the Select tool");
+  }
+  const std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values.at("Size"), "y");
+  EXPECT_EQ(values.at("Fruit"), json::array({"b", "b"}));
+}
+
 TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
   start(scripted_button());
   if (HasFatalFailure() || IsSkipped()) return;
