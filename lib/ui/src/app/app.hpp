@@ -329,6 +329,19 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void import_data_file() { form_data_.import_form_data(); }
   // The save dialog for the active document's comments and/or field values.
   void export_data_file(bool comments, bool fields) { form_data_.export_form_data(comments, fields); }
+  // The open documents of `tabs` (tab indexes, in order) join the combine list as they stand now,
+  // unsaved changes included.
+  void add_open_documents_to_combine(const std::vector<std::size_t>& tabs) {
+    combine_.add_open_documents_to_combine(tabs);
+  }
+  // Adds the certificate to the engine's trusted list, unless it is there already, and has the
+  // signatures of every open document checked again against it.
+  void trust_certificate(const sign::Certificate& certificate) { signing_.trust_certificate(certificate); }
+  // Opens the properties dialog of comment `index` of page `page` of the active document;
+  // nothing when there is no such comment.
+  void open_comment_properties(std::uint64_t page, std::uint64_t index) {
+    comments_.open_comment_properties({page, index});
+  }
 
  private:
   void deliver_picker_answers();

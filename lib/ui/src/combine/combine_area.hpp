@@ -80,11 +80,11 @@ class CombineArea {
   // The control options "combine-add" (a path) and "action-run" (the answers of the file and the
   // folder dialogs); none for other keys.
   std::optional<std::expected<void, std::string>> set_option(const std::string& key, const std::string& value);
+  // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
+  void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
 
  private:
   bool run_wizard_command(const engine::CommandSpec& command);
-  // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
-  void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
   // Lays the screen out inside its frame: the heading, the hint, the toolbar, the table and the
   // summary.
   void combine_screen_body(CombineScreenContext& context, ui::kit::Panels& panels);

@@ -34,6 +34,9 @@ FormPageDocument& FormPageArea::document(DocumentTab& tab, const engine::Documen
   // a press or a drag of the other mode ends with the switch.
   const bool editing = fields_edited();
   if (editing != doc.preparing && doc.field_edit) commit_field_entry(doc);
+  // Fields are filled with the Select tool alone: once another tool is chosen, the value as it
+  // stands is kept and its editor closes, so no list of a field no longer filled stays open.
+  if (!editing && doc.field_edit && app_.active_tool().family != ToolFamily::Select) commit_field_entry(doc);
   doc.set_preparing(editing);
   // Edits made in the last frame are applied before anything reads the fields again.
   if (!doc.deferred_operations.empty()) (void)apply_pending_form_edits(doc, runner(tab.document_id));

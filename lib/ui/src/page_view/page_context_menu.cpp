@@ -186,10 +186,11 @@ void PageContextMenu::draw(DocumentTab& tab, const engine::DocumentSession& sess
     if (in.form_preparation && view.primary_field) {
       // Form preparation: the selected widgets lined up with the one that leads the selection.
       FormPageDocument& doc = *form;
-      // Offered for a lone widget too, so the menu keeps one shape; with nothing else selected an
-      // entry finds nothing to move and queues no edit.
-      arrange_fields_menu_entries(app_.ui(), doc, in.fields, *view.primary_field, in.content_changes_allowed);
-      ImGui::Separator();
+      // A lone widget has nothing to line up with: the arrangements come with a second one.
+      if (!doc.extra.empty()) {
+        arrange_fields_menu_entries(app_.ui(), doc, in.fields, *view.primary_field, in.content_changes_allowed);
+        ImGui::Separator();
+      }
       if (item(ui::tr("Properties\u2026"), true))
         in.field_dialog = FieldDialogRequest{FieldDialogRequest::Properties{}};
       if (item(ui::tr("Duplicate\u2026"), in.content_changes_allowed)) {

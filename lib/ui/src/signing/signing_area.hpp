@@ -41,6 +41,9 @@ class SigningArea {
   // only and is never written with the settings.
   [[nodiscard]] std::string& store_password() { return state_.store.password; }
   [[nodiscard]] nlohmann::json report() const;
+  // Adds the certificate to the engine's trusted list unless it is there; every open document is
+  // checked again either way.
+  void trust_certificate(const sign::Certificate& certificate);
 
  private:
   // The store as the settings name it now, with the password typed in this run.
@@ -53,9 +56,6 @@ class SigningArea {
   void sign_save_callback(const std::vector<std::string>& paths, const PendingSignature& pending);
   // Opens the first `length` bytes of the active document as a new tab.
   void open_signed_version(std::uint64_t length);
-  // Adds the certificate to the engine's trusted list unless it is there; every open document is
-  // checked again either way.
-  void trust_certificate(const sign::Certificate& certificate);
   void export_certificate(const sign::Certificate& certificate);
   bool draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width);
   bool draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width);

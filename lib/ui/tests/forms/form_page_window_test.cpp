@@ -737,6 +737,56 @@ TEST_F(FormLayoutWindow, EscapeClosesAChoiceFieldsList) {
   EXPECT_EQ(values.at("Fruit"), json::array({"b", "b"}));
 }
 
+// Choosing another tool while a choice field's list is open, here the link tool through its
+// command, closes the list: the field is no longer being filled, and its value stays as it was.
+TEST_F(FormLayoutWindow, ChoosingTheLinkToolClosesAChoiceFieldsOpenList) {
+  start(choice_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  // How many of `labels` the window shows as rows of `role`, once that count is `wanted`.
+  const auto shown = [&](const char* role, const std::vector<std::string>& labels, std::size_t wanted) {
+    std::size_t count = 0;
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      count = 0;
+      const json all = ok({"inspect", std::string("role=") + role})["widgets"];
+      for (const json& w : all) {
+        if (w.contains("rect") && std::ranges::find(labels, w.value("label", "")) != labels.end()) ++count;
+      }
+      if (count == wanted) break;
+    }
+    return count;
+  };
+  struct Case {
+    const char* field;
+    double x;
+    double y;
+    const char* role;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {{"Size", 280, 190, "Button", {"x", "y"}},
+                        {"Fruit", 120, 160, "CheckBox", {"Apple", "Banana", "Blueberry", "Cherry"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const auto [sx, sy] = screen(c.x, c.y);
+    ASSERT_TRUE(person->click(sx, sy).has_value());
+    ASSERT_EQ(shown(c.role, c.options, c.options.size()), c.options.size()) << "the list never opened";
+    ok({"command", "id=edit.link"});
+    EXPECT_EQ(shown(c.role, c.options, 0), 0u) << "the list stayed open over the link tool";
+    state_when([](const json& s) { return s["active"]["form"]["editing"].is_null(); }, "the editor closes");
+    // Back to the Select tool for the next field, as Escape over the page gives it.
+    const auto [bx, by] = screen(320, 40);
+    ASSERT_TRUE(person->hover(bx, by).has_value());
+    ASSERT_TRUE(person->tap("Escape").has_value());
+    state_when([](const json& s) { return s["quick_tool"] == "select"; }, "Escape never gave back the Select tool");
+  }
+  const std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values.at("Size"), "y");
+  EXPECT_EQ(values.at("Fruit"), json::array({"b", "b"}));
+}
+
 TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
   start(scripted_button());
   if (HasFatalFailure() || IsSkipped()) return;
@@ -873,25 +923,16 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   // The first button leads, Shift adds the second; the page menu lines the second up with it.
   auto words = at(70, 210);
   ok({"click", words[0], words[1]});
-  // A widget alone is offered the arrangements too, enabled on a changeable document; lining it
-  // up with nothing moves nothing, and the entry puts the menu away.
+  // A widget alone has nothing to line up with: its menu offers no arrangements. A click on the
+  // page puts the menu away.
   ok({"click", words[0], words[1], "button=right"});
   ASSERT_FALSE(ok({"inspect", "query=Page menu"})["widgets"].empty());
   for (const char* label : {"Align", "Distribute", "Set Fields to Same Size"}) {
     const json found = ok({"inspect", std::string("query=") + label});
-    bool offered = false;
-    for (const json& w : found["widgets"]) {
-      if (w.value("label", "") == label) offered = w.value("enabled", false);
-    }
-    EXPECT_TRUE(offered) << label << " is not offered, enabled, for a lone widget";
+    for (const json& w : found["widgets"]) EXPECT_NE(w.value("label", ""), label) << "offered for a lone widget";
   }
-  ok({"click", "label=Align"});
-  ok({"click", "label=Left"});
+  ok({"click", words[0], words[1]});
   EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
-  ok({"command", "id=file.save"});
-  rects = widget_rects(file());
-  expect_rect(rects[6], {60, 200, 80, 220}, "the lone button stays");
-  expect_rect(rects[7], {150, 200, 170, 220}, "the other button stays");
   ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
   EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));
@@ -969,8 +1010,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
 
-  // One field selected: its menu holds the three arrangements, then Properties…, Duplicate… and
-  // Delete.
+  // One field selected: its menu holds Properties…, Duplicate… and Delete, no arrangements.
   ok({"click", words[0], words[1], "button=right"});
   {
     const json shown = ok({"inspect", "limit=5000"})["widgets"];
@@ -982,8 +1022,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
       if (menu) entries.push_back(w.value("label", ""));
       if (!menu && w.value("label", "") == "Page menu") menu = depth;
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"Align", "Distribute", "Set Fields to Same Size", "Properties\u2026",
-                                                 "Duplicate\u2026", "Delete"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Properties\u2026", "Duplicate\u2026", "Delete"}));
   }
   // Duplicate… offers every page; the copy lands on the second page at the same place.
   ok({"click", "label=Duplicate\u2026"});
@@ -1137,6 +1176,47 @@ TEST_F(FormLayoutWindow, CtrlSTypedIntoAFieldSavesTheValueTypedBeforeIt) {
   ASSERT_EQ(state["notice"], "Saved " + file().filename().string()) << state.dump();
   EXPECT_EQ(state["documents"][0]["dirty"], false);
   EXPECT_EQ(file_values()["First"], "Ann");
+}
+
+// Revert goes back to the saved file: a value still being typed when it is chosen is thrown away
+// with the other changes, and never lands in the reverted document afterwards.
+TEST_F(FormLayoutWindow, RevertDropsAValueStillBeingTyped) {
+  start(two_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto editing_text = [&]() -> json {
+    const json editing = view()["form"]["editing"];
+    return editing.is_object() && editing["field"] == "First" ? editing["text"] : json(nullptr);
+  };
+  const auto type_into_first = [&](const char* text) {
+    const auto [fx, fy] = screen(120, 211);
+    ASSERT_TRUE(person->click(fx, fy).has_value());
+    for (int i = 0; i < 100 && editing_text().is_null(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(person->type(text).has_value());
+    for (int i = 0; i < 100 && editing_text() != text; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(editing_text(), text);
+  };
+  const json saved = file_values()["First"];
+  // One value committed makes the document changed, so that Revert is offered.
+  type_into_first("Ann");
+  ASSERT_TRUE(person->tap("Tab").has_value());
+  json state = until([](const json& s) { return s["documents"][0]["dirty"] == true; });
+  ASSERT_EQ(state["documents"][0]["dirty"], true) << state.dump();
+  type_into_first("Bo");
+  ok({"command", "id=file.revert"});
+  ok({"click", "label=Revert"});
+  state = ok({"state"});
+  EXPECT_EQ(state["notice"], "Reverted to the last saved version");
+  // A few frames on, the typed value has not come back as an edit of the reverted document.
+  for (int i = 0; i < 10; ++i) state = ok({"state"});
+  EXPECT_TRUE(editing_text().is_null());
+  EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
+  ok({"command", "id=file.save"});
+  EXPECT_EQ(file_values()["First"], saved);
 }
 
 // A click into a text field, of one line or of several, opens its editor with the whole value
