@@ -82,6 +82,19 @@ std::string text_field_on_two_pages() {
   return pdf.build("/Root 1 0 R");
 }
 
+// One text field "Both" with two widgets on the page, at (60, 200) and (60, 150).
+std::string one_field_two_widgets() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [6 0 R 7 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Tx /T (Both) /Kids [6 0 R 7 0 R] /DA (/Helv 12 Tf 0 g) >>");
+  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R >>");
+  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [60 150 180 172] /P 3 0 R >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 // Three text fields of three sizes, apart on both axes: A 40 x 20, B 60 x 40, C 20 x 10.
 std::string three_text_fields() {
   testing::PdfBuilder pdf;
@@ -1115,6 +1128,39 @@ TEST_F(FormLayoutWindow, TabAndShiftTabStepThroughTheFieldsAndKeepWhatWasTyped) 
   std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values["First"], "Ann");
   EXPECT_EQ(values["Second"], "Bo");
+}
+
+// Tab from a field onto another widget of the same field, or back onto itself when it is the
+// only one, opens the editor on what was just typed, and leaving it keeps that value.
+TEST_F(FormLayoutWindow, TabOntoTheSameFieldAgainKeepsWhatWasTyped) {
+  struct Case {
+    const char* name;
+    std::string pdf;
+    const char* field;
+  };
+  const Case cases[] = {{"one widget", text_field_on_two_pages(), "Name"},
+                        {"two widgets", one_field_two_widgets(), "Both"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.pdf);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ok({"set", "key=zoom", "value=100"});
+    page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+    const auto spot = at(120, 211);
+    ok({"click", spot[0], spot[1]});
+    ok({"type", "text=Ann"});
+    ok({"key", "key=Tab", "modifiers=[]"});
+    const json editing = view()["form"]["editing"];
+    ASSERT_TRUE(editing.is_object());
+    EXPECT_EQ(editing["field"], c.field);
+    EXPECT_EQ(editing["text"], "Ann");
+    ok({"key", "key=Tab", "modifiers=[]"});
+    EXPECT_EQ(saved_values()[c.field], "Ann");
+    // The next document gets a window of its own.
+    window_.reset();
+    server_.reset();
+    fs::remove(control());
+  }
 }
 
 // Ctrl+S pressed while a value is typed into a field on the page waits one frame for the value
