@@ -533,7 +533,7 @@ void App::use_read_files(PickPurpose purpose, std::vector<PickedFile> files) {
       for (PickedFile& file : files) prepare_replace_pages(std::move(file.name), std::move(file.bytes));
       return;
     case PickPurpose::RecognizeText: choose_searchable_folder(std::move(files)); return;
-    case PickPurpose::CreatePdf: create_documents_.create_pdf_from_files(std::move(files)); return;
+    case PickPurpose::CreatePdf: create_pdf_from_files(std::move(files)); return;
     case PickPurpose::Open: return;
   }
 }

@@ -247,6 +247,15 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void create_or_combine_from_paths(PickPurpose purpose, const std::vector<std::string>& paths);
   // Files already read (names and bytes, in order) to the flow of their purpose.
   void use_read_files(PickPurpose purpose, std::vector<PickedFile> files);
+  // One new PDF, opened in the page organizer, from the PDFs, images and text files among `files`.
+  void create_pdf_from_files(std::vector<PickedFile> files) {
+    create_documents_.create_pdf_from_files(std::move(files));
+  }
+  // A file-attachment comment at `at` on `page` of the active document, in the attach-file tool's
+  // look.
+  void add_attachment_comment(std::uint64_t page, annot::Point at, std::string name, std::vector<std::uint8_t> bytes) {
+    comment_tools_.add_attachment_comment(page, at, std::move(name), std::move(bytes));
+  }
   // The open dialog whose images become one new PDF.
   void pick_image_files() { create_documents_.choose_images_for_pdf(); }
   // The open dialog whose image is added to the current page of the active document.
