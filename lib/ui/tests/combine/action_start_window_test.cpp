@@ -114,10 +114,11 @@ TEST_F(ActionStartWindow, APresetPathIsTheResultsFolderWithoutAFolderDialog) {
   click("Mark as Confidential");
   answer(a.string());
   click("Start");
+  // Without the preset the folder dialog has no answer left, so the run never starts.
   const json state = state_when(
       [](const json& s) {
-        return !s["action_wizard"]["running"].get<bool>() &&
-               s["notice"].get<std::string>().find("done") != std::string::npos;
+        return !s["action_wizard"]["running"].get<bool>() && s["notice"].is_string() &&
+               s["notice"].get<std::string>().ends_with("done");
       },
       "the run never ended");
   EXPECT_EQ(state["notice"], "Mark as Confidential: 1 file done");
