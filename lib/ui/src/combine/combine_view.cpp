@@ -802,8 +802,9 @@ bool CombineArea::combine_screen(ui::kit::Panels& panels) {
   }
   context.blocker = combine_blocker(list);
   // Keys are read before anything is drawn, so that a click in the same frame is the request
-  // carried out; a focused Pages or password field keeps its keys.
-  if (context.row_count > 0 && !ImGui::GetIO().WantTextInput && !screen_.unlock_request) {
+  // carried out; a focused Pages or password field keeps its keys. The open unlock popup holds
+  // only the keys of its own fields: with the keyboard elsewhere the rows still answer them.
+  if (context.row_count > 0 && !ImGui::GetIO().WantTextInput) {
     context.action = combine_key_request(context.selected_count > 0);
   }
   combine_screen_body(context, panels);
