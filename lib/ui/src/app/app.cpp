@@ -360,7 +360,7 @@ void App::DialogOutcomeHub(ui::shell::Context& context) {
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // A running action shows its progress whatever is on show.
-  combine_.poll_action_job();
+  poll_action_job();
   // Screens that take the whole central area come first.
   const bool canvas_input = takes_canvas_input();
   const auto banner = [this](DocumentTab& tab, const engine::DocumentSession& session) {

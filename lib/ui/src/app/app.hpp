@@ -306,6 +306,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void start_file_recognition(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder) {
     ocr_.start_file_run(std::move(files), std::move(options), std::move(folder));
   }
+  // An action wizard's run over files already read: the results folder is asked for, then the
+  // job runs; once a frame its progress shows and, at its end, its summary.
+  void start_action_run(const ActionDefinition& action, std::vector<ActionFile> files) {
+    combine_.start_action_run(action, std::move(files));
+  }
+  void poll_action_job() { combine_.poll_action_job(); }
+  // The store's digital IDs listed afresh, then the signing dialog opened for `request`.
+  void refresh_digital_ids(const SignRequest& request) { signing_.refresh_digital_ids(request); }
   // Once a frame: the optimizer's and text recognition's jobs report progress and hand over
   // their results once they end.
   void poll_optimize() { optimize_.poll(); }
