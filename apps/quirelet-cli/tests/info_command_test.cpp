@@ -109,6 +109,48 @@ TEST_F(InfoCommand, StrayBraceInResourcesKeepsThePage) {
   }
 }
 
+// Two push buttons on one page, written with a table that reads cleanly but whose subsection
+// stops at object 2 and points past the end of the file for both of its objects.
+std::string buttons_with_offsets_past_the_end() {
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (b1) /Rect [50 600 150 620] /P 3 0 R >>");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (b2) /Rect [50 560 150 580] /P 3 0 R >>");
+  std::string file = pdf.build("/Root 1 0 R");
+  file.erase(file.rfind("\nxref\n") + 1);
+  const std::size_t table = file.size();
+  file += "xref\n0 3\n0000000000 65535 f \n0000000999 00000 n \n0000001999 00000 n \n";
+  file += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  return file;
+}
+
+TEST_F(InfoCommand, RepairedFileKeepsItsFormFields) {
+  const std::string input = write("buttons.pdf", buttons_with_offsets_past_the_end());
+  // qpdf reconstructs the table and finds both buttons.
+  const auto oracle = quirelet::testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=acroform", input});
+  if (oracle.exit_code == 0 || oracle.exit_code == 3) {
+    EXPECT_EQ(json::parse(oracle.output).at("acroform").at("fields").size(), 2u);
+  }
+
+  const ProgramStreams got = run({"info", input});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const json summary = json::parse(got.out);
+  EXPECT_EQ(summary["pages"], 1);
+  EXPECT_EQ(summary["fields"], 2);
+
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "buttons.pdf"}},
+    {"tool": "form_fields", "args": {"doc": 1}}])");
+  const ProgramStreams listed = run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  const std::vector<json> steps = printed_steps(listed.out);
+  ASSERT_EQ(steps.size(), 2u) << listed.out;
+  std::vector<std::string> names;
+  for (const json& field : steps[1].at("fields")) names.push_back(field.at("name"));
+  EXPECT_EQ(names, (std::vector<std::string>{"b1", "b2"}));
+}
+
 TEST_F(InfoCommand, FailuresNameTheirCause) {
   const std::string folder = folder_.string();
   const std::string missing = path("missing.pdf");

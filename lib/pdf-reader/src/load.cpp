@@ -80,14 +80,41 @@ std::expected<void, TolerantError> check_size(TolerantXref& xref) {
   return {};
 }
 
+// Whether the table can lead to the catalog: the entry of the trailer's Root, when it gives an
+// offset, must find that object's header there. A table whose form is whole can still point past
+// the end of the file for every object; read as it stands it gives a document without a catalog,
+// so without fields, bookmarks or comments, although every object is in the file.
+bool leads_to_catalog(const XrefSection& section, ByteView view) {
+  const auto root = section.trailer.get("Root");
+  if (!root) return true;
+  const auto id = (*root)->as_reference();
+  if (!id) return true;
+  const auto entry = section.xref.entries.find(id->number);
+  if (entry == section.xref.entries.end()) return true;
+  const auto* normal = std::get_if<TolerantXrefNormal>(&entry->second);
+  if (normal == nullptr) return true;
+  if (normal->offset >= view.size()) return false;
+  const auto header = looks_like_object_header(view.subspan(normal->offset));
+  return header && header->number == id->number;
+}
+
 std::expected<XrefSection, TolerantError> read_or_recover_xref(TolerantReader& reader) {
+  const bool may_recover = !reader.options.strict && reader.bytes.size() <= kLargestRecoverableView;
   auto section = read_section_chain(reader);
   if (section) {
     auto checked = check_size(section->xref);
-    if (checked) return section;
+    if (checked) {
+      if (!may_recover || leads_to_catalog(*section, reader.bytes)) return section;
+      // A chain that reads but misses the catalog is rebuilt too; when the scan finds nothing
+      // better the chain's table stays, as it would have without the check.
+      auto recovered = recover_xref(reader.bytes, TolerantError(errors::Parse{ParseErrorKind::InvalidXref}));
+      if (!recovered) return section;
+      reader.document.xref_position = 0;
+      return std::move(*recovered);
+    }
     section = std::unexpected(checked.error());
   }
-  if (reader.options.strict || reader.bytes.size() > kLargestRecoverableView) return section;
+  if (!may_recover) return section;
   auto recovered = recover_xref(reader.bytes, section.error());
   if (!recovered) return section;
   // Recovered offsets are not bounded by any cross-reference data.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -243,6 +244,56 @@ TEST(LoadTolerantDocument, RebuildsUnreadableCrossReferenceData) {
     ASSERT_EQ(outcome(strict), c.want_strict);
     EXPECT_EQ(messages.back(), "cross-reference resolution failed (" + strict.error().describe() +
                                    "); recovered by scanning for indirect objects");
+  }
+}
+
+TEST(LoadTolerantDocument, RebuildsATableThatMissesTheCatalog) {
+  // The table reads cleanly; only the offsets it gives are wrong.
+  PdfWriter pdf;
+  pdf.object(1, "<< /Type /Catalog >>");
+  pdf.object(2, "(two)");
+  pdf.dense_table("/Root 1 0 R");
+  const std::string good = pdf.text;
+  const std::size_t first_entry = good.find("xref\n0 3\n0000000000 65535 f \n") + 29;
+  std::string past_end = good;
+  past_end.replace(first_entry, 40, "0000000999 00000 n \n0000001999 00000 n \n");
+  std::string catalog_elsewhere = good;
+  catalog_elsewhere.replace(first_entry, 10, "0000000002");
+  std::string only_string_wrong = good;
+  only_string_wrong.replace(first_entry + 20, 10, "0000000999");
+
+  struct Case {
+    std::string_view name;
+    std::string file;
+    bool rebuilt;
+    std::vector<std::uint32_t> want_numbers;
+  };
+  const Case cases[] = {
+      {"every entry past the end of the file", past_end, true, {1, 2}},
+      {"the catalog's entry at a byte that starts no header", catalog_elsewhere, true, {1, 2}},
+      {"only another object's entry wrong", only_string_wrong, false, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CapturedLog log;
+    const auto document = load(c.file);
+    ASSERT_EQ(outcome(document), "loaded");
+    EXPECT_EQ(numbers(*document), c.want_numbers);
+    const auto messages = log.messages("Kavine::reader");
+    const bool reconstructed =
+        std::ranges::find(messages,
+                          "reconstructed cross-reference table with 2 objects by scanning for indirect objects") !=
+        messages.end();
+    EXPECT_EQ(reconstructed, c.rebuilt);
+    if (c.rebuilt) {
+      EXPECT_EQ(document->xref_position, 0U);
+      ASSERT_TRUE(document->catalog().has_value());
+    }
+    // Strict mode reads the table as it stands: it never finds the catalog.
+    const auto strict = load(c.file, true);
+    if (c.rebuilt) {
+      EXPECT_FALSE(strict && !numbers(*strict).empty() && numbers(*strict).front() == 1);
+    }
   }
 }
 

@@ -362,7 +362,7 @@ void App::DialogOutcomeHub(ui::shell::Context& context) {
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // A running action shows its progress whatever is on show.
-  combine_.poll_action_job();
+  poll_action_job();
   // Screens that take the whole central area come first.
   const bool canvas_input = takes_canvas_input();
   const auto banner = [this](DocumentTab& tab, const engine::DocumentSession& session) {
@@ -539,7 +539,7 @@ void App::use_read_files(PickPurpose purpose, std::vector<PickedFile> files) {
       for (PickedFile& file : files) prepare_replace_pages(std::move(file.name), std::move(file.bytes));
       return;
     case PickPurpose::RecognizeText: choose_searchable_folder(std::move(files)); return;
-    case PickPurpose::CreatePdf: create_documents_.create_pdf_from_files(std::move(files)); return;
+    case PickPurpose::CreatePdf: create_pdf_from_files(std::move(files)); return;
     case PickPurpose::Open: return;
   }
 }

@@ -251,6 +251,15 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void create_blank_pdf() { create_documents_.create_blank_pdf(); }
   // A document from the clipboard's picture, or else its text.
   void create_pdf_from_clipboard() { create_documents_.create_pdf_from_clipboard(); }
+  // One new PDF, opened in the page organizer, from the PDFs, images and text files among `files`.
+  void create_pdf_from_files(std::vector<PickedFile> files) {
+    create_documents_.create_pdf_from_files(std::move(files));
+  }
+  // A file-attachment comment at `at` on `page` of the active document, in the attach-file tool's
+  // look.
+  void add_attachment_comment(std::uint64_t page, annot::Point at, std::string name, std::vector<std::uint8_t> bytes) {
+    comment_tools_.add_attachment_comment(page, at, std::move(name), std::move(bytes));
+  }
   // The open dialog whose images become one new PDF.
   void choose_images_for_pdf() { create_documents_.choose_images_for_pdf(); }
   // One page per image, at the given resolution or each image's own, open in a new tab.
@@ -303,6 +312,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void start_file_recognition(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder) {
     ocr_.start_file_run(std::move(files), std::move(options), std::move(folder));
   }
+  // An action wizard's run over files already read: the results folder is asked for, then the
+  // job runs; once a frame its progress shows and, at its end, its summary.
+  void start_action_run(const ActionDefinition& action, std::vector<ActionFile> files) {
+    combine_.start_action_run(action, std::move(files));
+  }
+  void poll_action_job() { combine_.poll_action_job(); }
+  // The store's digital IDs listed afresh, then the signing dialog opened for `request`.
+  void refresh_digital_ids(const SignRequest& request) { signing_.refresh_digital_ids(request); }
   // Once a frame: the optimizer's and text recognition's jobs report progress and hand over
   // their results once they end.
   void poll_optimize() { optimize_.poll(); }

@@ -55,6 +55,11 @@ void CombineArea::start_action_run(const ActionDefinition& action, std::vector<A
     app_.set_status(std::string(ui::tr("An action is already running")));
     return;
   }
+  // Automation's preset path is the results folder: nothing is asked.
+  if (const std::optional<std::string>& preset = app_.preset_path()) {
+    launch_run(action, std::move(files), *preset);
+    return;
+  }
   platform::FileDialogSpec request;
   request.title = std::string(ui::tr("Choose a folder for the results"));
   (void)app_.request_file_dialog(

@@ -74,6 +74,8 @@ class CombineArea {
   // Runs the wizard's chosen action over the files at `paths`, writing the results into
   // `folder`; the file and folder dialogs call it with their answers.
   void run_action_with_answers(const std::vector<std::string>& paths, const std::string& folder);
+  // Asks for the results folder, then runs the action over the files read.
+  void start_action_run(const ActionDefinition& action, std::vector<ActionFile> files);
   // The answer of the files dialog: every file read, then start_action_run.
   void run_action_on_picked_files(const ActionDefinition& action, const std::vector<std::string>& paths);
   void add_state(nlohmann::json& report) const;
@@ -112,8 +114,6 @@ class CombineArea {
   // Every file of a run, read before the run starts; none (the first unreadable one named on
   // the status line) when one cannot be read.
   std::optional<std::vector<ActionFile>> read_action_files(const std::vector<std::string>& paths);
-  // Asks for the results folder, then runs the action over the files read.
-  void start_action_run(const ActionDefinition& action, std::vector<ActionFile> files);
   // The folder dialog's answer: the run starts on the first folder chosen; a cancelled dialog
   // drops it without a word.
   void action_folder_chosen(const ActionDefinition& action, std::vector<ActionFile> files,

@@ -29,7 +29,7 @@ std::array<float, 5> combine_default_widths(float available, float spacing) noex
 
 std::array<float, 5> combine_column_widths(const CombineScreen& screen, float available) {
   std::array<float, 5> widths =
-      screen.widths.value_or(combine_default_widths(available, ImGui::GetStyle().ItemSpacing.x));
+      screen.columns.widths.value_or(combine_default_widths(available, ImGui::GetStyle().ItemSpacing.x));
   for (const CombineColumn column : kCombineColumns) {
     float& w = widths[static_cast<std::size_t>(column)];
     w = std::max(w, combine_column_minimum(column));
@@ -55,8 +55,8 @@ void combine_column_edges(CombineScreen& screen, const std::array<float, 5>& sho
   const ImVec2 cursor = ImGui::GetCursorScreenPos();
   const ImGuiIO& io = ImGui::GetIO();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const CombineColumnPlaces places = combine_column_places(screen.columns, widths, spacing);
-  for (const CombineColumn column : screen.columns) {
+  const CombineColumnPlaces places = combine_column_places(screen.columns.order, widths, spacing);
+  for (const CombineColumn column : screen.columns.order) {
     const auto index = static_cast<std::size_t>(column);
     // The edge is the gap after the column's header cell, so that a press on a title still
     // sorts or moves the column.
@@ -69,7 +69,7 @@ void combine_column_edges(CombineScreen& screen, const std::array<float, 5>& sho
       const float dragged = screen.resizing->second + io.MousePos.x - io.MouseClickedPos[0].x;
       widths[index] = std::max(dragged, combine_column_minimum(column));
       // Once the user's width differs from the one shown, the columns stop following the window.
-      if (std::abs(widths[index] - shown[index]) > 0.5F) screen.widths = widths;
+      if (std::abs(widths[index] - shown[index]) > 0.5F) screen.columns.widths = widths;
     }
     if (ImGui::IsItemDeactivated()) screen.resizing.reset();
   }

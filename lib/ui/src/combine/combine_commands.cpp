@@ -132,16 +132,16 @@ std::vector<ui::ActionPreset> CombineArea::stored_own_actions() const {
 // The record names the columns in the same order as the table does.
 void CombineArea::load_column_order(const ui::CombineColumnLayout& layout) {
   for (std::size_t i = 0; i < layout.order.size(); ++i) {
-    screen_.columns[i] = static_cast<CombineColumn>(layout.order[i]);
+    screen_.columns.order[i] = static_cast<CombineColumn>(layout.order[i]);
   }
-  screen_.widths = layout.widths;
+  screen_.columns.widths = layout.widths;
 }
 
 void CombineArea::store_column_order(ui::CombineColumnLayout& layout) const {
   for (std::size_t i = 0; i < layout.order.size(); ++i) {
-    layout.order[i] = static_cast<ui::CombineColumn>(screen_.columns[i]);
+    layout.order[i] = static_cast<ui::CombineColumn>(screen_.columns.order[i]);
   }
-  layout.widths = screen_.widths;
+  layout.widths = screen_.columns.widths;
 }
 
 void CombineArea::add_open_documents_to_combine(const std::vector<std::size_t>& tabs) {
@@ -299,7 +299,7 @@ void CombineArea::add_state(nlohmann::json& report) const {
   const auto blocker = combine_blocker(list);
   add_wizard_state(report);
   nlohmann::json columns = nlohmann::json::array();
-  for (const CombineColumn column : screen_.columns) columns.push_back(english_title(column));
+  for (const CombineColumn column : screen_.columns.order) columns.push_back(english_title(column));
   report["combine"] = {{"open", screen_.open},
                        {"columns", std::move(columns)},
                        {"shown", shown()},

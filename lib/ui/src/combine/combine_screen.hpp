@@ -35,27 +35,30 @@ struct UnlockDialogFlags {
   bool cancel = false;
 };
 
+// The table's columns as the user arranged them, kept with the settings record.
+struct CombineColumns {
+  // Left to right.
+  CombineColumnOrder order = kDefaultColumnOrder;
+  // By column, not by place, once the user has dragged an edge; none while the table follows
+  // the window's width.
+  std::optional<std::array<float, 5>> widths;
+};
+
 struct CombineScreen {
   CombineList list;
   bool open = false;
   bool active = false;
   std::optional<UnlockRequest> unlock_request;
   std::optional<std::size_t> dragged_row;
-  // The table's columns left to right, as the user arranged them.
-  CombineColumnOrder columns = kDefaultColumnOrder;
-  // The columns' widths by column once the user has dragged an edge; none while the table uses
-  // its own.
-  std::optional<std::array<float, 5>> widths;
+  CombineColumns columns;
   // The column whose edge is being dragged, with its width when the drag began.
   std::optional<std::pair<CombineColumn, float>> resizing;
 
   // Closing the screen empties it; the columns as the user arranged them stay.
   void reset() {
-    const CombineColumnOrder kept = columns;
-    const std::optional<std::array<float, 5>> kept_widths = widths;
+    const CombineColumns kept = columns;
     *this = CombineScreen();
     columns = kept;
-    widths = kept_widths;
   }
 };
 

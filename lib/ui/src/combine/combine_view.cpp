@@ -534,13 +534,25 @@ bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const
   return over;
 }
 
+// The body: the first `shown_rows` entries, one row each in list order; the rows the pointer is
+// over, where a dragged row is dropped.
+std::vector<std::size_t> combine_table_body(ui::kit::Ui& ui, CombineList& list, std::size_t shown_rows,
+                                            const CombineRowContext& rows, CombineScreenContext& context,
+                                            std::optional<std::size_t>& dragged) {
+  std::vector<std::size_t> hovered_rows;
+  for (std::size_t i = 0; i < shown_rows; ++i) {
+    if (draw_combine_row(ui, i, list.entries()[i], rows, context, dragged)) hovered_rows.push_back(i);
+  }
+  return hovered_rows;
+}
+
 // The header row: a cell per column in the columns' order, the label of a dragged column and the
 // column edges; a click sorts through the table's request, a move or reset through the screen's.
 void combine_header_row(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext& context, ImVec2 origin,
                         const std::array<float, 5>& widths, const std::array<float, 5>& starts) {
   const ui::Palette& palette = context.palette;
   std::optional<CombineHeaderAction> header;
-  for (const CombineColumn column : screen.columns) {
+  for (const CombineColumn column : screen.columns.order) {
     const auto index = static_cast<std::size_t>(column);
     const float x = origin.x + starts[index];
     combine_header_cell(ui, {x, origin.y, x + widths[index], origin.y + kHeaderHeight}, palette, column,
@@ -562,7 +574,8 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
   std::optional<std::size_t>& dragged = screen.dragged_row;
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const std::array<float, 5> widths = combine_column_widths(screen, ImGui::GetContentRegionAvail().x);
-  const CombineColumnPlaces places = combine_column_places(screen.columns, widths, ImGui::GetStyle().ItemSpacing.x);
+  const CombineColumnPlaces places =
+      combine_column_places(screen.columns.order, widths, ImGui::GetStyle().ItemSpacing.x);
   const std::array<float, 5>& starts = places.starts;
   // Rows run the table's whole width, which the frame scrolls when it is wider.
   const float width = std::max(places.end, ImGui::GetContentRegionAvail().x);
@@ -585,13 +598,10 @@ void combine_table(ui::kit::Ui& ui, CombineScreen& screen, CombineScreenContext&
                                       .width = width,
                                       .starts = starts,
                                       .widths = widths};
-  std::vector<std::size_t> hovered_rows;
   // The rows the frame began with: documents added from the toolbar's menu in this frame show
   // from the next one, when the frame's values count them too.
   const std::size_t shown_rows = std::min(list.entries().size(), context.row_count);
-  for (std::size_t i = 0; i < shown_rows; ++i) {
-    if (draw_combine_row(ui, i, list.entries()[i], row_context, context, dragged)) hovered_rows.push_back(i);
-  }
+  const std::vector<std::size_t> hovered_rows = combine_table_body(ui, list, shown_rows, row_context, context, dragged);
   ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(shown_rows) * kRowHeight));
   // The table's extent, so that columns wider than the frame scroll sideways.
   ImGui::Dummy(ImVec2(places.end, 0));
@@ -792,8 +802,9 @@ bool CombineArea::combine_screen(ui::kit::Panels& panels) {
   }
   context.blocker = combine_blocker(list);
   // Keys are read before anything is drawn, so that a click in the same frame is the request
-  // carried out; a focused Pages or password field keeps its keys.
-  if (context.row_count > 0 && !ImGui::GetIO().WantTextInput && !screen_.unlock_request) {
+  // carried out; a focused Pages or password field keeps its keys. The open unlock popup holds
+  // only the keys of its own fields: with the keyboard elsewhere the rows still answer them.
+  if (context.row_count > 0 && !ImGui::GetIO().WantTextInput) {
     context.action = combine_key_request(context.selected_count > 0);
   }
   combine_screen_body(context, panels);
@@ -876,12 +887,11 @@ void CombineArea::apply_header_action(const CombineHeaderAction& action) {
       [this](const auto& a) {
         using A = std::decay_t<decltype(a)>;
         if constexpr (std::is_same_v<A, header_action::Move>) {
-          screen_.columns = moved_columns(screen_.columns, a);
+          screen_.columns.order = moved_columns(screen_.columns.order, a);
         } else if constexpr (std::is_same_v<A, header_action::Sort>) {
           screen_.list.sort_by_header(a.column);
         } else {
-          screen_.columns = kDefaultColumnOrder;
-          screen_.widths.reset();
+          screen_.columns = CombineColumns();
         }
       },
       action);

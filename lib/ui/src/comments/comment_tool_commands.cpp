@@ -85,20 +85,23 @@ void CommentToolsArea::attach_file_at(std::uint64_t page, annot::Point at) {
 }
 
 void CommentToolsArea::attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths) {
-  if (!paths.empty()) add_attachment_comment(page, at, paths.front());
-}
-
-void CommentToolsArea::add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path) {
-  const auto unreadable = [&](const std::string& why) {
-    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", why}}));
-  };
+  if (paths.empty()) return;
+  const std::string& path = paths.front();
   // Read whole, however large: the file is embedded as it is.
   auto data = read_file_bytes(path);
-  if (!data) return unreadable(data.error());
+  if (!data) {
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", data.error()}}));
+    return;
+  }
+  add_attachment_comment(page, at, display_file_name(path), std::move(*data));
+}
+
+void CommentToolsArea::add_attachment_comment(std::uint64_t page, annot::Point at, std::string name,
+                                              std::vector<std::uint8_t> bytes) {
   annot::FileAttachment attachment;
   attachment.position = at;
-  attachment.file_name = display_file_name(path);
-  attachment.data = std::move(*data);
+  attachment.file_name = std::move(name);
+  attachment.data = std::move(bytes);
   const bool added = app_.apply_edit(styled_comment_operation(page, state_.comment_tool_settings,
                                                               state_.comment_tool_settings.author_name,
                                                               CommentTool::AttachFile, std::move(attachment), {}));

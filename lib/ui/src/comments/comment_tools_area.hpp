@@ -60,6 +60,8 @@ class CommentToolsArea {
   [[nodiscard]] nlohmann::json report() const;
   // Asks for the file a new attachment comment at `at` of `page` carries, then adds it.
   void attach_file_at(std::uint64_t page, annot::Point at);
+  // A file-attachment comment carrying `bytes` under `name`, in the attach-file tool's look.
+  void add_attachment_comment(std::uint64_t page, annot::Point at, std::string name, std::vector<std::uint8_t> bytes);
 
  private:
   // Another active document drops the gestures and the composer of the last one.
@@ -73,7 +75,6 @@ class CommentToolsArea {
   void paint_preview(const PageToolFrame& frame, const DrawnPage& page);
   // The file dialog's answer: the first path chosen becomes the attachment; none adds nothing.
   void attach_picked_file(std::uint64_t page, annot::Point at, const std::vector<std::string>& paths);
-  void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
   void comment_composer(const DocumentTab& tab);
   void delete_selected_on_key();
 

@@ -398,7 +398,7 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
   ui::kit::label(app_.ui(), fill_placeholders(tr("of {name}"), {{"name", std::to_string(m)}}));
   ImGui::Dummy(ImVec2(0, 6));
   {
-    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
     ui::kit::label(app_.ui(), m < k ? tr("The replacement file doesn't have that many pages.")
                                     : tr("Only the page content changes: links, comments, form fields and bookmarks "
                                          "on the original pages stay."));

@@ -342,11 +342,19 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
   }
   if (commit || tab) {
     const FieldWidgetRef current{entry.name, entry.widget};
+    FieldEntry committed = entry.clone();
     commit_field_entry(doc);
     if (!tab) return;
     if (const auto next = next_fillable(doc.fields, current, *tab)) {
       const forms::FormField* target = field_named(doc.fields, next->ref.full_name);
       doc.field_edit = FieldEntry::for_field(*target, next->ref.widget);
+      // The fill just committed is applied after this frame, so the field list still holds the
+      // old value: another widget of the same field (or the same one, alone in the form) opens
+      // with what was typed, else leaving it would write the old value back over the new.
+      if (next->ref.full_name == current.full_name) {
+        doc.field_edit->text = std::move(committed.text);
+        doc.field_edit->values = std::move(committed.values);
+      }
       frame.tab.view.primary_field = next->ref;
       if (frame.drawn(next->page) == nullptr) {
         frame.tab.go_to_page(next->page);

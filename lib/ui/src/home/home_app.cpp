@@ -141,7 +141,7 @@ void HomeArea::draw_screen(double now) {
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(36, 28));
   const ui::kit::ChildGuard scroll("home_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
   if (!scroll.visible()) return;
-  HomeScreen(app_, state_, palette, now);
+  home_screen_body(app_, state_, palette, now);
 }
 
 bool HomeArea::run_command(const engine::CommandSpec& command) {

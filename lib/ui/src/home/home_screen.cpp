@@ -498,4 +498,8 @@ void HomeScreen(AreaContext& context, HomeState& home, const ui::Palette& palett
               kBodySize, c.muted);
 }
 
+void home_screen_body(AreaContext& context, HomeState& home, const ui::Palette& palette, double now) {
+  HomeScreen(context, home, palette, now);
+}
+
 }  // namespace quirelet::gui

@@ -13,6 +13,10 @@ namespace quirelet::gui {
 // scrolling frame the layout step opened around it; `now` is the window's frame clock in seconds.
 void HomeScreen(AreaContext& context, HomeState& home, const ui::Palette& palette, double now);
 
+// What the central area draws inside its home frame: the home screen with the colours it hands
+// over.
+void home_screen_body(AreaContext& context, HomeState& home, const ui::Palette& palette, double now);
+
 // Shows the tab that already holds the file at `path`, or opens it in a new one: a listed file
 // is never open twice, since two tabs of one file would each save over the other's edits.
 void open_or_focus(AreaContext& context, const std::string& path);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,9 +272,22 @@ void ContentEditArea::draw_text_box_editor() {
   const ui::kit::Response done =
       ui::kit::icon_button(app_.ui(), ui::tr("Done adding text"), "check", 24, false, app_.palette());
   if (const auto refused = box.first_unencodable_char(state.unencodable_cache)) {
+    const std::string message = unencodable_char_message(*refused);
+    const float wrap = std::max(options.width + 26, 240.0F);
+    const float tall = ImGui::CalcTextSize(message.c_str(), nullptr, false, wrap).y;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const bool fits_below = ImGui::GetCursorScreenPos().y + tall <= viewport->Pos.y + viewport->Size.y;
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(options.width + 26, 240.0F));
-    ui::kit::label(app_.ui(), unencodable_char_message(*refused));
+    // A box opened near the window's foot would have its warning drawn off the window, where
+    // nobody reads why the text is refused: there it stands just above the box instead.
+    std::optional<ui::kit::AreaScope> above;
+    if (!fits_below) {
+      const std::string above_id = area_id + "-warning";
+      above.emplace(app_.ui(), above_id.c_str(), ImVec2(r.x0, r.y0 - tall - ImGui::GetStyle().ItemSpacing.y),
+                    ui::kit::Layer::Foreground);
+    }
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+    ui::kit::label(app_.ui(), message);
     ImGui::PopTextWrapPos();
   }
   if (std::exchange(box.show_again, false)) ImGui::SetWindowFocus();

@@ -5,28 +5,34 @@
 
 #include "page_view/page_links.hpp"
 #include "quirelet/engine/engine.hpp"
-#include "quirelet/engine/page_words.hpp"
 
 namespace quirelet::gui {
 
+// Both directions work in 32-bit floats, the width the screen's points come in, and widen only
+// the result: a point then comes back where it started on the screen.
 std::array<double, 2> view_point_to_pdf(const PageOverlayContext& context, float x, float y) {
-  const PagePlacement& placement = context.placement;
-  const render::PageInfo& info = context.pages[context.page];
-  const auto display = screen_to_display(placement, x, y);
-  const auto [ux, uy] = engine::display_to_user(display[0], display[1], render::page_geometry(info));
-  return {ux, uy};
+  const render::PageGeometry page = render::page_geometry(context.pages[context.page]);
+  // The fraction across the on-screen page, the view's turn undone, times the laid-out size.
+  const auto display = screen_to_display(context.placement, x, y);
+  const auto g = unrotate_fraction(page.rotation, display[0] / std::max(page.display_size[0], 0.001F),
+                                   display[1] / std::max(page.display_size[1], 0.001F));
+  const auto& box = page.page_box;
+  const float px = box[0] + (box[2] - box[0]) * g[0];
+  const float py = box[3] - (box[3] - box[1]) * g[1];
+  return {px, py};
 }
 
 ImVec2 pdf_point_to_view(const PageOverlayContext& context, double x, double y) {
   const PagePlacement& placement = context.placement;
   const render::PageInfo& info = context.pages[context.page];
   const auto& box = info.page_box;
+  const auto fx = static_cast<float>(x);
+  const auto fy = static_cast<float>(y);
   // Only a box without width or height is held off zero: a box narrower than one unit still maps
   // its own edges onto the page's.
-  const double bw = std::max(static_cast<double>(box[2] - box[0]), 0.001);
-  const double bh = std::max(static_cast<double>(box[3] - box[1]), 0.001);
-  const auto on_page =
-      rotate_fraction(info.rotation, static_cast<float>((x - box[0]) / bw), static_cast<float>((box[3] - y) / bh));
+  const float bw = std::max(box[2] - box[0], 0.001F);
+  const float bh = std::max(box[3] - box[1], 0.001F);
+  const auto on_page = rotate_fraction(info.rotation, (fx - box[0]) / bw, (box[3] - fy) / bh);
   // The page's own display size against the one it is drawn at, between the two turns as in
   // view_point_to_pdf, so that the two stay each other's inverse.
   const std::array<float, 2> page_size = render::page_geometry(info).display_size;

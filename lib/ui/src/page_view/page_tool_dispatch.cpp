@@ -154,9 +154,9 @@ void PageViewArea::take_area_result(DocumentTab& tab) {
                                        {{"w", std::to_string(copied->first)}, {"h", std::to_string(copied->second)}})
                : ui::fill_placeholders(ui::tr("Couldn't take the snapshot: {e}"), {{"e", copied.error()}}));
   } else if (active_tool_.kind == kMarqueeZoomKind) {
-    // A band under 6 points across is a click: it zooms in by half. A flat band zooms to its
-    // width (the rectangle's zoom takes at least one point of height).
-    if (band.width() < 6) {
+    // A band under 6 points either way is a click, even a wide flat one: it zooms in by half
+    // rather than filling the view with a sliver.
+    if (band.width() < 6 || band.height() < 6) {
       tab.set_zoom(std::min(tab.view.zoom * 1.5F, kMaxZoom), {(band.x0 + band.x1) / 2, (band.y0 + band.y1) / 2});
     } else {
       tab.zoom_to_rect(band);

@@ -104,6 +104,32 @@ TEST_F(ActionStartWindow, StartAsksForFilesAndAFolderThenRunsTheChosenAction) {
   EXPECT_EQ(state["notice"], "Mark as Confidential: 2 files done");
 }
 
+TEST_F(ActionStartWindow, APresetPathIsTheResultsFolderWithoutAFolderDialog) {
+  start();
+  const fs::path a = write("a.pdf", one_page("Apple"));
+  const fs::path out = scratch_.path() / "preset-out";
+  fs::create_directories(out);
+  ok({"set", "key=preset-path", "value=" + json(out.string()).dump()});
+  command("actions.wizard");
+  click("Mark as Confidential");
+  answer(a.string());
+  click("Start");
+  // Without the preset the folder dialog has no answer left, so the run never starts.
+  const json state = state_when(
+      [](const json& s) {
+        return !s["action_wizard"]["running"].get<bool>() && s["notice"].is_string() &&
+               s["notice"].get<std::string>().ends_with("done");
+      },
+      "the run never ended");
+  EXPECT_EQ(state["notice"], "Mark as Confidential: 1 file done");
+  // Only the files were asked for; the folder came from the preset.
+  const std::vector<std::string> questions = asked();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find("Files for Mark as Confidential"), std::string::npos) << questions[0];
+  const auto text = testing::run_program({"/usr/bin/mutool", "draw", "-F", "txt", (out / "a.pdf").string()});
+  EXPECT_NE(text.output.find("CONFIDENTIAL"), std::string::npos);
+}
+
 TEST_F(ActionStartWindow, OwnActionsAreKeptAcrossARestart) {
   start();
   command("actions.wizard");

@@ -4,6 +4,7 @@
 // doc_combine gives for the same list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -349,6 +350,45 @@ TEST_F(CombineWindow, TheListsKeysMoveAndSelectRows) {
   ASSERT_TRUE(person->tap("Delete").has_value());
   settled([&] { return names().size() < 3; });
   EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "a.pdf"}));
+}
+
+// While the unlock popup is open, its password field keeps the keys typed into it; once the
+// keyboard has left the field (a click on the popup's eye button), the list's keys act on the
+// rows again, the popup staying open.
+TEST_F(CombineWindow, TheListsKeysActWhileTheUnlockPopupIsOpenAndItsFieldIsLeft) {
+  ui({"command", "id=page.combine"});
+  add("file9.pdf");
+  add("locked.pdf");
+  add("file10.pdf");
+  const auto selected = [&] {
+    std::vector<bool> out;
+    const json list = combine();
+    for (const json& row : list["rows"]) out.push_back(row["selected"].get<bool>());
+    return out;
+  };
+  click("file9.pdf");
+  {
+    // The row's own link; the toolbar's button of the same name stands above the table.
+    const json unlocks = ui({"inspect", "query=Unlock\u2026"})["widgets"];
+    ASSERT_EQ(unlocks.size(), 2u) << unlocks.dump();
+    const bool first_lower = unlocks[0]["rect"][1].get<double>() > unlocks[1]["rect"][1].get<double>();
+    ui({"click", "id=" + unlocks[first_lower ? 0 : 1]["id"].get<std::string>()});
+  }
+  ASSERT_EQ(combine()["unlock_open"], true);
+  const std::vector<bool> before = selected();
+  ASSERT_EQ(std::count(before.begin(), before.end(), true), 1);
+  // The field has the keyboard: Backspace and the arrows edit the password, not the rows.
+  ui({"type", "text=ab"});
+  ui({"key", "key=Backspace"});
+  ui({"key", "key=ArrowDown"});
+  EXPECT_EQ(names(), (std::vector<std::string>{"file9.pdf", "locked.pdf", "file10.pdf"}));
+  EXPECT_EQ(selected(), before);
+  press("Show password");
+  ASSERT_EQ(combine()["unlock_open"], true);
+  ui({"key", "key=A", R"(modifiers=["ctrl"])"});
+  EXPECT_EQ(selected(), (std::vector<bool>{true, true, true}));
+  ui({"key", "key=Delete"});
+  EXPECT_TRUE(names().empty());
 }
 
 // On the combine screen the menu's entries of the undo and redo kinds follow the list's own

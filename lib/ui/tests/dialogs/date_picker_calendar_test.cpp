@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quirelet::gui {
 namespace {
 
@@ -40,6 +42,17 @@ TEST(DatePickerCalendar, StepsAcrossYears) {
   EXPECT_EQ(previous_month({2025, 1}), (ShownMonth{2024, 12}));
   EXPECT_EQ(next_month({2025, 12}), (ShownMonth{2026, 1}));
   EXPECT_EQ(next_month({2025, 6}), (ShownMonth{2025, 7}));
+  // The arrows stop at the ends of the 32-bit years, and the last December still has its 31 days.
+  constexpr std::int32_t kFirst = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(next_month({kLast, 12}), (ShownMonth{kLast, 12}));
+  EXPECT_EQ(next_month({kLast, 11}), (ShownMonth{kLast, 12}));
+  EXPECT_EQ(previous_month({kFirst, 1}), (ShownMonth{kFirst, 1}));
+  EXPECT_EQ(previous_month({kFirst, 2}), (ShownMonth{kFirst, 1}));
+  EXPECT_EQ(previous_month({kLast, 1}), (ShownMonth{kLast - 1, 12}));
+  EXPECT_EQ(next_month({kFirst, 12}), (ShownMonth{kFirst + 1, 1}));
+  EXPECT_EQ(days_in_month({kLast, 12}), 31u);
+  EXPECT_EQ(days_in_month({kFirst, 1}), 31u);
   EXPECT_EQ(month_name(0), "January");
   EXPECT_EQ(month_name(13), "December");
 }

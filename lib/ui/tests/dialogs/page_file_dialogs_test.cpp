@@ -218,8 +218,8 @@ TEST_F(PageFileDialogs, TheRowUnderAnUnchosenSplitChoiceFadesWithItsLabel) {
               (field[1].get<double>() + field[3].get<double>()) / 2, 1.5);
 }
 
-// The split preview and the export notes are explanation lines: drawn in the muted text colour,
-// lighter than the secondary colour of labels and hints.
+// The split preview, the export notes and the replace dialog's note are explanation lines: drawn
+// in the muted text colour, lighter than the secondary colour of labels and hints.
 TEST_F(PageFileDialogs, TheSplitPreviewAndTheExportNotesAreInTheMutedColour) {
   open(write("Report.pdf", lettered_pdf("P", 4)));
   const auto ink_sum = [](ui::Rgba c) { return int(c.r) + int(c.g) + int(c.b); };
@@ -228,16 +228,25 @@ TEST_F(PageFileDialogs, TheSplitPreviewAndTheExportNotesAreInTheMutedColour) {
   struct Case {
     const char* command;
     const char* dialog;
-    std::string note;  // empty: the line that starts "Creates "
+    std::string note;         // empty: the line that starts "Creates "
+    std::string picked = {};  // the file the command's file dialog is answered with
   };
+  const std::string one_page = write("one.pdf", lettered_pdf("C", 1)).string();
   const Case cases[] = {
       {"page.split", "Split", ""},
       {"export.text", "Export(Text)", "Plain text in reading order; pages are separated by form feeds."},
       {"export.image", "Export(Image)", "One PNG file per page, named after the document."},
+      {"page.replace", "ReplacePages",
+       "Only the page content changes: links, comments, form fields and bookmarks on the original pages stay.",
+       one_page},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
+    if (!c.picked.empty()) answer(c.picked);
     command(c.command);
+    if (!c.picked.empty()) {
+      state_when([&](const json& s) { return s["dialog"] == c.dialog; }, "the dialog never opened");
+    }
     ASSERT_EQ(ok({"state"})["dialog"], c.dialog);
     std::string note = c.note;
     if (note.empty()) {

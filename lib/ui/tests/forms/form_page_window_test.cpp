@@ -55,17 +55,17 @@ std::string radio_pair() {
   return pdf.build("/Root 1 0 R");
 }
 
-// The same page with a date field "When" (mm/dd/yyyy) holding 03/14/2024 at (60, 200).
-std::string date_field() {
+// The same page with a date field "When" (mm/dd/yyyy) holding 03/14/2024 (or `value`) at (60, 200).
+std::string date_field(const std::string& value = "03/14/2024") {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R] >>");
   pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
-  pdf.add(
-      "<< /FT /Tx /T (When) /V (03/14/2024) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
-      "/DA (/Helv 12 Tf 0 g) /AA << /F << /S /JavaScript /JS (AFDate_FormatEx('mm/dd/yyyy');) >> "
-      "/K << /S /JavaScript /JS (AFDate_KeystrokeEx('mm/dd/yyyy');) >> >> >>");
+  pdf.add("<< /FT /Tx /T (When) /V (" + value +
+          ") /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+          "/DA (/Helv 12 Tf 0 g) /AA << /F << /S /JavaScript /JS (AFDate_FormatEx('mm/dd/yyyy');) >> "
+          "/K << /S /JavaScript /JS (AFDate_KeystrokeEx('mm/dd/yyyy');) >> >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -80,6 +80,19 @@ std::string text_field_on_two_pages() {
       "<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
       "/DA (/Helv 12 Tf 0 g) >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// One text field "Both" with two widgets on the page, at (60, 200) and (60, 150).
+std::string one_field_two_widgets() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [6 0 R 7 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Tx /T (Both) /Kids [6 0 R 7 0 R] /DA (/Helv 12 Tf 0 g) >>");
+  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R >>");
+  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [60 150 180 172] /P 3 0 R >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -557,6 +570,39 @@ TEST_F(FormLayoutWindow, TheDatePickerStepsMonthsAndPicksADayUnderARealPointer) 
   ASSERT_TRUE(person->click(day->first, day->second).has_value());
   state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the picked day was never written");
   EXPECT_EQ(saved_values()["When"], "04/20/2024");
+}
+
+// A date in the last 32-bit year opens the calendar at its December, which still has its 31 days,
+// and "›" leaves it there rather than stepping past the last year there is.
+TEST_F(FormLayoutWindow, TheDatePickerStopsAtTheLastMonthOfTheYearsItCanShow) {
+  start(date_field("12/15/2147483647"));
+  if (HasFatalFailure() || IsSkipped()) return;
+  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto centre_of = [&](const std::string& label) -> std::optional<std::pair<double, double>> {
+    for (int i = 0; i < 100; ++i) {
+      const json widgets = ok({"inspect", "query=" + label})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("label", "") != label || !w["rect"].is_array()) continue;
+        const json& r = w["rect"];
+        return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  };
+  const auto [fx, fy] = screen(100, 211);
+  ASSERT_TRUE(person->click(fx, fy).has_value());
+  ASSERT_TRUE(centre_of("December 2147483647")) << "the calendar did not open at the field's month";
+  const auto next = centre_of("\u203a");
+  ASSERT_TRUE(next);
+  ASSERT_TRUE(person->press(next->first, next->second).has_value());
+  ASSERT_TRUE(person->let_go().has_value());
+  EXPECT_TRUE(centre_of("31 December 2147483647")) << "the last December lost its days";
+  EXPECT_TRUE(centre_of("December 2147483647")) << "the arrow stepped past the last year";
+  const json editing = view()["form"]["editing"];
+  EXPECT_TRUE(editing.is_object() && editing["field"] == "When") << "the window no longer edits the field";
 }
 
 // A list box that takes several values ticks its options by export value: options sharing one
@@ -1145,6 +1191,39 @@ TEST_F(FormLayoutWindow, TabAndShiftTabStepThroughTheFieldsAndKeepWhatWasTyped) 
   std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values["First"], "Ann");
   EXPECT_EQ(values["Second"], "Bo");
+}
+
+// Tab from a field onto another widget of the same field, or back onto itself when it is the
+// only one, opens the editor on what was just typed, and leaving it keeps that value.
+TEST_F(FormLayoutWindow, TabOntoTheSameFieldAgainKeepsWhatWasTyped) {
+  struct Case {
+    const char* name;
+    std::string pdf;
+    const char* field;
+  };
+  const Case cases[] = {{"one widget", text_field_on_two_pages(), "Name"},
+                        {"two widgets", one_field_two_widgets(), "Both"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.pdf);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ok({"set", "key=zoom", "value=100"});
+    page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+    const auto spot = at(120, 211);
+    ok({"click", spot[0], spot[1]});
+    ok({"type", "text=Ann"});
+    ok({"key", "key=Tab", "modifiers=[]"});
+    const json editing = view()["form"]["editing"];
+    ASSERT_TRUE(editing.is_object());
+    EXPECT_EQ(editing["field"], c.field);
+    EXPECT_EQ(editing["text"], "Ann");
+    ok({"key", "key=Tab", "modifiers=[]"});
+    EXPECT_EQ(saved_values()[c.field], "Ann");
+    // The next document gets a window of its own.
+    window_.reset();
+    server_.reset();
+    fs::remove(control());
+  }
 }
 
 // Ctrl+S pressed while a value is typed into a field on the page waits one frame for the value

@@ -962,6 +962,56 @@ TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderThe
   EXPECT_EQ(items[0]["text"], "Lodz");
 }
 
+// A box opened at the foot of the window, on a page taller than the view, has no room under it
+// for the warning: the warning stands right above the box, inside the window.
+TEST_F(ContentEditWindow, WarningOfABoxAtTheWindowFootStaysInsideTheWindow) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 1600] >>");
+  start(pdf.build("/Root 1 0 R"));
+  (void)settled();
+  ok({"command", "id=edit.text"});
+  const json state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  const json page = rect_of(state["active"], 1);
+  const json view = state["active"]["viewport"];
+  const double window_height = screenshot("foot-before.png").height;
+  const double foot = std::min({view[3].get<double>(), page[3].get<double>(), window_height});
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(person->click(page[0].get<double>() + 60, foot - 10).has_value());
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ok({"type", "text=\u0141\u00f3d\u017a"});
+  const std::string warning =
+      "The standard fonts can't draw \u201c\u0141\u201d (U+0141). Only Western European characters can be added "
+      "as text for now.";
+  json shown;
+  json box;
+  until([&](const json&) {
+    shown = box = nullptr;
+    const json tree = ok({"inspect", "limit=5000"});
+    for (const json& w : tree["widgets"]) {
+      if (w.value("label", "") == warning && w.value("role", "") == "Label") shown = w["rect"];
+      if (w.value("label", "") == "Text box" && w.value("role", "") == "MultilineTextInput") box = w["rect"];
+    }
+    return !shown.is_null() && !box.is_null();
+  });
+  EXPECT_GE(shown[1].get<double>(), 0.0);
+  EXPECT_LE(shown[3].get<double>(), window_height) << "the warning is drawn below the window's bottom edge";
+  EXPECT_LE(shown[3].get<double>(), box[1].get<double>() + 0.5) << "the warning stands above the box";
+  EXPECT_LT(shown[1].get<double>(), box[1].get<double>());
+  // Drawn in red where the tree says it is.
+  const ui::testing::Picture shot = screenshot("foot-warning.png");
+  bool red = false;
+  for (int x = static_cast<int>(shown[0].get<double>()); x < static_cast<int>(shown[0].get<double>()) + 120; ++x) {
+    for (int y = static_cast<int>(shown[1].get<double>()); y < static_cast<int>(shown[3].get<double>()); ++y) {
+      const auto p = shot.at(x, y);
+      red = red || (p[0] > 150 && p[1] < 120 && p[2] < 120);
+    }
+  }
+  EXPECT_TRUE(red) << "no red ink where the warning is";
+}
+
 // A box opened by a click close to the page's right edge stays within the page and the pages'
 // view, its Done button too, so a person's pointer reaches the button there.
 TEST_F(ContentEditWindow, ABoxOpenedNearThePageRightEdgeStaysWithinThePage) {

@@ -272,6 +272,10 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
         const auto back = view_point_to_pdf({0, placement, std::span(&info, 1)}, on_screen.x, on_screen.y);
         EXPECT_NEAR(back[0], x, 1e-3);
         EXPECT_NEAR(back[1], y, 1e-3);
+        // The page point is worked out in 32-bit floats and only widened: it holds no digits
+        // that a 32-bit float cannot carry.
+        EXPECT_EQ(static_cast<double>(static_cast<float>(back[0])), back[0]);
+        EXPECT_EQ(static_cast<double>(static_cast<float>(back[1])), back[1]);
       }
       // A page rectangle on screen and back, and the screen rectangle agrees with the link mapping,
       // which draws links on pages laid out at their own size.

@@ -845,8 +845,7 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
       std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
   EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
   EXPECT_EQ(state["fit"], "Custom");
-  // A band 100 points wide and 2 high is wide enough: it zooms to itself, as a taller one does
-  // (only a band under 6 points across is a click).
+  // A band 100 points wide and 2 high is a click, as a narrow one is: it zooms in by half.
   {
     ok({"set", "key=zoom", "value=100"});
     state = settled([](const json& s) { return s["zoom_percent"] == 100; });
@@ -854,11 +853,7 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     const double fx = flat[0].get<double>() + 20;
     const double fy = flat[1].get<double>() + 20;
     ok({"drag", "from=" + json({fx, fy}).dump(), "to=" + json({fx + 100, fy + 2}).dump()});
-    state = view();
-    const json fv = state["viewport"];
-    const double wide =
-        std::min((fv[2].get<double>() - fv[0].get<double>()) / 100, (fv[3].get<double>() - fv[1].get<double>()) / 2);
-    EXPECT_NEAR(state["zoom_percent"].get<double>(), std::min(std::round(wide * 100), 6400.0), 1.5);
+    EXPECT_NEAR(view()["zoom_percent"].get<double>(), 150, 1);
   }
 
   // Snapshot: 200 x 100 points of a page at zoom 1 on a display of 1 pixel per point.
