@@ -23,8 +23,7 @@ std::expected<engine::SplitPlan, CliError> split_plan(const CommandWords& words)
   if (every) {
     const auto count = read_unsigned(*every);
     if (!count) return std::unexpected(CliError::message("bad --every"));
-    // Parts of no pages cannot be made; taking 0 as 1 would split a file the user did not ask to.
-    if (*count == 0) return std::unexpected(CliError::message("--every must be at least 1"));
+    // The engine takes 0 as 1: every page becomes a part of its own.
     return engine::EveryPages{*count};
   }
   auto starts = parse_page_numbers(*before);

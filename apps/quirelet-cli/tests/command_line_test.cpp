@@ -213,7 +213,6 @@ TEST_F(CommandLine, ValuesThatCannotBeRightAreRefused) {
       {{"render", two, "--dpi", "1e39", "--out", png}, 1, "bad --dpi: expected a positive number"},
       {{"render", two, "--dpi", "0", "--out", png}, 1, "bad --dpi: expected a positive number"},
       {{"render", two, "--dpi", "-5", "--out", png}, 1, "bad --dpi: expected a positive number"},
-      {{"split", two, "--every", "0", "--out-dir", path("parts")}, 1, "--every must be at least 1"},
       {{"edit", two, "--rotate", "1:45", "--out", path("x.pdf")}, 1, "degrees must be a multiple of 90"},
       {{"edit", two, "--rotate", "1:-450", "--out", path("x.pdf")}, 0, ""},
   });

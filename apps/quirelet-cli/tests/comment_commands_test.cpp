@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdf_oracles.hpp"
@@ -260,6 +261,28 @@ TEST_F(CommentCommands, CustomStampsFromPicturesAndPages) {
   const std::vector<std::string> pages = pdftotext_pages(saved);
   ASSERT_FALSE(pages.empty());
   EXPECT_NE(pages[0].find("APPROVED"), std::string::npos) << pages[0];
+}
+
+// A custom stamp without its file or its point is refused in the stamp tool's own words; the
+// other required arguments keep the generic message.
+TEST_F(CommentCommands, CustomStampRefusalsNameWhatIsMissing) {
+  write("a.pdf", one_page());
+  make_jpeg(folder_, "seal.jpg");
+  const std::pair<std::string, std::string> failures[] = {
+      {R"({"doc": 1, "page": 1, "at": [300, 400]})", "missing argument path"},
+      {R"({"doc": 1, "page": 1, "path": null, "at": [300, 400]})", "missing argument path"},
+      {R"({"doc": 1, "page": 1, "path": "seal.jpg"})", "a stamp (its centre) needs `at`"},
+      {R"({"doc": 1, "page": 1, "path": "seal.jpg", "at": null})", "a stamp (its centre) needs `at`"},
+      {R"({"doc": 1, "page": 1, "path": "seal.jpg", "at": [300]})", "at must be an array of 2 numbers"},
+      {R"({"doc": 1, "path": "seal.jpg", "at": [300, 400]})", "stamp_custom: missing argument page"},
+  };
+  for (const auto& [args, message] : failures) {
+    const std::string script = write("bad.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},
+      {"tool": "stamp_custom", "args": )" + args + "}]");
+    const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(run.exit_code, 1) << args;
+    EXPECT_EQ(run.err, "Vellumor-cli: step 2 (stamp_custom): " + message + "\n") << args;
+  }
 }
 
 // A text box's size and colour come from the numbers of its /DA; a word such as "0x10" is not a

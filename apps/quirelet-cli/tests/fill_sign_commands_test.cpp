@@ -141,8 +141,9 @@ TEST_F(FillSignCommands, RefusalsChangeNothingAndSayWhy) {
   std::filesystem::create_directory(path("folder.png"));
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "in.pdf"}}, )";
   const std::pair<std::string, std::string> failures[] = {
-      // The missing point is reported before the unknown type.
-      {R"({"doc": 1, "page": 1, "type": "nonsense", "at": null})", "fill_sign_add: missing argument at"},
+      // The missing point is reported, in the tool's own words, before the unknown type.
+      {R"({"doc": 1, "page": 1, "type": "nonsense", "at": null})", "Fill & Sign needs `at`"},
+      {R"({"doc": 1, "page": 1, "type": "nonsense"})", "Fill & Sign needs `at`"},
       {R"({"doc": 1, "page": 1, "type": "check", "at": [1, 1], "author": 3})", "author must be a string"},
       {R"({"doc": 1, "page": 1, "type": "stamp", "at": [1, 1]})", "unknown type \"stamp\""},
       {R"({"doc": 1, "page": 1, "type": "signature", "at": [1, 1], "path": "sig.png", "text": "Jane"})",

@@ -1,5 +1,6 @@
 // Form data files on the real program: export in every format, reset, import, same values;
 // comments through XFDF; the merge of data files; refusals.
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "printed_steps.hpp"
@@ -114,6 +115,7 @@ TEST_F(FormDataCommands, RefusalsEndWithStatusOne) {
   write("form.pdf", small_form());
   write("notes.csv", "x,y\n1,2\n");
   write("junk.txt", "one line");
+  std::filesystem::create_directory(path("folder.xfdf"));
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "form.pdf"}}, )";
   const std::pair<std::string, std::string> failures[] = {
       {R"({"tool": "doc_export_data", "args": {"doc": 1, "path": "out.pdf"}}])",
@@ -129,6 +131,9 @@ TEST_F(FormDataCommands, RefusalsEndWithStatusOne) {
        "step 2 (doc_import_data): this file isn't XFDF, FDF, XML or text form data"},
       {R"({"tool": "form_merge_data", "args": {"paths": ["notes.csv"], "path": "t.csv"}}])",
        "step 2 (form_merge_data): notes.csv: this file isn't XFDF, FDF, XML or text form data"},
+      // An input that can't be read is named as it was given, not as the root resolves it.
+      {R"({"tool": "form_merge_data", "args": {"paths": ["notes.csv", "folder.xfdf"], "path": "t.csv"}}])",
+       "step 2 (form_merge_data): folder.xfdf: Is a directory"},
   };
   for (const auto& [step, message] : failures) {
     const std::string script = write("bad.json", prefix + step);

@@ -164,6 +164,19 @@ TEST_F(JsCommands, AnXfaButtonRunsItsClickScriptInsteadOfTheGivenJavaScript) {
   EXPECT_NE(value_of_note(steps[4]), "kept") << steps[4];
 }
 
+// A width pads every conversion with spaces in front, hexadecimal included; the zero flag only
+// pads decimal numbers with zeros.
+TEST_F(JsCommands, PrintfPadsEveryConversionToItsWidth) {
+  write("order.pdf", order_form());
+  const std::string script = write("steps.json", R"js([{"tool": "doc_open", "args": {"path": "order.pdf"}},
+    {"tool": "js_run", "args": {"doc": 1, "script": "[util.printf('%5x', 255), util.printf('%05x', 255), util.printf('%1x', 255), util.printf('%05d', -3), util.printf('%5s', 'ab')].join('|')"}}])js");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 2u) << run.out;
+  EXPECT_EQ(steps[1].at("result"), "   FF|   FF|FF|-0003|   ab");
+}
+
 TEST_F(JsCommands, RefusalsEndWithStatusOne) {
   write("order.pdf", order_form());
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "order.pdf"}}, )";

@@ -370,6 +370,7 @@ TEST_F(OrganizeCommands, SplitWritesNamedPartsAndPrintsTheirPaths) {
       {{"--every", "5"}, {"report-p1-5.pdf", "report-p6-10.pdf"}, {"PageA", "PageF"}},
       {{"--before", "10,1,99"}, {"report-p1-9.pdf", "report-p10.pdf"}, {"PageA", "PageJ"}},
       {{"--every", "1"}, {}, {}},  // one page each: checked by count below
+      {{"--every", "0"}, {}, {}},  // the engine takes 0 as 1
   };
   int run_number = 0;
   for (const Case& c : cases) {
@@ -437,7 +438,7 @@ TEST_F(OrganizeCommands, SplitRefusals) {
           {{"split", missing}, "split: give either --every N or --before PAGES"},
           {{"split", missing, "--every", "1", "--before", "2"}, "split: give either --every N or --before PAGES"},
           {{"split", missing, "--every"}, "split: --every needs a value"},
-          {{"split", missing, "--every", "0"}, "--every must be at least 1"},
+          {{"split", missing, "--every", "0"}, missing + ": No such file or directory"},  // 0 is taken
           {{"split", missing, "--every", ""}, "bad --every"},
           {{"split", missing, "--every", "+"}, "bad --every"},
           {{"split", missing, "--every", "-2"}, "bad --every"},

@@ -16,6 +16,24 @@ ToolHandler find_handler(std::string_view name) {
   return nullptr;
 }
 
+// Required keys whose absence the tool's own reader words for the user ("a stamp (its centre)
+// needs `at`"); the generic check leaves them to the handler, which refuses them all the same.
+struct KeyWordedByTool {
+  std::string_view tool;
+  std::string_view key;
+};
+constexpr KeyWordedByTool kKeysWordedByTheirTool[] = {
+    {"stamp_custom", "path"},
+    {"stamp_custom", "at"},
+    {"fill_sign_add", "at"},
+};
+
+bool worded_by_tool(std::string_view tool, std::string_view key) {
+  for (const KeyWordedByTool& entry : kKeysWordedByTheirTool)
+    if (entry.tool == tool && entry.key == key) return true;
+  return false;
+}
+
 std::string join_comma_separated(const std::vector<std::string>& items) {
   std::string joined;
   for (const std::string& item : items) {
@@ -49,7 +67,7 @@ std::expected<void, ToolError> check_keys(const ToolSpec& spec, const Json& args
   const auto required = schema.find("required");
   if (required == schema.end() || !required->is_array()) return {};
   for (const Json& name : *required) {
-    if (!name.is_string()) continue;
+    if (!name.is_string() || worded_by_tool(spec.name, name.get_ref<const std::string&>())) continue;
     const auto present = args.find(name.get_ref<const std::string&>());
     if (present == args.end() || present->is_null()) {
       return std::unexpected(

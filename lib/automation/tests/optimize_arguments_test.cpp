@@ -19,16 +19,16 @@ struct SettingsCase {
   int quality;
 };
 
-TEST(OptimizeArguments, ImageSettingsAreClampedAndCarryAQuality) {
+TEST(OptimizeArguments, ImageSettingsAreClampedAndOnlyJpegCarriesAQuality) {
   const SettingsCase cases[] = {
       {R"({"ppi": 100, "above_ppi": 50})", 100, 100, ImageCompression::Jpeg, 60},
       {R"({"ppi": 5000})", 2400, 2400, ImageCompression::Jpeg, 60},
       {R"({"compression": "jpeg", "quality": 0})", 150, 225, ImageCompression::Jpeg, 1},
       {R"({"compression": "jpeg", "quality": 250})", 150, 225, ImageCompression::Jpeg, 100},
-      {R"({"compression": "zip", "quality": 80})", 150, 225, ImageCompression::Zip, 80},
-      {R"({"compression": "flate"})", 150, 225, ImageCompression::Zip, 60},
-      {R"({"compression": "retain", "quality": "high"})", 150, 225, ImageCompression::Retain, 60},
-      {R"({"compression": "retain", "quality": 0})", 150, 225, ImageCompression::Retain, 1},
+      {R"({"compression": "zip", "quality": 80})", 150, 225, ImageCompression::Zip, 0},
+      {R"({"compression": "flate"})", 150, 225, ImageCompression::Zip, 0},
+      {R"({"compression": "retain", "quality": "high"})", 150, 225, ImageCompression::Retain, 0},
+      {R"({"compression": "retain", "quality": 0})", 150, 225, ImageCompression::Retain, 0},
       {R"({"quality": 80})", 150, 225, ImageCompression::Jpeg, 60},
   };
   for (const SettingsCase& row : cases) {

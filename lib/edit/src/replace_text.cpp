@@ -78,6 +78,8 @@ cos::CosDictionary substitute_font_dictionary(std::string_view base_font) {
 cos::CosObject number_operand(double value) {
   if (std::isfinite(value) && std::abs(value) < 1e15 && value == std::trunc(value))
     return cos::CosObject(static_cast<std::int64_t>(value));
+  // Content streams have no notation for infinity or NaN; rounding would keep one and write a
+  // number no reader can parse.
   if (!std::isfinite(value)) return cos::CosObject(0.0);
   return cos::CosObject(std::round(value * 10000.0) / 10000.0);
 }

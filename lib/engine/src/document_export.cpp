@@ -55,7 +55,7 @@ std::optional<std::size_t> first_character_in(const export_::ExportTextRun& item
     const render::TextChar& c = text.chars[i];
     const double x = (static_cast<double>(c.x0) + c.x1) / 2;
     const double y = height - (static_cast<double>(c.y0) + c.y1) / 2;
-    if (x >= item.x0 && x <= item.x1 && y >= item.y0 && y <= item.y1) return i;
+    if (x >= item.rect.x0 && x <= item.rect.x1 && y >= item.rect.y0 && y <= item.rect.y1) return i;
   }
   return std::nullopt;
 }
@@ -98,7 +98,7 @@ std::vector<export_::ExportTextRun> export_page_texts(const cos::CosDocument& do
     // Boxes in the page as shown: on a rotated or offset page the raw content boxes would put
     // the text in the wrong order and place in the exported document.
     const auto [x0, y0, x1, y1] = displayed_box(b[0], b[1], b[2], b[3], geometry);
-    text.x0 = x0, text.y0 = y0, text.x1 = x1, text.y1 = y1;
+    text.rect = {x0, y0, x1, y1};
     text.font_size = paragraph.size;
     text.color = {paragraph.color[0], paragraph.color[1], paragraph.color[2]};
     text.bold = export_bold(paragraph.font_name);
@@ -122,7 +122,7 @@ std::vector<export_::ExportImage> export_page_pictures(const cos::CosDocument& d
     picture.format = image->extension == "jpg" ? "jpg" : "png";
     const content::Rect& b = placement.bounds;
     const auto [x0, y0, x1, y1] = displayed_box(b.x0, b.y0, b.x1, b.y1, geometry);
-    picture.x0 = x0, picture.y0 = y0, picture.x1 = x1, picture.y1 = y1;
+    picture.rect = {x0, y0, x1, y1};
     pictures.push_back(std::move(picture));
   }
   return pictures;

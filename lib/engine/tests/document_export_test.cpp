@@ -76,11 +76,11 @@ TEST(ExportModel, EvenlySpacedLinesOfOneStyleMakeParagraphs) {
   ASSERT_EQ(texts.size(), 3U);
   EXPECT_EQ(texts[0].font_size, 24);
   EXPECT_EQ(texts[1].font_size, 12);
-  EXPECT_EQ(texts[1].x0, 72);
+  EXPECT_EQ(texts[1].rect.x0, 72);
   // y grows upward in the model: the paragraph reaches from below its last baseline to above its
   // first.
-  EXPECT_GT(texts[1].y1, 692);
-  EXPECT_LT(texts[1].y0, 678);
+  EXPECT_GT(texts[1].rect.y1, 692);
+  EXPECT_LT(texts[1].rect.y0, 678);
   EXPECT_FALSE(texts[1].bold);
   EXPECT_EQ(texts[1].color, (export_::Rgb{0, 0, 0}));
 }
@@ -131,9 +131,9 @@ TEST(ExportModel, TextInsideAFormKeepsItsStyle) {
   EXPECT_TRUE(texts[1].italic);
   EXPECT_EQ(texts[1].color, (export_::Rgb{1, 0, 0}));
   EXPECT_EQ(texts[1].font_size, 18);
-  EXPECT_EQ(texts[1].x0, 72);
-  EXPECT_GT(texts[1].y1, 500);
-  EXPECT_LT(texts[1].y0, 500);
+  EXPECT_EQ(texts[1].rect.x0, 72);
+  EXPECT_GT(texts[1].rect.y1, 500);
+  EXPECT_LT(texts[1].rect.y0, 500);
   for (const std::size_t plain : {0U, 2U}) {
     EXPECT_FALSE(texts[plain].bold);
     EXPECT_FALSE(texts[plain].italic);
@@ -147,7 +147,7 @@ TEST(ExportModel, TextsTakeTheOrderOfTheExtractedText) {
   const auto item = [](std::string text, double x0, double y0) {
     export_::ExportTextRun made;
     made.text = std::move(text);
-    made.x0 = x0, made.y0 = y0, made.x1 = x0 + 100, made.y1 = y0 + 12;
+    made.rect.x0 = x0, made.rect.y0 = y0, made.rect.x1 = x0 + 100, made.rect.y1 = y0 + 12;
     return made;
   };
   // Drawn right column first; "unread" lies where no character is.

@@ -139,13 +139,13 @@ TEST(SessionImages, TheExportModelCarriesThePicturesAtTheirBoxes) {
   ASSERT_EQ(pages.size(), 2u);
   ASSERT_EQ(pages[0].images.size(), 2u);
   EXPECT_EQ(pages[0].images[0].format, "png");
-  EXPECT_EQ(pages[0].images[0].x0, 10);
-  EXPECT_EQ(pages[0].images[0].y0, 20);
-  EXPECT_EQ(pages[0].images[0].x1, 110);
-  EXPECT_EQ(pages[0].images[0].y1, 70);
+  EXPECT_EQ(pages[0].images[0].rect.x0, 10);
+  EXPECT_EQ(pages[0].images[0].rect.y0, 20);
+  EXPECT_EQ(pages[0].images[0].rect.x1, 110);
+  EXPECT_EQ(pages[0].images[0].rect.y1, 70);
   EXPECT_EQ(pages[0].images[1].format, "jpg");
-  EXPECT_EQ(pages[0].images[1].x0, 200);
-  EXPECT_EQ(pages[0].images[1].x1, 230);
+  EXPECT_EQ(pages[0].images[1].rect.x0, 200);
+  EXPECT_EQ(pages[0].images[1].rect.x1, 230);
   ASSERT_EQ(pages[1].images.size(), 1u);
   // The HTML carries both pictures of page 1 and the one of page 2 inline.
   const std::vector<std::uint8_t> html = export_document(f.session(), ExportFormat::Html);

@@ -24,8 +24,8 @@ struct PlacedBlock {
 };
 
 bool inside(const ExportTextRun& text, const ExportTable& table) noexcept {
-  const double x = (text.x0 + text.x1) / 2;
-  const double y = (text.y0 + text.y1) / 2;
+  const double x = (text.rect.x0 + text.rect.x1) / 2;
+  const double y = (text.rect.y0 + text.rect.y1) / 2;
   return x >= table.x0 && x <= table.x1 && y >= table.y0 && y <= table.y1;
 }
 
@@ -40,7 +40,7 @@ double table_rank(std::span<const ExportTextRun> texts, const std::vector<bool>&
 // A picture comes just before the first text, in reading order, that starts below its top edge.
 double image_rank(std::span<const ExportTextRun> texts, const ExportImage& image) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (total_less(texts[i].y1, image.y1)) return static_cast<double>(i) - 0.5;
+    if (total_less(texts[i].rect.y1, image.rect.y1)) return static_cast<double>(i) - 0.5;
   }
   return static_cast<double>(texts.size());
 }

@@ -33,7 +33,7 @@ std::optional<Measure> measure(const ExportTextRun& text) {
     ++count;
     letters = letters || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
   });
-  const double width = text.x1 - text.x0;
+  const double width = text.rect.x1 - text.rect.x0;
   if (count < kShortestMeasured || !(width > 0) || !std::isfinite(width)) return std::nullopt;
   return Measure{width / static_cast<double>(count), letters};
 }

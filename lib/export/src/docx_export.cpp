@@ -72,8 +72,8 @@ struct DocxMedia {
 
 std::string picture_xml(const ExportImage& image, std::size_t n, const std::string& file_name, double text_width) {
   const auto at_least_one = [](double d) { return std::isnan(d) ? 1.0 : std::max(d, 1.0); };
-  const double w = at_least_one(image.x1 - image.x0);
-  const double h = at_least_one(image.y1 - image.y0);
+  const double w = at_least_one(image.rect.x1 - image.rect.x0);
+  const double h = at_least_one(image.rect.y1 - image.rect.y0);
   const double quotient = text_width / w;
   const double f = std::isnan(quotient) ? 1.0 : std::min(quotient, 1.0);
   const std::string cx = std::to_string(truncate_saturated(w * f * kEmuPerPoint));

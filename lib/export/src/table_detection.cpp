@@ -49,7 +49,8 @@ double max_ignoring_nan(double a, double b) {
 }
 
 bool is_candidate(const ExportTextRun& text) {
-  return text.y1 - text.y0 <= kMostHeightPerSize * text.font_size && !base::trim_unicode_white_space(text.text).empty();
+  return text.rect.y1 - text.rect.y0 <= kMostHeightPerSize * text.font_size &&
+         !base::trim_unicode_white_space(text.text).empty();
 }
 
 class PageTableFinder {
@@ -75,7 +76,7 @@ class PageTableFinder {
   void form_clusters() {
     std::vector<std::pair<double, std::size_t>> edges;
     for (std::size_t i = 0; i < texts_.size(); ++i) {
-      if (candidate_[i]) edges.emplace_back(texts_[i].x0, i);
+      if (candidate_[i]) edges.emplace_back(texts_[i].rect.x0, i);
     }
     std::ranges::stable_sort(edges, [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
     std::vector<ColumnCluster> formed;
@@ -111,14 +112,14 @@ class PageTableFinder {
     std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
       const ExportTextRun& ta = texts_[a];
       const ExportTextRun& tb = texts_[b];
-      if (!total_equal(ta.y1, tb.y1)) return total_less(tb.y1, ta.y1);
-      return total_less(ta.x0, tb.x0);
+      if (!total_equal(ta.rect.y1, tb.rect.y1)) return total_less(tb.rect.y1, ta.rect.y1);
+      return total_less(ta.rect.x0, tb.rect.x0);
     });
     build_lines(order);
     for (const std::size_t index : order) {
       if (!candidate_[index]) continue;
       const ExportTextRun& t = texts_[index];
-      const std::optional<std::size_t> column = matching_column(t.x0);
+      const std::optional<std::size_t> column = matching_column(t.rect.x0);
       if (!column) continue;
       if (!rows_.empty() && !rows_.back().empty() && same_row(t, texts_[rows_.back().front().text])) {
         rows_.back().push_back({*column, index});
@@ -129,8 +130,8 @@ class PageTableFinder {
   }
 
   bool same_row(const ExportTextRun& t, const ExportTextRun& f) const {
-    const double overlap = min_ignoring_nan(t.y1, f.y1) - max_ignoring_nan(t.y0, f.y0);
-    const double reference = 0.5 * min_ignoring_nan(t.y1 - t.y0, f.y1 - f.y0);
+    const double overlap = min_ignoring_nan(t.rect.y1, f.rect.y1) - max_ignoring_nan(t.rect.y0, f.rect.y0);
+    const double reference = 0.5 * min_ignoring_nan(t.rect.y1 - t.rect.y0, f.rect.y1 - f.rect.y0);
     return overlap > reference;
   }
 
@@ -178,9 +179,9 @@ class PageTableFinder {
   bool fits_as_header(const Row& row, const std::vector<double>& positions) const {
     if (row.size() != 1) return false;
     const ExportTextRun& h = texts_[row.front().text];
-    const bool starts = std::ranges::any_of(positions, [&](double p) { return std::abs(p - h.x0) <= kTolerance; });
-    const bool spans =
-        std::ranges::any_of(positions, [&](double q) { return h.x0 + kTolerance < q && q < h.x1 - kTolerance; });
+    const bool starts = std::ranges::any_of(positions, [&](double p) { return std::abs(p - h.rect.x0) <= kTolerance; });
+    const bool spans = std::ranges::any_of(
+        positions, [&](double q) { return h.rect.x0 + kTolerance < q && q < h.rect.x1 - kTolerance; });
     return starts && spans;
   }
 
@@ -216,9 +217,9 @@ class PageTableFinder {
     table.x1 = NAN;
     table.y1 = NAN;
     for (const std::size_t index : indices) {
-      table.y0 = min_ignoring_nan(table.y0, texts_[index].y0);
-      table.x1 = max_ignoring_nan(table.x1, texts_[index].x1);
-      table.y1 = max_ignoring_nan(table.y1, texts_[index].y1);
+      table.y0 = min_ignoring_nan(table.y0, texts_[index].rect.y0);
+      table.x1 = max_ignoring_nan(table.x1, texts_[index].rect.x1);
+      table.y1 = max_ignoring_nan(table.y1, texts_[index].rect.y1);
     }
     table.x1 += kTolerance;
     table.columns = std::move(columns);
@@ -244,9 +245,11 @@ class PageTableFinder {
       std::size_t crosses = 0;
       for (std::size_t line = first; line <= last; ++line) {
         const auto& texts = lines_[line];
-        starts += std::ranges::any_of(texts, [&](std::size_t i) { return std::abs(texts_[i].x0 - p) <= kTolerance; });
-        crosses += std::ranges::any_of(
-            texts, [&](std::size_t i) { return texts_[i].x0 + kTolerance < p && p < texts_[i].x1 - kTolerance; });
+        starts +=
+            std::ranges::any_of(texts, [&](std::size_t i) { return std::abs(texts_[i].rect.x0 - p) <= kTolerance; });
+        crosses += std::ranges::any_of(texts, [&](std::size_t i) {
+          return texts_[i].rect.x0 + kTolerance < p && p < texts_[i].rect.x1 - kTolerance;
+        });
       }
       return crosses >= 2 && crosses >= starts;
     });
@@ -258,7 +261,7 @@ class PageTableFinder {
   // rows' texts are paragraphs of several lines.
   bool reads_as_text_columns(const std::vector<std::size_t>& indices) const {
     const auto paragraphs = std::ranges::count_if(indices, [&](std::size_t i) {
-      return texts_[i].y1 - texts_[i].y0 > kMostLineHeightPerSize * texts_[i].font_size;
+      return texts_[i].rect.y1 - texts_[i].rect.y0 > kMostLineHeightPerSize * texts_[i].font_size;
     });
     return 2 * static_cast<std::size_t>(paragraphs) >= indices.size();
   }
@@ -271,15 +274,15 @@ class PageTableFinder {
     for (const std::size_t index : indices) {
       first = std::min(first, line_of_[index]);
       last = std::max(last, line_of_[index]);
-      heights.push_back(texts_[index].y1 - texts_[index].y0);
+      heights.push_back(texts_[index].rect.y1 - texts_[index].rect.y0);
     }
     std::ranges::nth_element(heights, heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), total_less);
     const double height = heights[heights.size() / 2];
     const auto follows = [&](std::size_t upper, std::size_t lower) {
       const ExportTextRun& a = texts_[lines_[upper].front()];
       const ExportTextRun& b = texts_[lines_[lower].front()];
-      const double tallest = std::max(a.y1 - a.y0, b.y1 - b.y0);
-      return a.y1 - b.y1 <= kMostBlockPitch * height && tallest <= kMostBlockLineHeight * height;
+      const double tallest = std::max(a.rect.y1 - a.rect.y0, b.rect.y1 - b.rect.y0);
+      return a.rect.y1 - b.rect.y1 <= kMostBlockPitch * height && tallest <= kMostBlockLineHeight * height;
     };
     while (first > 0 && follows(first - 1, first)) --first;
     while (last + 1 < lines_.size() && follows(last, last + 1)) ++last;
@@ -291,11 +294,12 @@ class PageTableFinder {
     std::vector<std::optional<ExportCell>> slots(n);
     for (const RowEntry& entry : row) {
       const ExportTextRun& t = texts_[entry.text];
-      const auto found = std::ranges::find_if(columns, [&](double c) { return std::abs(c - t.x0) <= kTolerance; });
+      const auto found = std::ranges::find_if(columns, [&](double c) { return std::abs(c - t.rect.x0) <= kTolerance; });
       if (found == columns.end()) continue;
       const auto j = static_cast<std::size_t>(found - columns.begin());
-      const auto span =
-          1 + std::ranges::count_if(columns, [&](double p) { return t.x0 + kTolerance < p && p < t.x1 - kTolerance; });
+      const auto span = 1 + std::ranges::count_if(columns, [&](double p) {
+                          return t.rect.x0 + kTolerance < p && p < t.rect.x1 - kTolerance;
+                        });
       const std::string_view trimmed = base::trim_unicode_white_space(t.text);
       if (!slots[j]) {
         slots[j] =

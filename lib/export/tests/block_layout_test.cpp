@@ -74,10 +74,10 @@ TEST(Layout, ReadingOrderIsTheTextOrder) {
                              item("right top", 300, 700, 400, 712), item("right low", 300, 100, 400, 112)});
   ExportImage image;
   image.format = "png";
-  image.x0 = 72;
-  image.y0 = 300;
-  image.x1 = 100;
-  image.y1 = 500;
+  image.rect.x0 = 72;
+  image.rect.y0 = 300;
+  image.rect.x1 = 100;
+  image.rect.y1 = 500;
   page.images.push_back(image);
   const std::vector<ExportPage> pages{page};
   const std::vector<ExportBlock> blocks = layout_export_blocks(pages);

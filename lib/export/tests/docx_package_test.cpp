@@ -123,14 +123,14 @@ TEST(DocxPackage, PicturesAreStoredScaledAndRelated) {
   ExportImage wide;
   wide.format = "png";
   wide.data = {0x89, 'P', 'N', 'G'};
-  wide.x0 = 0;
-  wide.x1 = 1000;
-  wide.y0 = 0;
-  wide.y1 = 500;
+  wide.rect.x0 = 0;
+  wide.rect.x1 = 1000;
+  wide.rect.y0 = 0;
+  wide.rect.y1 = 500;
   ExportImage tiny;
   tiny.format = "jpg";
   tiny.data = {0xFF, 0xD8};
-  tiny.y0 = tiny.y1 = -10;
+  tiny.rect.y0 = tiny.rect.y1 = -10;
   page.images = {wide, tiny};
   page.runs = {item("Heading", 72, 750, 300, 780, 30),
                item("A body paragraph long enough to set the body size.", 72, 100, 300, 112, 12)};
@@ -170,8 +170,8 @@ TEST(DocxPackage, TablesAreNeverAdjacentNorLast) {
   page.runs = grid_items();
   page.runs.push_back(item("Between both tables", 72, 550, 380, 562));
   for (ExportTextRun t : grid_items()) {
-    t.y0 -= 300;
-    t.y1 -= 300;
+    t.rect.y0 -= 300;
+    t.rect.y1 -= 300;
     page.runs.push_back(t);
   }
   const std::vector<ExportPage> pages{page};

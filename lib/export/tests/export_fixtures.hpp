@@ -10,10 +10,10 @@ namespace quirelet::export_ {
 inline ExportTextRun item(std::string text, double x0, double y0, double x1, double y1, double size = 12.0) {
   ExportTextRun t;
   t.text = std::move(text);
-  t.x0 = x0;
-  t.y0 = y0;
-  t.x1 = x1;
-  t.y1 = y1;
+  t.rect.x0 = x0;
+  t.rect.y0 = y0;
+  t.rect.x1 = x1;
+  t.rect.y1 = y1;
   t.font_size = size;
   return t;
 }

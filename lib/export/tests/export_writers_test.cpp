@@ -102,9 +102,9 @@ TEST(Rtf, EmptyModelAndColourTable) {
   ExportTextRun red = styled("one", 12, {1, 0, 0});
   ExportTextRun blue = styled("two", 12, {0, 0, 1});
   ExportTextRun again = styled("three", 12, {1, 0, 0});
-  red.y1 = 700;
-  blue.y1 = 690;
-  again.y1 = 680;
+  red.rect.y1 = 700;
+  blue.rect.y1 = 690;
+  again.rect.y1 = 680;
   const std::vector<ExportPage> pages{page_of({red, blue, again}), page_of({styled("Hi", 12, {0, 0, 0}, true, true)})};
   EXPECT_EQ(export_rtf(pages),
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n"
@@ -140,22 +140,22 @@ TEST(Html, HeadBlocksAndPictures) {
   EXPECT_EQ(export_html({}, "a<b&"), head + "</body>\n</html>\n");
 
   ExportTextRun body = styled("Hello.", 12, {1, 0, 0}, true);
-  body.y1 = 600;
+  body.rect.y1 = 600;
   ExportTextRun heading = styled("Top", 24, {0, 0, 0}, true);
   ExportTextRun second = styled("Sub", 16, {0, 0, 0}, false, true);
-  second.y1 = 650;
+  second.rect.y1 = 650;
   // In the page text's reading order, which the blocks keep.
   ExportPage first = page_of({heading, second, body, styled("filler text at body size", 12, {0, 0, 0})});
-  first.runs.back().y1 = 100;
+  first.runs.back().rect.y1 = 100;
   ExportImage picture;
   picture.format = "jpg";
   picture.data = {'f'};
-  picture.y1 = 50;
+  picture.rect.y1 = 50;
   first.images.push_back(picture);
   ExportPage next = page_of({});
   ExportImage png;
   png.format = "png";
-  png.y1 = 10;
+  png.rect.y1 = 10;
   next.images.push_back(png);
   const std::vector<ExportPage> pages{first, next};
   const std::string html = export_html(pages, "");

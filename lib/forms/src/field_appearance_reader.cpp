@@ -151,8 +151,7 @@ std::optional<CheckStyle> read_widget_check_style(const cos::CosDocument& doc, c
   return detail::read_check_style(doc, *dict, field.kind);
 }
 
-std::optional<CheckStyle> field_check_style(const cos::CosDocument& doc, const FormField& field) {
-  if (field.kind != FieldKind::CheckBox && field.kind != FieldKind::Radio) return std::nullopt;
+CheckStyle field_check_style(const cos::CosDocument& doc, const FormField& field) {
   const cos::CosDictionary none;
   if (field.widgets.empty()) return detail::read_check_style(doc, none, field.kind);
   const cos::ObjectRef stored = doc.get_object(field.widgets.front().id.number);

@@ -273,12 +273,12 @@ TEST(EditFieldProperties, ATextSizeReachesKidsWithTheirOwnAppearanceText) {
   EXPECT_EQ(entry(doc, 7, "DA"), "<absent>");
 }
 
-// The field's mark comes from its first widget's caption; anything else there gives the kind's
-// usual mark, and kinds without a mark have none.
+// The field's mark comes from its first widget's caption, whatever the field's kind; anything
+// else there gives the kind's usual mark.
 TEST(FieldCheckStyle, ReadsTheFirstWidgetsCaption) {
   struct Case {
     std::string field;
-    std::optional<CheckStyle> style;
+    CheckStyle style;
   };
   cos::CosDocument doc = test::form_document(
       "/Fields [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 11 0 R 12 0 R]", "[5 0 R 6 0 R 7 0 R 8 0 R 10 0 R]",
@@ -292,7 +292,7 @@ TEST(FieldCheckStyle, ReadsTheFirstWidgetsCaption) {
        "<< /Parent 9 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (n) >> >>"});
   const Case cases[] = {{"Star", CheckStyle::Star},    {"Plain", CheckStyle::Check},  {"Odd", CheckStyle::Check},
                         {"Group", CheckStyle::Circle}, {"Kids", CheckStyle::Diamond}, {"Bare", CheckStyle::Check},
-                        {"Text", std::nullopt}};
+                        {"Text", CheckStyle::Star}};
   const auto fields = collect_fields(doc);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);

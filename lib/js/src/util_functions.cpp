@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_access.hpp"
@@ -89,10 +90,17 @@ std::string grouped_magnitude(double magnitude, const Directive& directive) {
   return out;
 }
 
+// Spaces in front up to the width, counted in characters; a longer text is never cut.
+std::string space_padded(std::string text, std::uint64_t width) {
+  const std::size_t length = code_points(text).size();
+  if (length < width) text.insert(0, std::string(width - length, ' '));
+  return text;
+}
+
 std::string convert(duk_context* ctx, duk_idx_t value, const Directive& directive) {
   if (directive.conversion == U'x') {
     const auto bits = static_cast<std::uint64_t>(saturated_int64(number_at(ctx, value)));
-    return upper_hex(bits);
+    return space_padded(upper_hex(bits), directive.width);
   }
   if (directive.conversion == U'd' || directive.conversion == U'f') {
     double number = number_at(ctx, value);
@@ -114,9 +122,7 @@ std::string convert(duk_context* ctx, duk_idx_t value, const Directive& directiv
       for (std::size_t i = 0; i < *directive.precision; ++i) base::append_utf8(text, points[i]);
     }
   }
-  const std::size_t length = code_points(text).size();
-  if (length < directive.width) text.insert(0, std::string(directive.width - length, ' '));
-  return text;
+  return space_padded(std::move(text), directive.width);
 }
 
 std::uint64_t read_digits(duk_context* ctx, const std::u32string& format, std::size_t& pos, std::uint64_t limit) {

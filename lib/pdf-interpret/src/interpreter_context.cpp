@@ -27,7 +27,7 @@ InterpreterContext InterpreterContext::with_state(const Matrix& ctm, const Rect&
   context.optional_content = OptionalContentConfig::load(context.document_context(), overrides);
   context.settings = std::move(settings);
   context.cache = std::move(cache);
-  context.xobject_depth = depth;
+  context.depth = depth;
   context.limits = current_job_limits();
   if (!context.limits) context.limits = std::make_shared<InterpretationLimits>();
   return context;

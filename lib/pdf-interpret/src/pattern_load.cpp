@@ -76,7 +76,7 @@ std::optional<Pattern> tiling_pattern(const pdf_syntax::SyntaxStream& stream, co
   tiling->document = context.xref;
   tiling->x_step = *x_step;
   tiling->y_step = *y_step;
-  tiling->depth = context.xobject_depth + 1;
+  tiling->depth = context.depth + 1;
   tiling->is_colored = *paint_type == 1;
   return Pattern{std::move(tiling)};
 }

@@ -74,7 +74,7 @@ std::shared_ptr<const SoftMask> build_soft_mask(const pdf_syntax::SyntaxDict& di
   mask.ctm = context.top().ctm;
   mask.bbox = context.bbox_stack.empty() ? std::array<double, 4>{0, 0, 1, 1} : context.bbox_stack.back();
   mask.transfer = std::move(transfer);
-  mask.depth = context.xobject_depth + 1;
+  mask.depth = context.depth + 1;
   mask.kind = kind;
   return std::make_shared<const SoftMask>(std::move(mask));
 }

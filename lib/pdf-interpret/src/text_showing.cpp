@@ -60,7 +60,7 @@ Glyph prepare_glyph(const InterpreterContext& context, const pdf_syntax::SyntaxR
     capture->cache = context.cache;
     capture->settings = context.settings;
     capture->xref = context.xref;
-    capture->depth = context.xobject_depth + 1;
+    capture->depth = context.depth + 1;
     capture->glyph_id = glyph_id;
     capture->code = code;
     capture->font = *type3;

@@ -155,18 +155,18 @@ TEST(ExtGState, SoftMasks) {
   EXPECT_EQ(gray->backdrop.components, ColorComponents(ColorSpace::device_gray()->initial_color()));
   EXPECT_EQ(gray->group_id, (std::array<std::uint32_t, 2>{1, 0}));
   EXPECT_EQ(gray->ctm, (Matrix{2, 0, 0, 2, 5, 5}));
-  EXPECT_EQ(gray->depth, context.xobject_depth + 1);
+  EXPECT_EQ(gray->depth, context.depth + 1);
   EXPECT_EQ(gray->bbox, (std::array<double, 4>{0, 0, 1, 1})) << "outside any form";
   EXPECT_EQ(gray->backdrop.alpha, 1.0F);
   // Inside a form the mask records the innermost form's box and the depth below it.
   context.bbox_stack = {{0, 0, 500, 500}, {10, 20, 30, 40}};
-  context.xobject_depth = 2;
+  context.depth = 2;
   apply_object(3, context);
   ASSERT_NE(context.top().soft_mask, nullptr);
   EXPECT_EQ(context.top().soft_mask->bbox, (std::array<double, 4>{10, 20, 30, 40}));
   EXPECT_EQ(context.top().soft_mask->depth, 3u);
   context.bbox_stack.clear();
-  context.xobject_depth = 0;
+  context.depth = 0;
 
   apply_object(4, context);
   const std::shared_ptr<const SoftMask> red = context.top().soft_mask;

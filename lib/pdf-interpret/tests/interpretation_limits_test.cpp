@@ -36,7 +36,7 @@ TEST(InterpretationLimits, EachPageContextHasItsOwnAndDerivedContextsShareTheRun
   {
     const LimitsScope running(page.limits);
     const InterpreterContext derived = derive();
-    EXPECT_EQ(derived.xobject_depth, 3u);
+    EXPECT_EQ(derived.depth, 3u);
     EXPECT_EQ(derived.limits, page.limits);
   }
   EXPECT_NE(derive().limits, page.limits);  // outside the job a derived context starts afresh

@@ -79,7 +79,7 @@ TEST(InterpreterCorpus, EveryPageRunsToItsEnd) {
       EXPECT_EQ(device.unbalanced_pops, 0u);
       EXPECT_EQ(device.open_groups, 0u);
       EXPECT_EQ(context.states.size(), 1u);
-      EXPECT_EQ(context.xobject_depth, 0u);
+      EXPECT_EQ(context.depth, 0u);
       EXPECT_EQ(context.base_transforms.size(), 1u);
       totals.drawings += device.drawings;
       totals.glyphs += device.glyphs;

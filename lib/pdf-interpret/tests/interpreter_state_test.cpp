@@ -59,7 +59,7 @@ TEST(InterpreterState, NewContextStartsFromDefaults) {
   EXPECT_EQ(context.base_transforms, std::vector<Matrix>{(Matrix{2, 0, 0, 2, 1, 1})});
   EXPECT_EQ(context.clip_bounds, std::vector<Rect>{(Rect{0, 0, 5, 5})});
   EXPECT_TRUE(context.visibility.empty());
-  EXPECT_EQ(context.xobject_depth, 0u);
+  EXPECT_EQ(context.depth, 0u);
 }
 
 TEST(InterpreterState, CopiesEvolveIndependently) {

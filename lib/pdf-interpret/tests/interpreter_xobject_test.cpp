@@ -28,7 +28,7 @@ TEST(InterpreterForms, SelfDrawingFormStopsAfterFiftyLevels) {
   // Every form's BBox clip is closed again and the page goes on after the refused level.
   EXPECT_EQ(count_prefix(run.device.calls, "push_clip"), count_prefix(run.device.calls, "pop_clip"));
   EXPECT_TRUE(run.device.calls.back().starts_with("stroke "));
-  EXPECT_EQ(run.context->xobject_depth, 0u);
+  EXPECT_EQ(run.context->depth, 0u);
   EXPECT_TRUE(run.context->bbox_stack.empty()) << "each level takes its box off again";
   EXPECT_EQ(run.context->states.size(), 1u);
 }

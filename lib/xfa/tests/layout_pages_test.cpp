@@ -173,13 +173,13 @@ TEST(PageLayout, UsesPageAreasUpToTheirMaximum) {
   EXPECT_EQ(widths, (std::vector<double>{300, 200, 200, 200, 200}));
 }
 
-// A reference in rich text shows the value of the field with that id; the walk that collects the
+// A reference in rich text shows the value of the field of that name; the walk that collects the
 // values reaches fields 64 levels below the root subform and no deeper.
 TEST(PageLayout, ReferencesShowFieldValuesDownToSixtyFourLevels) {
   const auto shown_with_field_at = [](int depth) {
     std::string nested;
     for (int i = 1; i < depth; ++i) nested += "<subform>";
-    nested += "<field id=\"f\" presence=\"hidden\"><value><text>Ada</text></value></field>";
+    nested += "<field name=\"f\" presence=\"hidden\"><value><text>Ada</text></value></field>";
     for (int i = 1; i < depth; ++i) nested += "</subform>";
     const LaidOutForm form = lay_out(
         "<subform name=\"form\" layout=\"tb\"><draw w=\"300pt\"><value><exData contentType=\"text/html\">"
@@ -195,6 +195,32 @@ TEST(PageLayout, ReferencesShowFieldValuesDownToSixtyFourLevels) {
        std::vector<std::pair<int, std::string>>{{1, "Name: Ada"}, {64, "Name: Ada"}, {65, "Name: "}}) {
     EXPECT_EQ(shown_with_field_at(depth), expected) << "field " << depth << " levels below the root";
   }
+}
+
+// Values are found by field name, not by id; of two fields of one name the one met last counts,
+// the page areas' fields coming after the body's; a field without a text value shows nothing.
+TEST(PageLayout, ReferencesFindFieldsByNameTheLastOfANameWinning) {
+  const auto shown_for = [](const std::string& reference, const std::string& fields) {
+    const LaidOutForm form = lay_out(
+        "<subform name=\"form\" layout=\"tb\"><pageSet><pageArea><contentArea h=\"300pt\"/>"
+        "<field name=\"who\" presence=\"hidden\"><value><text>Area</text></value></field>"
+        "</pageArea></pageSet><draw w=\"300pt\"><value><exData contentType=\"text/html\">"
+        "<body xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\">"
+        "<p>Is <span xfa:embed=\"#" +
+        reference + "\"/></p></body></exData></value></draw>" + fields + "</subform>");
+    std::string shown;
+    if (!form.pages.empty())
+      for (const std::string& t : testing::texts_of(form.pages[0])) shown += t;
+    return shown;
+  };
+  const std::string body = "<field name=\"who\" presence=\"hidden\"><value><text>Body</text></value></field>";
+  const std::string by_id = "<field id=\"tag\" presence=\"hidden\"><value><text>Tagged</text></value></field>";
+  const std::string picture =
+      "<field name=\"pic\" presence=\"hidden\"><value><text>Old</text></value></field>"
+      "<field name=\"pic\" presence=\"hidden\"><value><line/></value></field>";
+  EXPECT_EQ(shown_for("who", body), "Is Area");
+  EXPECT_EQ(shown_for("tag", by_id), "Is ");
+  EXPECT_EQ(shown_for("pic", picture), "Is ");
 }
 
 TEST(PageLayout, ShowsPageNumbersAndTheFinalPageCount) {

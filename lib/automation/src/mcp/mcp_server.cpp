@@ -101,7 +101,7 @@ std::optional<RpcResponse> mcp_parse_request(McpServer& server, const Json& requ
   const auto params_member = request.find("params");
   RpcRequest call{*id, method->get_ref<const std::string&>(),
                   params_member == request.end() ? &kNoParams : &*params_member};
-  McpOutcome outcome = call.method == "tools/call" ? call_tool_guarded(server, *call.params)
+  McpOutcome outcome = call.method == "tools/call" ? call_tool_guarded(server, call.method, *call.params)
                                                    : mcp_dispatch(server, call.method, *call.params);
   if (!outcome) {
     return make_rpc_error_response(std::move(call.id), outcome.error().code, std::move(outcome.error().message));

@@ -110,8 +110,8 @@ McpOutcome contain_internal_fault(const std::function<McpOutcome()>& run) {
   }
 }
 
-McpOutcome call_tool_guarded(McpServer& server, const Json& params) {
-  return contain_internal_fault([&] { return mcp_dispatch(server, "tools/call", params); });
+McpOutcome call_tool_guarded(McpServer& server, std::string_view method, const Json& params) {
+  return contain_internal_fault([&] { return mcp_dispatch(server, method, params); });
 }
 
 }  // namespace quirelet::automation

@@ -161,9 +161,8 @@ std::optional<std::string> check_style_json(const engine::DocumentSession& docum
   if (!document.document) return std::nullopt;
   const forms::FormField* first = find_form_field(fields, field.name);
   if (first == nullptr) return std::nullopt;
-  const auto style = forms::field_check_style(*document.document, *first);
-  if (!style) return std::nullopt;
-  return ascii_lower(check_style_name(*style));
+  if (first->kind != forms::FieldKind::CheckBox && first->kind != forms::FieldKind::Radio) return std::nullopt;
+  return ascii_lower(check_style_name(forms::field_check_style(*document.document, *first)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Exporting a document's field values and comments to a data file, importing one as a single
 // undo step, and merging many data files into one CSV table.
 #include <string>
+#include <utility>
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
@@ -12,6 +13,7 @@
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 #include "quirelet/engine/form_data.hpp"
+#include "quirelet/platform/file_read.hpp"
 #include "quirelet/xfdf/records.hpp"
 
 namespace quirelet::automation {
@@ -91,9 +93,10 @@ ToolResult handle_form_merge_data(ToolSession& session, const Json& args) {
   for (const std::string_view text : *paths) {
     const auto path = resolve_tool_path(session, text, false);
     if (!path) return std::unexpected(path.error());
-    auto bytes = read_whole_file(*path);
-    if (!bytes) return std::unexpected(bytes.error());
-    files.push_back({std::string(text), std::move(*bytes)});
+    // A file that can't be read is named as the caller wrote it, like the table's rows.
+    auto bytes = platform::read_file(path->string());
+    if (!bytes) return std::unexpected(ToolError::from_argument_io_error(text, bytes.error()));
+    files.push_back({std::string(text), base::SharedBytes(std::move(*bytes))});
   }
   const auto table = engine::merge_form_data_to_csv(files);
   if (!table) return std::unexpected(ToolError::from_engine_error(table.error()));

@@ -36,18 +36,16 @@ ArgResult<ImageSettings> read_image_settings(const Json& args, std::string_view 
   const Json* compression = find_arg(*given, "compression");
   if (compression == nullptr || !compression->is_string()) return settings;
   const std::string& word = compression->get_ref<const std::string&>();
+  const std::uint8_t quality = quality_from(find_arg(*given, "quality"));
   if (word == "jpeg") {
     settings.compression = ImageCompression::Jpeg;
-  } else if (word == "zip" || word == "flate") {
-    settings.compression = ImageCompression::Zip;
-  } else if (word == "retain") {
-    settings.compression = ImageCompression::Retain;
+    settings.quality = quality;
+  } else if (word == "zip" || word == "flate" || word == "retain") {
+    settings.compression = word == "retain" ? ImageCompression::Retain : ImageCompression::Zip;
+    settings.quality = 0;  // neither encodes with a chosen JPEG quality
   } else {
     return std::unexpected(ToolError::invalid_argument("unknown compression " + word + " (jpeg, zip, retain)"));
   }
-  // Kept with every compression, although only JPEG reads it, so the record always holds a
-  // quality inside 1..100.
-  settings.quality = quality_from(find_arg(*given, "quality"));
   return settings;
 }
 

@@ -100,6 +100,8 @@ std::string SettingsWriter::text() const {
   record["highlight_fields"] = s.highlight_fields;
   record["language"] = s.language;
   record["flatten_fill_sign"] = s.flatten_fill_sign;
+  // The engine keeps no pattern for the default one; the record still writes every key, so the
+  // default is written as its own pattern, which reads back as no pattern again.
   record["date_format"] = s.date_format ? *s.date_format : std::string(kDefaultDateFormat);
   record["date_language"] = s.date_language ? Json(*s.date_language) : Json(nullptr);
   record["author"] = std::string(author);

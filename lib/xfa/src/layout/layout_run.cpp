@@ -9,20 +9,35 @@ namespace quirelet::xfa {
 namespace {
 
 void collect_field_values(const std::vector<XfaNode>& nodes, std::size_t depth,
+                          std::unordered_map<std::string, std::string>& values);
+
+// A named field's value text under its name; a later field of the same name replaces it.
+void collect_field_value(const XfaField& field, std::unordered_map<std::string, std::string>& values) {
+  if (!field.common.name) return;
+  values.insert_or_assign(*field.common.name, caption_plain_text(field.value).value_or(std::string()));
+}
+
+void collect_subform_values(const XfaSubform& subform, std::size_t depth,
+                            std::unordered_map<std::string, std::string>& values) {
+  collect_field_values(subform.children, depth + 1, values);
+  if (!subform.page_set) return;
+  for (const XfaPageArea& area : *subform.page_set) collect_field_values(area.nodes, depth + 1, values);
+}
+
+void collect_field_values(const std::vector<XfaNode>& nodes, std::size_t depth,
                           std::unordered_map<std::string, std::string>& values) {
   if (depth > kMaxLayoutDepth) return;
   for (const XfaNode& node : nodes) {
     if (const XfaField* field = node.field()) {
-      if (field->common.id)
-        if (auto text = caption_plain_text(field->value)) values.insert_or_assign(*field->common.id, *text);
+      collect_field_value(*field, values);
     } else if (const XfaSubform* subform = node.subform()) {
-      collect_field_values(subform->children, depth + 1, values);
+      collect_subform_values(*subform, depth, values);
     } else if (const XfaArea* area = node.area()) {
+      // An area only groups what it holds: a reference to a field inside one would otherwise show nothing.
       collect_field_values(area->children, depth + 1, values);
     } else if (const XfaExclGroup* group = node.excl_group()) {
-      for (const XfaField& member : group->fields)
-        if (member.common.id)
-          if (auto text = caption_plain_text(member.value)) values.insert_or_assign(*member.common.id, *text);
+      if (depth + 1 > kMaxLayoutDepth) continue;
+      for (const XfaField& member : group->fields) collect_field_value(member, values);
     }
   }
 }
@@ -49,9 +64,8 @@ std::expected<LaidOutForm, XfaError> layout_template_pages(const XfaTemplate& xf
   state.page_set = page_areas_of(xfa_template.root);
   state.page_area_uses.assign(state.page_set->size(), 0);
   state.data = data;
-  // The root counts as depth 0, its children as 1, so fields down to 64 levels below it count.
-  collect_field_values(xfa_template.root.children, 1, state.reference_values);
-  for (const XfaPageArea& area : *state.page_set) collect_field_values(area.nodes, 1, state.reference_values);
+  // The root counts as depth 0, so fields down to 64 levels below it count.
+  collect_subform_values(xfa_template.root, 0, state.reference_values);
 
   if (auto started = start_new_page(state); !started) return std::unexpected(started.error());
   const XfaNode root(xfa_template.root.clone());

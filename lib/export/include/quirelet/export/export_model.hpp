@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "quirelet/content/geometry.hpp"
+
 namespace quirelet::export_ {
 
 using Rgb = std::array<double, 3>;
@@ -15,7 +17,7 @@ using Rgb = std::array<double, 3>;
 // One run of text as the page analysis found it; never empty or white space only.
 struct ExportTextRun {
   std::string text;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  content::Rect rect;
   double font_size = 0;
   Rgb color{0, 0, 0};
   bool bold = false;
@@ -26,7 +28,7 @@ struct ExportTextRun {
 struct ExportImage {
   std::vector<std::uint8_t> data;
   std::string format;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  content::Rect rect;
 };
 
 // A page's width and height in points.

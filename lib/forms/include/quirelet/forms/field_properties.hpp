@@ -97,9 +97,10 @@ struct FieldProperties {
 // when it names none; none for other kinds and for a widget index past the field's widgets.
 [[nodiscard]] std::optional<CheckStyle> read_widget_check_style(const cos::CosDocument& doc, const FormField& field,
                                                                 std::size_t widget);
-// The mark of a check box or radio button as its first widget shows it; a field without widgets,
-// or whose first widget is not a dictionary, has the kind's usual mark. None for other kinds.
-[[nodiscard]] std::optional<CheckStyle> field_check_style(const cos::CosDocument& doc, const FormField& field);
+// The mark the field's first widget asks for in its /MK /CA; a field without widgets, or whose
+// first widget is not a dictionary, has the kind's usual mark (Circle for a radio button, Check
+// for every other kind).
+[[nodiscard]] CheckStyle field_check_style(const cos::CosDocument& doc, const FormField& field);
 
 // Applies the change to the field named exactly so and redraws its widgets; the field's full
 // name afterwards. Checks that need no writing come first; a later failure leaves the earlier

@@ -106,7 +106,7 @@ class InterpreterContext {
   // The boxes (x0, y0, x1, y1, in their own space) of the forms being interpreted, innermost last;
   // a soft mask set inside one records its box.
   std::vector<std::array<double, 4>> bbox_stack;
-  std::uint32_t xobject_depth = 0;  // nesting of forms and glyph procedures
+  std::uint32_t depth = 0;  // nesting of forms and glyph procedures
   std::optional<FillRule> pending_clip;
   // The job's work limits; interpret_content makes them current while it runs.
   std::shared_ptr<InterpretationLimits> limits;

@@ -39,7 +39,8 @@ using pdf_syntax::MaybeRef;
 [[nodiscard]] std::optional<NumberPairList> get_f32_vec(const SyntaxDict& dict, std::string_view key);
 [[nodiscard]] std::optional<ColorComponents> get_color_components(const SyntaxDict& dict, std::string_view key);
 
-// Raw getters: the reference left unresolved for the caller, or the direct value.
+// Raw getters: the reference left unresolved for the caller, or the direct value. Named apart
+// from the syntax layer's get_array and get_f32, which resolve and cannot share a name with them.
 [[nodiscard]] std::optional<MaybeRef<SyntaxArray>> get_array_raw(const SyntaxDict& dict, std::string_view key);
 [[nodiscard]] std::optional<MaybeRef<SyntaxNumber>> get_number_or_ref(const SyntaxDict& dict, std::string_view key);
 [[nodiscard]] std::optional<MaybeRef<float>> get_f32_raw(const SyntaxDict& dict, std::string_view key);

@@ -34,13 +34,13 @@ void open_form_group(GraphicsState& state, Device& device) {
 template <ContentDevice Device>
 void InterpreterContext::draw_form(const pdf_syntax::SyntaxResources& resources, const FormXObject& form,
                                    Device& device) {
-  if (!visible() || xobject_depth >= kMaxFormDepth) return;
-  if (xobject_depth > 0 && !count_nested_invocation()) return;
-  ++xobject_depth;
+  if (!visible() || depth >= kMaxFormDepth) return;
+  if (depth > 0 && !count_nested_invocation()) return;
+  ++depth;
   const bool pushed = enter_optional_content(form.dict);
   if (!visible()) {
     if (pushed) visibility.pop_back();
-    --xobject_depth;
+    --depth;
     return;
   }
   path.clear();
@@ -63,7 +63,7 @@ void InterpreterContext::draw_form(const pdf_syntax::SyntaxResources& resources,
   pop_base_transform();
   restore_state(device);
   if (pushed && !visibility.empty()) visibility.pop_back();
-  if (xobject_depth > 0) --xobject_depth;
+  if (depth > 0) --depth;
 }
 
 template <ContentDevice Device>

@@ -112,6 +112,7 @@ struct XfaLayoutState {
   std::unordered_set<std::string> note_set;
   std::unordered_map<std::string, std::uint64_t> name_uses;
   std::unordered_map<MeasureKey, MeasureEntry, MeasureKeyHash> measure_cache;
+  // The value text of every named field, by name, for the references rich text embeds.
   std::unordered_map<std::string, std::string> reference_values;
 };
 

@@ -67,7 +67,7 @@ inline constexpr std::size_t kMcpLineLimit = std::size_t{16} << 20;
 [[nodiscard]] McpOutcome mcp_dispatch(McpServer& server, std::string_view method, const Json& params);
 [[nodiscard]] RpcResponse make_rpc_error_response(Json id, int code, std::string message);
 // tools/call with internal faults turned into a failed tool result, so the server keeps going.
-[[nodiscard]] McpOutcome call_tool_guarded(McpServer& server, const Json& params);
+[[nodiscard]] McpOutcome call_tool_guarded(McpServer& server, std::string_view method, const Json& params);
 // The guard itself: the outcome of `run`, or the failed tool result "internal error: {text}"
 // when an exception escapes it.
 [[nodiscard]] McpOutcome contain_internal_fault(const std::function<McpOutcome()>& run);
