@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "cursors.hpp"
 #include "file_drag_watch.hpp"
@@ -425,6 +426,18 @@ class Window {
     ImGui::Render();
     context_.missing_glyphs_ = missing_glyphs_drawn(*ImGui::GetDrawData(), *io.Fonts);
     focus_moving_ = focus_moving();
+    // A window that sizes itself to its contents reaches its size and its centred place a frame
+    // or two after the contents change; drawing until the windows stand still keeps the last
+    // picture, and the places the accessibility tree gives, where a click lands.
+    if (std::vector<float> placed = window_places(); placed != last_places_) {
+      last_places_ = std::move(placed);
+      if (settling_frames_ < kMostSettlingFrames) {
+        ++settling_frames_;
+        extra_frames_ = std::max(extra_frames_, 1);
+      }
+    } else {
+      settling_frames_ = 0;
+    }
     glViewport(0, 0, fb_w, fb_h);
     const auto clear = app.clear_color();
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
@@ -451,6 +464,16 @@ class Window {
     if (std::exchange(context_.drag_request_, false)) start_drag(io);
     follow_drag(io);
     if (const auto wanted = std::exchange(context_.maximise_request_, std::nullopt)) apply_maximised(*wanted);
+  }
+
+  // The place and size of every window the toolkit drew this frame, in drawing order.
+  static std::vector<float> window_places() {
+    std::vector<float> placed;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+      if (!w->Active) continue;
+      placed.insert(placed.end(), {w->Pos.x, w->Pos.y, w->Size.x, w->Size.y});
+    }
+    return placed;
   }
 
   // Where a pointer event happened, in points of the window.
@@ -600,6 +623,11 @@ class Window {
   PressModifiers press_modifiers_;
   Modifiers synthetic_held_;
   int extra_frames_ = 2;
+  // The windows' places of the last frame, and for how many frames in a row they have moved: a
+  // window whose size never settles must not keep the window drawing for ever.
+  static constexpr int kMostSettlingFrames = 8;
+  std::vector<float> last_places_;
+  int settling_frames_ = 0;
   // The toolkit was moving the keyboard focus when the last frame ended, and for how many
   // frames in a row input has waited for it.
   static constexpr int kMostFramesHeld = 60;
