@@ -252,5 +252,64 @@ TEST_F(TextCommands, BoxEdgesAreRoundedOnce) {
   EXPECT_EQ(steps[2].at("paragraphs").at(0).at("rect").at(0), 1.0) << steps[2].dump();
 }
 
+// A paragraph restyled to another face of its family is boxed by that face's widths: the box must
+// end where pdftotext sees the drawn text end, or the editor's frame leaves letters outside it.
+TEST_F(TextCommands, ARestyledParagraphIsBoxedByTheWidthsOfItsNewFace) {
+  if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << "
+      "/H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
+      "/T << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> "
+      "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >> >>");
+  pdf.add_stream("",
+                 "BT /H 12 Tf 72 700 Td (Second paragraph text here.) Tj ET\n"
+                 "BT /T 12 Tf 72 600 Td (Second paragraph text here.) Tj ET\n"
+                 "BT /C 12 Tf 72 500 Td (Second paragraph text here.) Tj ET\n");
+  write("in.pdf", pdf.build("/Root 1 0 R"));
+  struct Style {
+    const char* args;
+    const char* faces[3];
+  };
+  for (const Style& style : {Style{R"("bold": true)", {"Helvetica-Bold", "Times-Bold", "Courier-Bold"}},
+                             Style{R"("italic": true)", {"Helvetica-Oblique", "Times-Italic", "Courier-Oblique"}},
+                             Style{R"("bold": true, "italic": true)",
+                                   {"Helvetica-BoldOblique", "Times-BoldItalic", "Courier-BoldOblique"}}}) {
+    std::string steps_text = R"([{"tool": "doc_open", "args": {"path": "in.pdf"}})";
+    const char* families[] = {"helvetica", "times", "courier"};
+    for (int paragraph = 1; paragraph <= 3; ++paragraph) {
+      steps_text += R"(, {"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": )" +
+                    std::to_string(paragraph) + R"(, "font": ")" + families[paragraph - 1] + R"(", )" + style.args +
+                    "}}";
+    }
+    steps_text += R"(, {"tool": "text_paragraphs", "args": {"doc": 1, "page": 1}},
+      {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}}])";
+    const auto run = this->run({"run", "--script", write("steps.json", steps_text), "--root", folder_.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<Json> steps = printed_steps(run.out);
+    ASSERT_EQ(steps.size(), 6u) << run.out;
+    const auto bbox = quirelet::testing::run_program({"/usr/bin/pdftotext", "-bbox", path("out.pdf"), "-"});
+    ASSERT_EQ(bbox.exit_code, 0);
+    // The right edge of each "here." as pdftotext places it, top to bottom.
+    std::vector<double> drawn_ends;
+    std::istringstream words(bbox.output);
+    for (std::string line; std::getline(words, line);) {
+      const auto at = line.find("xMax=\"");
+      if (at != std::string::npos && line.find(">here.<") != std::string::npos)
+        drawn_ends.push_back(std::stod(line.substr(at + 6)));
+    }
+    ASSERT_EQ(drawn_ends.size(), 3u) << bbox.output;
+    const Json& paragraphs = steps[4].at("paragraphs");
+    ASSERT_EQ(paragraphs.size(), 3u) << steps[4].dump();
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(steps[i + 1].at("paragraph").at("font").get<std::string>(), style.faces[i]) << style.args;
+      EXPECT_EQ(paragraphs.at(i).at("font").get<std::string>(), style.faces[i]);
+      EXPECT_NEAR(paragraphs.at(i).at("rect").at(2).get<double>(), drawn_ends[i], 0.1) << style.faces[i];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::cli

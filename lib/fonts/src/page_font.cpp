@@ -208,6 +208,11 @@ void read_simple(const cos::CosDocument& document, const cos::CosDictionary& dic
       font.standard_kind = StandardFontKind::Symbol;
     else
       font.standard_kind = StandardFontKind::Helvetica;
+    // The compact table stands for the regular faces, and the editor's layout measures them the
+    // same way; a bold or italic face advances differently, so it takes its own metrics.
+    const bool styled = contains_any(base, {"bold", "italic", "oblique", "black", "heavy", "demi"});
+    if (styled && (font.standard_kind == StandardFontKind::Helvetica || font.standard_kind == StandardFontKind::Times))
+      font.standard_widths = standard_code_widths(document, dict);
   }
 }
 
@@ -365,6 +370,9 @@ double PdfFont::glyph_width(std::uint32_t code) const {
   }
   if (code >= first_char && code - first_char < widths.size()) return widths[code - first_char] * scale;
   if (!standard_kind) return default_width * scale;
+  if (standard_widths && code < standard_widths->size()) {
+    if (const std::optional<double>& width = (*standard_widths)[code]) return *width;
+  }
   switch (*standard_kind) {
     case StandardFontKind::Symbol: return 0.75;
     case StandardFontKind::Courier: return 0.6;

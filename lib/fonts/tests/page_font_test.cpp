@@ -38,6 +38,16 @@ TEST(PageFontTest, StandardFontWithoutWidthsReadsStandardEncodingAndMetrics) {
   EXPECT_EQ(font.to_unicode.at(96), "\u2018");
   EXPECT_DOUBLE_EQ(font.glyph_width(65), standard_font_text_width("A", 1.0));
   EXPECT_EQ(encoded(font, "Hi there"), "Hi there");
+  // Bold and italic faces measure by their own metrics, not the regular face's.
+  struct Case {
+    std::string_view base;
+    double a_width;
+  };
+  for (const Case& c : {Case{"Helvetica-Bold", 0.722}, Case{"Times-Bold", 0.722}, Case{"Times-Italic", 0.611},
+                        Case{"Times-BoldItalic", 0.667}}) {
+    const PdfFont face = load("<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(c.base) + " >>");
+    EXPECT_NEAR(face.glyph_width(65), c.a_width, 1e-6) << c.base;
+  }
 }
 
 TEST(PageFontTest, NamesGiveSubsetAndStyle) {

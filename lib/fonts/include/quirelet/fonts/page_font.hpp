@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/fonts/standard_widths.hpp"
 
 namespace quirelet::fonts {
 
@@ -46,6 +47,9 @@ struct PdfFont {
   bool bold = false;
   bool italic = false;
   std::optional<StandardFontKind> standard_kind;
+  // A bold or italic face's own metrics by glyph name: it advances wider or narrower than the
+  // regular face, and a box measured with the regular widths would not cover the text drawn.
+  std::optional<StandardCodeWidths> standard_widths;
   std::uint32_t first_char = 0;
   std::vector<double> widths;
   std::map<std::uint32_t, double> cid_widths;
