@@ -21,10 +21,10 @@ std::vector<ExportPage> synthetic_model() {
     for (int i = 0; i < 40; ++i) {
       ExportTextRun t;
       t.text = words + words + words + "<&>";
-      t.x0 = 72;
-      t.x1 = 540;
-      t.y1 = 760 - 12.0 * i;
-      t.y0 = t.y1 - 10;
+      t.rect.x0 = 72;
+      t.rect.x1 = 540;
+      t.rect.y1 = 760 - 12.0 * i;
+      t.rect.y0 = t.rect.y1 - 10;
       t.font_size = i == 0 ? 20 : 10;
       page.runs.push_back(t);
     }
@@ -32,10 +32,10 @@ std::vector<ExportPage> synthetic_model() {
       for (int column = 0; column < 4; ++column) {
         ExportTextRun cell;
         cell.text = "cell " + std::to_string(row * 4 + column);
-        cell.x0 = 72 + 120.0 * column;
-        cell.x1 = cell.x0 + 40;
-        cell.y1 = 200 - 14.0 * row;
-        cell.y0 = cell.y1 - 10;
+        cell.rect.x0 = 72 + 120.0 * column;
+        cell.rect.x1 = cell.rect.x0 + 40;
+        cell.rect.y1 = 200 - 14.0 * row;
+        cell.rect.y0 = cell.rect.y1 - 10;
         cell.font_size = 10;
         page.runs.push_back(cell);
       }

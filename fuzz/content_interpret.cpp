@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              InterpreterSettings::make_default());
   NullDevice device;
   interpret_content(std::span<const std::uint8_t>(data, size), page.resources(), context, device);
-  if (context.states.size() != 1 || context.xobject_depth != 0 || context.base_transforms.size() != 1 ||
+  if (context.states.size() != 1 || context.depth != 0 || context.base_transforms.size() != 1 ||
       !context.bbox_stack.empty())
     __builtin_trap();
   if (device.open_groups != 0) __builtin_trap();

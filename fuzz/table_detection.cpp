@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = r[9];
     if ((flags & 16) != 0) pages.emplace_back();
     ExportTextRun t;
-    t.x0 = quarter_points(r);
-    t.y0 = quarter_points(r + 2);
-    t.x1 = quarter_points(r + 4);
-    t.y1 = quarter_points(r + 6);
+    t.rect.x0 = quarter_points(r);
+    t.rect.y0 = quarter_points(r + 2);
+    t.rect.x1 = quarter_points(r + 4);
+    t.rect.y1 = quarter_points(r + 6);
     t.font_size = (flags & 8) != 0 ? NAN : r[8] / 4.0;
     t.bold = (flags & 1) != 0;
     t.italic = (flags & 2) != 0;
