@@ -48,24 +48,11 @@ class DialogFramesWindow : public WindowSession {
   // Every widget of that role, as the tree lists them now.
   json widgets(const std::string& role) { return ok({"inspect", "role=" + role, "limit=2000"})["widgets"]; }
 
-  // The widget of that role and exact label drawn last (the one on top), null when none.
-  json find(const std::string& role, const std::string& label) {
-    json last = nullptr;
-    for (const json& w : widgets(role)) {
-      if (w.value("label", "") == label && w.contains("rect")) last = w;
-    }
-    return last;
-  }
-
   // The widget once it is on screen, asked again for up to ten seconds.
   json wait_for(const std::string& role, const std::string& label) {
-    for (int i = 0; i < 200; ++i) {
-      json w = find(role, label);
-      if (!w.is_null()) return w;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "no " << role << " labelled " << label;
-    return nullptr;
+    json w = once_drawn(role, label);
+    if (w.is_null()) ADD_FAILURE() << "no " << role << " labelled " << label;
+    return w;
   }
 
   void point_and_click(const json& w) {
@@ -120,7 +107,7 @@ class DialogFramesWindow : public WindowSession {
   // `language` moves nothing. Gives what the dialog holds.
   json preferences_fit_the_window(const std::string& title, const std::string& language) {
     const ui::testing::Picture picture = settled_shot("preferences");
-    const json dialog = find("Dialog", title);
+    const json dialog = last_drawn("Dialog", title);
     EXPECT_TRUE(dialog.is_object());
     if (!dialog.is_object()) return json::array();
     const json before = dialog_contents(title);
@@ -137,7 +124,7 @@ class DialogFramesWindow : public WindowSession {
     EXPECT_LE(dialog["rect"][3].get<double>(), picture.height);
     // As tall as its content: below the lowest widget there is only the frame's margin.
     EXPECT_LT(dialog["rect"][3].get<double>() - lowest, 30);
-    const json combo = find("ComboBox", language);
+    const json combo = last_drawn("ComboBox", language);
     wheel_at(centre_x(combo), centre_y(combo));
     (void)settled_shot("wheeled");
     const json after = dialog_contents(title);
@@ -159,15 +146,15 @@ class DialogFramesWindow : public WindowSession {
   }
 
   // Whether the radio button of that label shows its choice as made.
-  bool chosen(const std::string& label) { return find("CheckBox", label).value("toggled", "") == "true"; }
+  bool chosen(const std::string& label) { return last_drawn("CheckBox", label).value("toggled", "") == "true"; }
   // The selectable label of that text is shown selected.
-  bool picked(const std::string& label) { return find("Button", label).value("selected", false); }
+  bool picked(const std::string& label) { return last_drawn("Button", label).value("selected", false); }
 
   // The width of the dialog of that title once it has settled.
   double settled_width(const std::string& title) {
     (void)wait_for("Dialog", title);
     (void)settled_shot("settled");
-    const json dialog = find("Dialog", title);
+    const json dialog = last_drawn("Dialog", title);
     return dialog.is_object() ? dialog["rect"][2].get<double>() - dialog["rect"][0].get<double>() : 0;
   }
 
@@ -175,7 +162,7 @@ class DialogFramesWindow : public WindowSession {
   std::string value_after(const std::string& box, const std::string& before) {
     std::string value = before;
     for (int i = 0; i < 200 && value == before; ++i) {
-      const json w = find("ComboBox", box);
+      const json w = last_drawn("ComboBox", box);
       if (w.is_object()) value = w.value("value", "");
       if (value == before) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -212,7 +199,7 @@ TEST_F(DialogFramesWindow, ADialogsDropDownListsTakeThePointersClicks) {
       }
       EXPECT_TRUE(widgets("ListBoxOption").empty()) << "Escape left the list open";
       EXPECT_EQ(ok({"state"})["dialog"], c.dialog) << "Escape closed the dialog";
-      EXPECT_EQ(find("ComboBox", box).value("value", ""), before);
+      EXPECT_EQ(last_drawn("ComboBox", box).value("value", ""), before);
       point_and_click(combo);
       const json options = open_options();
       ASSERT_FALSE(options.empty()) << "the list never opened";
@@ -282,7 +269,7 @@ TEST_F(DialogFramesWindow, EscapeOverADialogClosesOnlyThePaletteInFront) {
   ASSERT_TRUE(keys->click(centre_x(title), centre_y(title)).has_value());
   ASSERT_TRUE(keys->type("XYZ").has_value());
   const auto typed = [&] {
-    const json field = find("TextInput", "Title");
+    const json field = last_drawn("TextInput", "Title");
     return field.is_object() && field.value("value", "") == "XYZ";
   };
   for (int i = 0; i < 100 && !typed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -402,7 +389,7 @@ TEST_F(DialogFramesWindow, TextFieldsHaveAVisibleEdgeInTheLightTheme) {
     // field's place is read after one and checked on the next.
     const fs::path shot = scratch_.path() / (c.name + ".png");
     ok({"screenshot", "--out", shot.string()});
-    const json settled = find("TextInput", c.field);
+    const json settled = last_drawn("TextInput", c.field);
     ok({"screenshot", "--out", shot.string()});
     const auto picture = ui::testing::read_png(shot);
     ASSERT_TRUE(picture.has_value()) << picture.error();
@@ -458,7 +445,7 @@ TEST_F(DialogFramesWindow, ADialogHasRoundCornersAndAnOutlineInTheBorderColour) 
   command("help.about");
   ASSERT_TRUE(wait_for("Dialog", "About Vellumor").is_object());
   const auto picture = settled_shot("about-frame");
-  const json r = find("Dialog", "About Vellumor")["rect"];
+  const json r = last_drawn("Dialog", "About Vellumor")["rect"];
   const double x0 = r[0].get<double>(), y0 = r[1].get<double>(), x1 = r[2].get<double>(), y1 = r[3].get<double>();
   const double middle_y = (y0 + y1) / 2;
   const double fill = luminance(picture, x0 + 14, middle_y);
@@ -482,7 +469,7 @@ TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {
   ASSERT_TRUE(wait_for("Dialog", "About Vellumor").is_object());
   // The dialog sizes itself to its body over its first frames.
   (void)settled_shot("about");
-  const json dialog = find("Dialog", "About Vellumor");
+  const json dialog = last_drawn("Dialog", "About Vellumor");
   const double middle = centre_x(dialog);
   std::vector<std::string> lines = {"Vellumor", "Version 0.1.0", "MIT License"};
   for (const json& w : widgets("Button")) {
@@ -501,7 +488,7 @@ TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {
     ASSERT_TRUE(found.is_object()) << "no line " << text;
     EXPECT_NEAR(centre_x(found), middle, 3) << text;
   }
-  point_and_click(find("Button", "Close"));
+  point_and_click(last_drawn("Button", "Close"));
   dialog_gone();
 }
 
@@ -514,9 +501,9 @@ TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultFirst) {
   state_when([](const json& s) { return s["close_prompt"] == true; }, "the prompt never came");
   (void)wait_for("Button", "Don't save");
   const ui::testing::Picture picture = settled_shot("prompt");
-  const json save = find("Button", "Save");
-  const json cancel = find("Button", "Cancel");
-  const json dont = find("Button", "Don't save");
+  const json save = last_drawn("Button", "Save");
+  const json cancel = last_drawn("Button", "Cancel");
+  const json dont = last_drawn("Button", "Don't save");
   ASSERT_TRUE(save.is_object() && cancel.is_object() && dont.is_object());
   // In reading order: Save, Cancel, then 24 points apart the choice that loses the changes.
   EXPECT_LT(save["rect"][2].get<double>(), cancel["rect"][0].get<double>());
@@ -541,7 +528,7 @@ TEST_F(DialogFramesWindow, ASlidersValueStandsBesideItsTrackWhereTheKnobCannotCo
   ASSERT_TRUE(slider.is_object());
   EXPECT_EQ(slider.value("value", ""), "50%");
   const ui::testing::Picture picture = settled_shot("slider");
-  const json settled = find("TextInput", "Opacity");
+  const json settled = last_drawn("TextInput", "Opacity");
   // Ink just right of the track, in the track's line: the value written there.
   const int right = static_cast<int>(settled["rect"][2].get<double>());
   const int top = static_cast<int>(settled["rect"][1].get<double>());
@@ -572,7 +559,7 @@ TEST_F(DialogFramesWindow, PageMarkPreviewsShowThePageWithItsMark) {
       ok({"type", "text=Quarterly"});
     }
     const ui::testing::Picture picture = settled_shot("preview");
-    const json settled = find("Label", "Preview: page 1 of 1");
+    const json settled = last_drawn("Label", "Preview: page 1 of 1");
     // The 210-point area above the caption holds the page, 190 points high and centred: inside
     // its outline, a white page with ink on it.
     const int left = static_cast<int>(settled["rect"][0].get<double>());
@@ -608,26 +595,26 @@ TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndEndsInTheA
                       {"TextInput", "Pattern"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    const json control = find(row.role, row.label);
-    const json label = find("Label", row.label);
+    const json control = last_drawn(row.role, row.label);
+    const json label = last_drawn("Label", row.label);
     ASSERT_TRUE(control.is_object() && label.is_object());
     EXPECT_LT(label["rect"][2].get<double>(), control["rect"][0].get<double>());
     EXPECT_NEAR(centre_y(label), centre_y(control), 4);
   }
   // The controls of the rows line up in one column.
-  EXPECT_NEAR(find("ComboBox", "Interface language")["rect"][0].get<double>(),
-              find("TextInput", "Pattern")["rect"][0].get<double>(), 0.5);
+  EXPECT_NEAR(last_drawn("ComboBox", "Interface language")["rect"][0].get<double>(),
+              last_drawn("TextInput", "Pattern")["rect"][0].get<double>(), 0.5);
   // Every choice takes effect as it is made: the one button keeps them, accented, and no Cancel
   // offers to take them back.
-  const json ok_button = find("Button", "OK");
+  const json ok_button = last_drawn("Button", "OK");
   ASSERT_TRUE(ok_button.is_object());
-  EXPECT_FALSE(find("Button", "Cancel").is_object());
+  EXPECT_FALSE(last_drawn("Button", "Cancel").is_object());
   const auto fill = [&](const json& w) {
     return picture.at(static_cast<int>(w["rect"][0].get<double>()) + 8, static_cast<int>(centre_y(w)));
   };
   EXPECT_GE(int(fill(ok_button)[2]) - int(fill(ok_button)[0]), 80);
   // The whole dialog, its buttons too, lies inside the window, the last hint above the button.
-  const json dialog = find("Dialog", "Preferences");
+  const json dialog = last_drawn("Dialog", "Preferences");
   ASSERT_TRUE(dialog.is_object());
   EXPECT_GE(dialog["rect"][1].get<double>(), 0);
   EXPECT_LE(dialog["rect"][3].get<double>(), picture.height);
@@ -636,7 +623,7 @@ TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndEndsInTheA
       "Scripts run in a sandbox without file or network access. A script that asks to open a web page needs your "
       "permission first. With JavaScript off, Acrobat's standard format, validate and calculate functions still "
       "work.";
-  const json hint = find("Label", last_hint);
+  const json hint = last_drawn("Label", last_hint);
   ASSERT_TRUE(hint.is_object());
   EXPECT_LE(hint["rect"][3].get<double>(), ok_button["rect"][1].get<double>());
 }
@@ -657,23 +644,23 @@ TEST_F(DialogFramesWindow, PreferencesHasNoScrollAreaAndEveryControlTakesAClickW
     SCOPED_TRACE(role + " " + label);
     if (role == "CheckBox") {
       // Check boxes turn over; a radio button, or a selectable label, becomes the choice.
-      const std::string was = find(role, label).value("toggled", "");
+      const std::string was = last_drawn(role, label).value("toggled", "");
       const std::string wanted = check_boxes.contains(label) && was == "true" ? "false" : "true";
-      point_and_click(find(role, label));
-      for (int i = 0; i < 100 && find(role, label).value("toggled", "") != wanted; ++i) {
+      point_and_click(last_drawn(role, label));
+      for (int i = 0; i < 100 && last_drawn(role, label).value("toggled", "") != wanted; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
-      EXPECT_EQ(find(role, label).value("toggled", ""), wanted);
+      EXPECT_EQ(last_drawn(role, label).value("toggled", ""), wanted);
     } else if ((role == "TextInput" || role == "PasswordInput") && label != "Custom zoom") {
       // The number field is dragged or typed after a double click; its own test drags it.
-      point_and_click(find(role, label));
-      for (int i = 0; i < 100 && !find(role, label).value("focused", false); ++i) {
+      point_and_click(last_drawn(role, label));
+      for (int i = 0; i < 100 && !last_drawn(role, label).value("focused", false); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
-      EXPECT_TRUE(find(role, label).value("focused", false));
+      EXPECT_TRUE(last_drawn(role, label).value("focused", false));
     } else if (role == "ComboBox") {
       // The list opens under the click; its first row, the default, closes it again.
-      point_and_click(find(role, label));
+      point_and_click(last_drawn(role, label));
       const json options = open_options();
       ASSERT_FALSE(options.empty());
       point_and_click(options[0]);
@@ -683,7 +670,7 @@ TEST_F(DialogFramesWindow, PreferencesHasNoScrollAreaAndEveryControlTakesAClickW
       EXPECT_TRUE(widgets("ListBoxOption").empty());
     }
   }
-  point_and_click(find("Button", "OK"));
+  point_and_click(last_drawn("Button", "OK"));
   dialog_gone();
 }
 
@@ -694,27 +681,27 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
     (void)wait_for("Button", "OK");
     (void)settled_shot("before");
     const bool single_before = picked("Single page");
-    point_and_click(find("Button", single_before ? "Continuous scrolling" : "Single page"));
+    point_and_click(last_drawn("Button", single_before ? "Continuous scrolling" : "Single page"));
     // The last choice of the dialog, right above its button.
-    const json scripts = find("CheckBox", "Enable Acrobat JavaScript");
+    const json scripts = last_drawn("CheckBox", "Enable Acrobat JavaScript");
     ASSERT_TRUE(scripts.is_object());
     const std::string scripts_before = scripts.value("toggled", "");
     point_and_click(scripts);
-    for (int i = 0; i < 100 && find("CheckBox", "Enable Acrobat JavaScript").value("toggled", "") == scripts_before;
-         ++i) {
+    for (int i = 0;
+         i < 100 && last_drawn("CheckBox", "Enable Acrobat JavaScript").value("toggled", "") == scripts_before; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_NE(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
+    ASSERT_NE(last_drawn("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
     if (button == "Escape") {
       ok({"key", "key=Escape"});
     } else {
-      point_and_click(find("Button", button));
+      point_and_click(last_drawn("Button", button));
     }
     dialog_gone();
     command("app.preferences");
     (void)wait_for("Button", "OK");
     EXPECT_NE(picked("Single page"), single_before);
-    EXPECT_NE(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
+    EXPECT_NE(last_drawn("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
     ok({"key", "key=Escape"});
     dialog_gone();
   }
@@ -734,7 +721,7 @@ TEST_F(DialogFramesWindow, TheDefaultModeAndPageDisplayAreRowsOfLabelsToPickInsi
     // Last to first, so that each click moves the choice.
     for (auto label = row.rbegin(); label != row.rend(); ++label) {
       SCOPED_TRACE(*label);
-      point_and_click(find("Button", *label));
+      point_and_click(last_drawn("Button", *label));
       for (int i = 0; i < 100 && !picked(*label); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       for (const std::string& other : row) EXPECT_EQ(picked(other), other == *label) << other;
     }
@@ -784,15 +771,15 @@ TEST_F(DialogFramesWindow, PreferencesFitTheWindowInGerman) {
   (void)wait_for("Button", "OK");
   const json shown = preferences_fit_the_window("Einstellungen", "Sprache der Benutzeroberfläche");
   ASSERT_FALSE(shown.empty());
-  const json scripts = find("CheckBox", "Acrobat JavaScript aktivieren");
+  const json scripts = last_drawn("CheckBox", "Acrobat JavaScript aktivieren");
   ASSERT_TRUE(scripts.is_object());
   const std::string was = scripts.value("toggled", "");
   point_and_click(scripts);
-  for (int i = 0; i < 100 && find("CheckBox", "Acrobat JavaScript aktivieren").value("toggled", "") == was; ++i) {
+  for (int i = 0; i < 100 && last_drawn("CheckBox", "Acrobat JavaScript aktivieren").value("toggled", "") == was; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_NE(find("CheckBox", "Acrobat JavaScript aktivieren").value("toggled", ""), was);
-  point_and_click(find("Button", "OK"));
+  EXPECT_NE(last_drawn("CheckBox", "Acrobat JavaScript aktivieren").value("toggled", ""), was);
+  point_and_click(last_drawn("Button", "OK"));
   dialog_gone();
   ok({"set", "key=language", "value=en"});
 }
@@ -815,8 +802,8 @@ TEST_F(DialogFramesWindow, PreferencesAndAboutStandInTheFrameOfEveryDialog) {
       {[&] { ok({"key", "key=Comma", R"(modifiers=["command"])"}); }, "Preferences", "Preferences", 0},
       {[&] {
          press("Menu");
-         ok({"move", "x=" + std::to_string(centre_x(find("Button", "Help"))),
-             "y=" + std::to_string(centre_y(find("Button", "Help")))});
+         ok({"move", "x=" + std::to_string(centre_x(last_drawn("Button", "Help"))),
+             "y=" + std::to_string(centre_y(last_drawn("Button", "Help")))});
          point_and_click(wait_for("Button", "About Vellumor"));
        },
        "About", "About Vellumor", 140},
@@ -838,7 +825,7 @@ TEST_F(DialogFramesWindow, PreferencesChoosesTheDefaultZoomWithRadioButtons) {
   ok({"set", "key=theme", "value=light"});
   command("app.preferences");
   (void)wait_for("Button", "OK");
-  point_and_click(find("CheckBox", "Zoom to page level"));
+  point_and_click(last_drawn("CheckBox", "Zoom to page level"));
   for (int i = 0; i < 100 && !chosen("Zoom to page level"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -847,22 +834,22 @@ TEST_F(DialogFramesWindow, PreferencesChoosesTheDefaultZoomWithRadioButtons) {
   for (const std::string& label : zoom) EXPECT_EQ(chosen(label), label == "Zoom to page level") << label;
   // The middle of a circle is inked only for the chosen button; its ring is inked for all.
   const auto ink = [&](const std::string& label, double inset) {
-    const json w = find("CheckBox", label);
+    const json w = last_drawn("CheckBox", label);
     const double side = w["rect"][3].get<double>() - w["rect"][1].get<double>();
     return luminance(picture, w["rect"][0].get<double>() + side * inset, centre_y(w));
   };
   EXPECT_LT(ink("Zoom to page level", 0.5), ink("Fit to width", 0.5) - 60);
   // Dragging the number far to the left stops at 8 percent and chooses Custom.
-  const json field = find("TextInput", "Custom zoom");
+  const json field = last_drawn("TextInput", "Custom zoom");
   const json from = json::array({centre_x(field), centre_y(field)});
   const json to = json::array({centre_x(field) - 300, centre_y(field)});
   ok({"drag", "from=" + from.dump(), "to=" + to.dump(), "steps=10"});
   for (int i = 0; i < 100 && !chosen("Custom"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(chosen("Custom"));
-  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8%");
-  point_and_click(find("CheckBox", "Fit to width"));
+  EXPECT_EQ(last_drawn("TextInput", "Custom zoom").value("value", ""), "8%");
+  point_and_click(last_drawn("CheckBox", "Fit to width"));
   EXPECT_TRUE(chosen("Fit to width"));
-  EXPECT_EQ(find("TextInput", "Custom zoom").value("value", ""), "8%");
+  EXPECT_EQ(last_drawn("TextInput", "Custom zoom").value("value", ""), "8%");
 }
 
 // Set Page Boxes shows its page preview and caption whole, inside the dialog and the window,
@@ -872,10 +859,10 @@ TEST_F(DialogFramesWindow, SetPageBoxesShowsItsWholePreviewWithoutScrolling) {
   command("page.boxes");
   (void)wait_for("Button", "OK");
   const ui::testing::Picture picture = settled_shot("boxes");
-  const json dialog = find("Dialog", "Set Page Boxes");
+  const json dialog = last_drawn("Dialog", "Set Page Boxes");
   ASSERT_TRUE(dialog.is_object());
   const json before = dialog_contents("Set Page Boxes");
-  const json caption = find("Label", "Page 1");
+  const json caption = last_drawn("Label", "Page 1");
   ASSERT_TRUE(caption.is_object()) << "no caption under the preview";
   for (const json& w : before) {
     if (!w.contains("rect")) continue;
@@ -909,7 +896,7 @@ TEST_F(DialogFramesWindow, SetPageBoxesPutsABackwardsRangeInOrder) {
   command("page.boxes");
   (void)wait_for("Button", "OK");
   const auto type_into = [&](const std::string& label, const std::string& text) {
-    const json field = find("TextInput", label);
+    const json field = last_drawn("TextInput", label);
     ASSERT_TRUE(field.is_object()) << label;
     // A double click opens the field for typing.
     ok({"click", "x=" + std::to_string(centre_x(field)), "y=" + std::to_string(centre_y(field)), "count=2"});
@@ -922,9 +909,9 @@ TEST_F(DialogFramesWindow, SetPageBoxesPutsABackwardsRangeInOrder) {
   type_into("To page", "2");
   // The fields settle over a few frames; they must stay at 2 and 5.
   for (int frame = 0; frame < 3; ++frame) (void)settled_shot("range");
-  EXPECT_EQ(find("TextInput", "From page").value("value", ""), "2");
-  EXPECT_EQ(find("TextInput", "To page").value("value", ""), "5");
-  point_and_click(find("Button", "OK"));
+  EXPECT_EQ(last_drawn("TextInput", "From page").value("value", ""), "2");
+  EXPECT_EQ(last_drawn("TextInput", "To page").value("value", ""), "5");
+  point_and_click(last_drawn("Button", "OK"));
   dialog_gone();
   command("file.save");
   const fs::path saved = scratch_.path() / "Words.pdf";

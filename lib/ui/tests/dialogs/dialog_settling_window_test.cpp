@@ -47,33 +47,13 @@ class DialogSettlingWindow : public WindowSession {
     start_window({}, {}, Screen{.width = 1600, .height = 1000, .dpi = std::nullopt, .window_manager = false});
   }
 
-  // The widget of that role and exact label drawn last, null when none.
-  json find(const std::string& role, const std::string& label) {
-    json last = nullptr;
-    const json tree = ok({"inspect", "role=" + role, "limit=2000"});
-    for (const json& w : tree["widgets"]) {
-      if (w.value("label", "") == label && w.contains("rect")) last = w;
-    }
-    return last;
-  }
-
-  // The widget once it is on screen, asked again for up to ten seconds.
-  json wait_for(const std::string& role, const std::string& label) {
-    for (int i = 0; i < 200; ++i) {
-      json w = find(role, label);
-      if (!w.is_null()) return w;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return nullptr;
-  }
-
   // The widget once two readings a quarter of a second apart agree on its place: the window has
   // stopped drawing, so the place is the one the last frame left on screen.
   json resting(const std::string& role, const std::string& label) {
-    json before = wait_for(role, label);
+    json before = once_drawn(role, label);
     for (int i = 0; i < 40 && before.is_object(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      json now = find(role, label);
+      json now = last_drawn(role, label);
       if (now.is_object() && now["rect"] == before["rect"]) return now;
       before = std::move(now);
     }
@@ -94,12 +74,12 @@ TEST_F(DialogSettlingWindow, AClickWhereTheTreeShowsAControlLandsAfterTheDialogC
     ASSERT_TRUE(pointer->click(x, y).has_value());
   };
   command("a11y.alt_text");
-  ASSERT_TRUE(wait_for("Label", "Figure 1 of 3 on page 2").is_object());
+  ASSERT_TRUE(once_drawn("Label", "Figure 1 of 3 on page 2").is_object());
   press(resting("Button", "Next figure"));
-  ASSERT_TRUE(wait_for("Label", "Figure 2 of 3").is_object());
+  ASSERT_TRUE(once_drawn("Label", "Figure 2 of 3").is_object());
   // The pointer stays where the first click left it; nothing else asks the window to draw.
   press(resting("Button", "Previous figure"));
-  EXPECT_TRUE(wait_for("Label", "Figure 1 of 3 on page 2").is_object())
+  EXPECT_TRUE(once_drawn("Label", "Figure 1 of 3 on page 2").is_object())
       << "the click at the place the tree gave missed the button";
 }
 

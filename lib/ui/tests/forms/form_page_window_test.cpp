@@ -273,6 +273,34 @@ class FormLayoutWindow : public PageViewWindow {
   }
   double scale() const { return (page_[2].get<double>() - page_[0].get<double>()) / kPageWidth; }
 
+  // How many of `labels` the window shows as rows of `role`, once that count is `wanted` (or the
+  // count it settles at).
+  std::size_t shown_rows(const char* role, const std::vector<std::string>& labels, std::size_t wanted) {
+    std::size_t count = 0;
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      count = 0;
+      const json all = ok({"inspect", std::string("role=") + role})["widgets"];
+      for (const json& w : all) {
+        if (w.contains("rect") && std::ranges::find(labels, w.value("label", "")) != labels.end()) ++count;
+      }
+      if (count == wanted) break;
+    }
+    return count;
+  }
+  // The two choice fields of `choice_fields()`: where to click each on the page, and the rows its
+  // open list shows.
+  struct ChoiceList {
+    const char* field;
+    double x;
+    double y;
+    const char* role;
+    std::vector<std::string> options;
+  };
+  inline static const ChoiceList kChoiceLists[] = {
+      {"Size", 280, 190, "Button", {"x", "y"}},
+      {"Fruit", 120, 160, "CheckBox", {"Apple", "Banana", "Blueberry", "Cherry"}}};
+
   void drag(const std::string& from, const std::string& to) { ok({"drag", "from=" + from, "to=" + to, "steps=6"}); }
 
   // A right-click at `spot`, then the page menu's `entry`, under `submenu` when one is given.
@@ -747,36 +775,13 @@ TEST_F(FormLayoutWindow, EscapeClosesAChoiceFieldsList) {
   start(choice_fields());
   if (HasFatalFailure() || IsSkipped()) return;
   page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
-  // How many rows of that role and those labels the open list shows, once it has settled.
-  const auto shown = [&](const char* role, const std::vector<std::string>& labels, std::size_t wanted) {
-    std::size_t count = 0;
-    for (int i = 0; i < 100; ++i) {
-      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      count = 0;
-      const json all = ok({"inspect", std::string("role=") + role})["widgets"];
-      for (const json& w : all) {
-        if (w.contains("rect") && std::ranges::find(labels, w.value("label", "")) != labels.end()) ++count;
-      }
-      if (count == wanted) break;
-    }
-    return count;
-  };
-  struct Case {
-    const char* field;
-    double x;
-    double y;
-    const char* role;
-    std::vector<std::string> options;
-  };
-  const Case cases[] = {{"Size", 280, 190, "Button", {"x", "y"}},
-                        {"Fruit", 120, 160, "CheckBox", {"Apple", "Banana", "Blueberry", "Cherry"}}};
-  for (const Case& c : cases) {
+  for (const ChoiceList& c : kChoiceLists) {
     SCOPED_TRACE(c.field);
     const auto spot = at(c.x, c.y);
     ok({"click", spot[0], spot[1]});
-    ASSERT_EQ(shown(c.role, c.options, c.options.size()), c.options.size()) << "the list never opened";
+    ASSERT_EQ(shown_rows(c.role, c.options, c.options.size()), c.options.size()) << "the list never opened";
     ok({"key", "key=Escape"});
-    EXPECT_EQ(shown(c.role, c.options, 0), 0u) << "Escape left the list open";
+    EXPECT_EQ(shown_rows(c.role, c.options, 0), 0u) << "Escape left the list open";
   }
   const std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values.at("Size"), "y");
@@ -791,36 +796,13 @@ TEST_F(FormLayoutWindow, ChoosingTheLinkToolClosesAChoiceFieldsOpenList) {
   page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
   auto person = RealInput::open(server_->display());
   ASSERT_TRUE(person.has_value()) << person.error();
-  // How many of `labels` the window shows as rows of `role`, once that count is `wanted`.
-  const auto shown = [&](const char* role, const std::vector<std::string>& labels, std::size_t wanted) {
-    std::size_t count = 0;
-    for (int i = 0; i < 100; ++i) {
-      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      count = 0;
-      const json all = ok({"inspect", std::string("role=") + role})["widgets"];
-      for (const json& w : all) {
-        if (w.contains("rect") && std::ranges::find(labels, w.value("label", "")) != labels.end()) ++count;
-      }
-      if (count == wanted) break;
-    }
-    return count;
-  };
-  struct Case {
-    const char* field;
-    double x;
-    double y;
-    const char* role;
-    std::vector<std::string> options;
-  };
-  const Case cases[] = {{"Size", 280, 190, "Button", {"x", "y"}},
-                        {"Fruit", 120, 160, "CheckBox", {"Apple", "Banana", "Blueberry", "Cherry"}}};
-  for (const Case& c : cases) {
+  for (const ChoiceList& c : kChoiceLists) {
     SCOPED_TRACE(c.field);
     const auto [sx, sy] = screen(c.x, c.y);
     ASSERT_TRUE(person->click(sx, sy).has_value());
-    ASSERT_EQ(shown(c.role, c.options, c.options.size()), c.options.size()) << "the list never opened";
+    ASSERT_EQ(shown_rows(c.role, c.options, c.options.size()), c.options.size()) << "the list never opened";
     ok({"command", "id=edit.link"});
-    EXPECT_EQ(shown(c.role, c.options, 0), 0u) << "the list stayed open over the link tool";
+    EXPECT_EQ(shown_rows(c.role, c.options, 0), 0u) << "the list stayed open over the link tool";
     state_when([](const json& s) { return s["active"]["form"]["editing"].is_null(); }, "the editor closes");
     // Back to the Select tool for the next field, as Escape over the page gives it.
     const auto [bx, by] = screen(320, 40);

@@ -123,18 +123,26 @@ std::expected<void, std::string> RealInput::click_pressing(double x, double y, c
   return {};
 }
 
-std::expected<void, std::string> RealInput::click_holding(double x, double y, const std::string& key_name,
-                                                          double pixels_per_point) {
+std::expected<void, std::string> RealInput::holding(double x, double y, const std::string& key_name,
+                                                    double pixels_per_point, const std::function<void()>& inside) {
   Display* display = connection_->display;
   const KeyCode code = key_named(display, key_name);
   if (code == 0) return std::unexpected("no key " + key_name);
   if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
   XTestFakeKeyEvent(display, code, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  inside();
   XTestFakeKeyEvent(display, code, False, CurrentTime);
   XSync(display, False);
   return {};
+}
+
+std::expected<void, std::string> RealInput::click_holding(double x, double y, const std::string& key_name,
+                                                          double pixels_per_point) {
+  Display* display = connection_->display;
+  return holding(x, y, key_name, pixels_per_point, [display] {
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  });
 }
 
 std::expected<void, std::string> RealInput::click(double x, double y, double pixels_per_point, int count) {
@@ -202,14 +210,7 @@ std::expected<void, std::string> RealInput::wheel(double x, double y, int notche
 std::expected<void, std::string> RealInput::wheel_holding(double x, double y, int notches, const std::string& key_name,
                                                           double pixels_per_point) {
   Display* display = connection_->display;
-  const KeyCode code = key_named(display, key_name);
-  if (code == 0) return std::unexpected("no key " + key_name);
-  if (auto moved = move(x, y, pixels_per_point); !moved) return moved;
-  XTestFakeKeyEvent(display, code, True, CurrentTime);
-  turn_wheel(display, notches);
-  XTestFakeKeyEvent(display, code, False, CurrentTime);
-  XSync(display, False);
-  return {};
+  return holding(x, y, key_name, pixels_per_point, [display, notches] { turn_wheel(display, notches); });
 }
 
 std::expected<void, std::string> RealInput::secondary_click(double x, double y, double pixels_per_point) {

@@ -4,6 +4,7 @@
 // between them, the way a password manager types.
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -75,6 +76,10 @@ class RealInput {
   std::expected<void, std::string> move(double x, double y, double pixels_per_point);
   struct Connection;
   explicit RealInput(std::unique_ptr<Connection> connection);
+  // With the pointer moved to (`x`, `y`), presses `key_name`, sends `inside`'s events with it held
+  // and lets it go.
+  [[nodiscard]] std::expected<void, std::string> holding(double x, double y, const std::string& key_name,
+                                                         double pixels_per_point, const std::function<void()>& inside);
   std::unique_ptr<Connection> connection_;
 };
 

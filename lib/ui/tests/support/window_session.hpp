@@ -274,6 +274,26 @@ class WindowSession : public ::testing::Test {
     return picture ? std::move(*picture) : ui::testing::Picture{};
   }
 
+  // The widget of that role and exact label drawn last (the one on top), null when none.
+  nlohmann::json last_drawn(const std::string& role, const std::string& label) {
+    nlohmann::json last = nullptr;
+    const nlohmann::json tree = ok({"inspect", "role=" + role, "limit=2000"});
+    for (const nlohmann::json& w : tree["widgets"]) {
+      if (w.value("label", "") == label && w.contains("rect")) last = w;
+    }
+    return last;
+  }
+
+  // That widget once it is on screen, asked again for up to ten seconds; null when it never shows.
+  nlohmann::json once_drawn(const std::string& role, const std::string& label) {
+    for (int i = 0; i < 200; ++i) {
+      nlohmann::json w = last_drawn(role, label);
+      if (!w.is_null()) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+  }
+
   // The rectangle of the first widget of that label and role, or null.
   nlohmann::json rect_of_role(const std::string& label, const std::string& role) {
     const nlohmann::json shown = ok({"inspect", "query=" + label, "limit=5000"});
