@@ -149,14 +149,15 @@ TEST_F(WindowKeysWindow, EscapeLetsGoOfADragOnThePagesAndOfNothingElse) {
   EXPECT_EQ(ok({"state"})["chrome"]["full_screen"], false);
 }
 
-// A zoom band narrower than 6 points is a click, which zooms in by half; a band that is wide
-// enough zooms to itself, however flat it is.
-TEST_F(WindowKeysWindow, AZoomBandCountsAsAClickOnlyWhenItIsNarrow) {
+// A zoom band narrower or lower than 6 points is a click, which zooms in by half; a band wide and
+// high enough zooms to itself.
+TEST_F(WindowKeysWindow, AZoomBandNarrowerOrLowerThanSixPointsCountsAsAClick) {
   struct Band {
     double x0, y0, x1, y1;
     bool click;
   };
-  for (const Band band : {Band{30, 100, 230, 102, false}, Band{100, 20, 102, 180, true}}) {
+  for (const Band band :
+       {Band{30, 100, 230, 102, true}, Band{100, 20, 102, 180, true}, Band{30, 100, 130, 160, false}}) {
     ok({"set", "key=zoom", "value=100"});
     json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
     page_ = rect_of(state, 1);
