@@ -186,8 +186,9 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
     PanelDocument& bar = areas_.panels.documents[tab.document_id];
     open_find(bar);
     bar.find->query = value;
+    // Only the bar's own search restarts: a second search on the tab would paint its hits
+    // again over the bar's and outlive the bar once Escape closes it.
     (void)restart_find(*bar.find, bar.texts, tab.current_page);
-    tab.start_search(SearchState{!value.empty(), value, false, false});
     return std::expected<void, std::string>{};
   }
   if (key == "zoom") {

@@ -371,6 +371,53 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   EXPECT_LT(int(tint[2]), 200) << "the hit is painted gold or orange";
 }
 
+// With a person's keys: the find option fills the find bar alone, so Escape takes its hits off
+// the page and a new query typed after Ctrl+F paints only its own hits.
+TEST_F(PageViewWindow, FindOptionHitsGoWithTheFindBar) {
+  start(pages_pdf(3, 300, 200, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100 && s["cache"]["texts"].get<int>() > 0; });
+  const json page = rect_of(state, 1);
+  const double s = 4.0 / 3.0;
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto hit_rect = [&](const std::string& query) {
+    state = settled([&](const json& st) {
+      return st["find_open"] == true && st["find_hits"].size() >= 1 && st["find_hits"][0]["page"] == 1 &&
+             !st["find_hits"][0]["rects"].empty();
+    });
+    EXPECT_EQ(ok({"state"})["panels"]["find"]["query"], query);
+    return state["find_hits"][0]["rects"][0];
+  };
+  // A hit's pixel just inside its top-left corner, read until it is (or is not) tinted gold or
+  // orange; the tint is what the hit fill adds over the white page and black glyphs.
+  const auto tinted_at = [&](const json& rect, bool want) {
+    bool tinted = !want;
+    for (int tries = 0; tries < 100 && tinted != want; ++tries) {
+      const ui::testing::Picture shot = screenshot("find-option.png");
+      const auto px = shot.at(static_cast<int>(page[0].get<double>() + (rect[0].get<double>() + 1) * s),
+                              static_cast<int>(page[1].get<double>() + (rect[1].get<double>() + 1) * s));
+      tinted = int(px[0]) > 200 && int(px[2]) < 200;
+      if (tinted != want) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return tinted;
+  };
+
+  ok({"set", "key=find", "value=view"});
+  const json view_hit = hit_rect("view");
+  EXPECT_TRUE(tinted_at(view_hit, true)) << "the option's hit is painted";
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  settled([](const json& st) { return st["find_open"] == false; });
+  EXPECT_FALSE(tinted_at(view_hit, false)) << "Escape leaves no hit of the option on the page";
+
+  ASSERT_TRUE(person->tap_holding("f", "Control_L").has_value());
+  settled([](const json& st) { return st["find_open"] == true; });
+  ASSERT_TRUE(person->type("second").has_value());
+  const json second_hit = hit_rect("second");
+  EXPECT_TRUE(tinted_at(second_hit, true)) << "the typed query's hit is painted";
+  EXPECT_FALSE(tinted_at(view_hit, false)) << "the option's old hit is not painted beside the new query's";
+}
+
 // With a person's pointer and keys: a Shift-click moves the end of a selection on its page and
 // clears one on another page; a selection dragged backwards takes what the forward one takes.
 TEST_F(PageViewWindow, AShiftClickMovesTheSelectionsEndOnItsPageAndABackwardDragSelectsTheSame) {
