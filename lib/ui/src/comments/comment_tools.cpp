@@ -337,6 +337,13 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
     }
     return true;
   }
+  // A press beside every comment lets go of the selected one only once it ends as a click: a
+  // drag from there selects text, and the comment stays selected meanwhile.
+  if (st.press_off_comments && released()) {
+    st.press_off_comments = false;
+    if (click_let_go(frame)) view.selected_comment.reset();
+  }
+  if (io.MouseClicked[0]) st.press_off_comments = false;
   const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
   if (hovered == nullptr || view.selecting) return false;
   // A handle of the selected comment comes before any comment under it.
@@ -349,7 +356,7 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
   const auto under =
       comment_at_view_point(comments, hovered->first, hovered->second, frame.info(hovered->first), mouse.x, mouse.y);
   if (!handle && !under) {
-    if (io.MouseClicked[0]) view.selected_comment.reset();
+    if (io.MouseClicked[0]) st.press_off_comments = true;
     return false;
   }
   const render::CommentSummary* hit = under ? &comments[*under] : nullptr;

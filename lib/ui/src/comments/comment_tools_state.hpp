@@ -49,6 +49,8 @@ struct CommentToolsState {
   std::optional<CommentDrag> drag;
   // A primary press on a page that may become a drag: where it was (screen points).
   std::optional<std::array<float, 2>> press;
+  // The primary button went down over no comment and no handle of the selected one.
+  bool press_off_comments = false;
   // An area marked with the pointer (Redact and Highlight): its page and start (screen points).
   std::optional<std::pair<std::uint64_t, std::array<float, 2>>> area;
   std::optional<CommentComposer> composer;
@@ -66,6 +68,7 @@ struct CommentToolsState {
     drawing.reset();
     drag.reset();
     press.reset();
+    press_off_comments = false;
     area.reset();
   }
 };

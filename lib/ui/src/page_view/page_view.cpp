@@ -12,6 +12,7 @@
 
 #include "banners/document_banner_host.hpp"
 #include "comments/comment_tools_area.hpp"
+#include "forms/form_page_area.hpp"
 #include "home/home_area.hpp"
 #include "page_view/middle_pan.hpp"
 #include "page_view/page_links.hpp"
@@ -303,8 +304,10 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
   const bool over_link = pointer_free && areas_.links.handle_links(tab, session, placements);
   // Over a link only text selection gives way (a selection already under way goes on); the
   // tools still get the pointer, so a comment lying over a link is picked instead of the link
-  // being followed.
-  if (pointer_free && !run_page_tool(tool_frame) && (!over_link || view.selecting)) {
+  // being followed. While fields are laid out a press beside them starts no text selection, so
+  // that it does not read as picking the words under the fields.
+  const bool laying_out = active_tool_.family == ToolFamily::Select && areas_.form_page.fields_edited();
+  if (pointer_free && !run_page_tool(tool_frame) && !laying_out && (!over_link || view.selecting)) {
     handle_text_pointer(view, placements, in.now,
                         active_tool_.family == ToolFamily::Select ? ClickRuns::SelectLines : ClickRuns::AsSingleClicks);
   }

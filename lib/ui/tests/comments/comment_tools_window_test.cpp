@@ -722,6 +722,31 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
   EXPECT_EQ(find_type(saved_comments(), "Square"), nullptr);
 }
 
+// A press beside every comment that becomes a drag selects text and keeps the selected comment;
+// only a click there lets go of it.
+TEST_F(CommentToolsWindow, ATextDragKeepsTheSelectedCommentAndAClickBesideItLetsGo) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.square");
+  drag({150, 20}, {230, 80});
+  escape_twice();
+  ASSERT_EQ(view()["tool"], "select");
+  not_a_double_click();
+  click({190, 50});
+  const json selected = ok({"state"})["comment_tools"]["selected_comment"];
+  ASSERT_FALSE(selected.is_null());
+  const json second = text_rects("second line");
+  ASSERT_EQ(second.size(), 1u);
+  const double second_y = kPageHeight - (second[0][1].get<double>() + second[0][3].get<double>()) / 2;
+  not_a_double_click();
+  drag({second[0][0].get<double>() + 1, second_y}, {second[0][2].get<double>() - 1, second_y}, 12);
+  EXPECT_FALSE(view()["selection"].is_null()) << "the drag selected no text";
+  EXPECT_EQ(ok({"state"})["comment_tools"]["selected_comment"], selected);
+  not_a_double_click();
+  click({60, 40});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+}
+
 // A highlight just made comes selected with the highlight tool still in hand: Escape from the
 // keyboard lets go of the highlight and keeps the tool, the next one puts the tool down. The
 // Comments panel shows the new highlight's card with its reply field holding the keys, and an

@@ -459,6 +459,26 @@ TEST_F(FormLayoutWindow, FieldsAddedMovedAndResizedHaveTheDraggedRectanglesAndUn
   EXPECT_EQ(view()["form"]["preparing"], false);
 }
 
+// A drag across the words selects them with the Select tool, but not while the fields are laid out.
+TEST_F(FormLayoutWindow, ADragAcrossTheTextSelectsNoneOfItWhileFieldsAreLaidOut) {
+  start(name_to_fill_in());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  ASSERT_TRUE(page_.is_array()) << state.dump();
+  drag(point(42, 204), point(160, 204));
+  ASSERT_FALSE(view()["selection"].is_null()) << "the drag selected no text outside form preparation";
+  ok({"click", at(200, 100)[0], at(200, 100)[1]});
+  ASSERT_TRUE(view()["selection"].is_null());
+  ok({"command", "id=form.prepare"});
+  follow_page();
+  ASSERT_EQ(view()["form"]["preparing"], true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  drag(point(42, 204), point(160, 204));
+  EXPECT_TRUE(view()["selection"].is_null()) << view().dump();
+}
+
 TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
   std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << date_field();
   start(date_field());
