@@ -52,7 +52,8 @@ void ScriptsArea::apply_script_effects(std::uint64_t document, const engine::Pen
       (void)app_.run_command("file.save_as");
     }
   }
-  if (plan.notice) app_.set_status(*plan.notice);
+  // A script's alert is its own words, never a catalogue key; the submission notice is translated already.
+  if (plan.notice) app_.show_error(*plan.notice);
 }
 
 void ScriptsArea::after_page_view() {

@@ -370,6 +370,58 @@ TEST_F(ScriptsWindow, TextStillBeingTypedOnThePageIsSavedWithTheDocument) {
   EXPECT_TRUE(ok({"state"})["fill_sign"]["text_entry"].is_null());
 }
 
+class GermanScriptsWindow : public ScriptsWindow {
+ protected:
+  // The language is the window's from the start: switching it with the console open would take
+  // the input line's focus away.
+  void SetUp() override {
+    start(form_page(), {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+    if (IsSkipped() || HasFatalFailure()) return;
+    ok({"set", "key=zoom", "value=100"});
+  }
+};
+
+// An alert shows the script's own words in any language, even words the catalogue translates
+// elsewhere ("Cancel" is the buttons' "Abbrechen").
+TEST_F(GermanScriptsWindow, AnAlertIsShownAsTheScriptWroteIt) {
+  ok({"command", "id=tools.js_console"});
+  // The console's one multi-line field is its input line.
+  const auto input_line = [&] {
+    const json shown = ok({"inspect", "limit=5000"});
+    for (const json& w : shown["widgets"])
+      if (w.value("role", "") == "MultilineTextInput" && w.contains("rect")) return w;
+    return json();
+  };
+  // The line once the dialog has settled where it stays.
+  json input;
+  for (int i = 0; i < 200; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json again = input_line();
+    if (again.is_object() && again == input) break;
+    input = again;
+  }
+  ASSERT_TRUE(input.is_object()) << "no console input line in the German window";
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json& r = input["rect"];
+  ASSERT_TRUE(
+      person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+          .has_value());
+  bool focused = false;
+  for (int i = 0; i < 200 && !focused; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json line = input_line();
+    focused = line.is_object() && line.value("focused", false);
+  }
+  ASSERT_TRUE(focused) << "the click never gave the input line the keys";
+  ASSERT_TRUE(person->type("app.alert('Cancel');").has_value());
+  ASSERT_TRUE(person->tap_holding("Return", "Control_L").has_value());
+  const json state =
+      state_when([](const json& s) { return !s["scripts"]["console"].empty(); }, "the typed script never ran");
+  EXPECT_EQ(state["scripts"]["console"][0], "> app.alert('Cancel');");
+  EXPECT_EQ(state["notice"], "Cancel");
+}
+
 // A 400 x 300 point XFA form whose field "spin" has a calculate script that never ends: the
 // loop limit stops it while the form opens.
 std::string xfa_endless_calculate() {
