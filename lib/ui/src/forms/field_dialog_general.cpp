@@ -94,7 +94,8 @@ namespace {
 
 // The Name and Tooltip rows; Enter in the name sets `submit`, as OK does.
 void general_grid(const TabContext& tab, std::string& name, std::string& tooltip, bool& submit) {
-  const Grid grid("field-general", 90, 10);
+  // The label column is as wide as its longer label, so the boxes stand 12 points from it.
+  const Grid grid("field-general", 0, 10);
   grid.row(tab, "Name:");
   ui::kit::TextFieldOptions entry;
   entry.width = 340;

@@ -456,6 +456,47 @@ TEST_F(FieldDialogWindow, PositionLabelsStandWholeAndTheBoxesDragHalfAPointPerPo
   }
 }
 
+// The General tab's boxes stand 12 points right of the longer of its two labels, in a short
+// language and a long one.
+TEST_F(FieldDialogWindow, GeneralBoxesStandTwelvePointsFromTheirLabels) {
+  const fs::path file = write("form.pdf", form_pdf());
+  open(file);
+  state_with_page();
+  struct Language {
+    const char* code;
+    const char* name;
+    const char* tooltip;
+  };
+  for (const Language& language : {Language{"en", "Name:", "Tooltip:"}, Language{"de", "Name:", "QuickInfo:"}}) {
+    SCOPED_TRACE(language.code);
+    ok({"set", "key=language", std::string("value=") + language.code});
+    ok({"set", "key=field-properties", "value=Name"});
+    json widgets;
+    json last;
+    for (int i = 0; i < 60; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      widgets = ok({"inspect", "limit=5000"})["widgets"];
+      if (widgets == last) break;
+      last = widgets;
+    }
+    const auto right_of = [&](const std::string& role, const std::string& label, int side) {
+      for (const json& w : widgets)
+        if (w.value("role", "") == role && w.value("label", "") == label && w.contains("rect"))
+          return w["rect"][side].get<double>();
+      ADD_FAILURE() << "no " << role << " " << label;
+      return 0.0;
+    };
+    const double labels_end = std::max(right_of("Label", language.name, 2), right_of("Label", language.tooltip, 2));
+    for (const char* label : {language.name, language.tooltip}) {
+      EXPECT_NEAR(right_of("TextInput", label, 0) - labels_end, 12, 1.5) << label;
+      EXPECT_NEAR(right_of("TextInput", label, 2) - right_of("TextInput", label, 0), 340, 0.5) << label;
+    }
+    ok({"key", "key=Escape"});
+    state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed open");
+  }
+  ok({"set", "key=language", "value=en"});
+}
+
 // The currency list shows each symbol as it is stored: the Swiss franc's line is "CHF " with
 // its trailing space, and picking it writes all four characters into the format script.
 TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) {
