@@ -50,7 +50,8 @@ class PreferencesArea {
   // The comment tools' author name, which the record stores beside its own values.
   std::string& author_name_;
   SigningArea& signing_;
-  // The date pattern as typed while it may differ from the engine's.
+  // The date pattern as typed while it may differ from the engine's. Named as the Preferences
+  // dialog names it; the description of the settings rows calls it date_pattern_edit.
   std::optional<std::string> date_pattern_input_;
 };
 

@@ -229,6 +229,8 @@ void PreferencesArea::draw(DialogOutcome& outcome, const ui::Palette& palette, f
               muted);
   heading(ui, "Date format", title);
   date_pattern_row(muted);
+  // Kept beyond the listed rows: where the window would open the system's certificate store at
+  // start-up, this platform's store is a folder of PKCS #12 files that only the user can name.
   heading(ui, "Digital IDs", title);
   certificate_store_row(app_, s, signing_.store_password(), muted);
   heading(ui, "JavaScript", title);
