@@ -356,7 +356,9 @@ void App::DialogOutcomeHub(ui::shell::Context& context) {
   // the dialog (the recovery offer at start-up) came first.
   if (!dialogs_.open_dialog) draw_password_prompt();
   draw_close_prompt(context);
-  if (!pending_close_) page_links_.draw_link_confirmation();
+  // So does an address a script asks for while its console is open: asked over the console, the
+  // question took the console's clicks and stayed hidden under it.
+  if (!pending_close_ && !dialogs_.open_dialog) page_links_.draw_link_confirmation();
   draw_dialogs();
 }
 

@@ -4,6 +4,7 @@
 // and a custom stamp placed with a click lands where stamp_custom puts it for the same point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -77,6 +78,44 @@ class ScriptsWindow : public PageViewWindow {
     for (const json& w : labelled(label))
       if (role.empty() || w["role"] == role) return w;
     return json();
+  }
+
+  // A person's click in the middle of `w`, a widget that `ui.inspect` reported.
+  void real_click(RealInput& person, const json& w) {
+    ASSERT_TRUE(w.is_object() && w.contains("rect")) << w.dump();
+    const json& r = w["rect"];
+    ASSERT_TRUE(
+        person.click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+            .has_value());
+  }
+  // Types `script` into the open console's input line with real keys and runs it with Ctrl+Return.
+  void run_in_console(RealInput& person, const std::string& script) {
+    // The console's one multi-line field is its input line.
+    const auto input_line = [&] {
+      const json shown = ok({"inspect", "limit=5000"});
+      for (const json& w : shown["widgets"])
+        if (w.value("role", "") == "MultilineTextInput" && w.contains("rect")) return w;
+      return json();
+    };
+    // The line once the dialog has settled where it stays.
+    json input;
+    for (int i = 0; i < 200; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json again = input_line();
+      if (again.is_object() && again == input) break;
+      input = again;
+    }
+    ASSERT_TRUE(input.is_object()) << "no console input line";
+    ASSERT_NO_FATAL_FAILURE(real_click(person, input));
+    bool focused = false;
+    for (int i = 0; i < 200 && !focused; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json line = input_line();
+      focused = line.is_object() && line.value("focused", false);
+    }
+    ASSERT_TRUE(focused) << "the click never gave the input line the keys";
+    ASSERT_TRUE(person.type(script).has_value());
+    ASSERT_TRUE(person.tap_holding("Return", "Control_L").has_value());
   }
 
   // What the automation tool `tool` says of `path` after the window's document was saved there.
@@ -260,6 +299,11 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   EXPECT_NEAR(
       widget("Name:", "TextInput")["rect"][1].get<double>() - widget("Category:", "TextInput")["rect"][3].get<double>(),
       8, 1);
+  // Its columns stand 10 points apart: each field starts 10 points after the wider label.
+  const double labels_end = std::max(widget("Category:", "Label")["rect"][2].get<double>(),
+                                     widget("Name:", "Label")["rect"][2].get<double>());
+  EXPECT_NEAR(widget("Category:", "TextInput")["rect"][0].get<double>() - labels_end, 10, 1);
+  EXPECT_NEAR(widget("Name:", "TextInput")["rect"][0].get<double>() - labels_end, 10, 1);
   EXPECT_EQ(count("Categories"), 0u) << "no drop-down without stamps";
   type_into("Name:", "  ");
   EXPECT_EQ(widget("OK")["enabled"], false);
@@ -385,41 +429,45 @@ class GermanScriptsWindow : public ScriptsWindow {
 // elsewhere ("Cancel" is the buttons' "Abbrechen").
 TEST_F(GermanScriptsWindow, AnAlertIsShownAsTheScriptWroteIt) {
   ok({"command", "id=tools.js_console"});
-  // The console's one multi-line field is its input line.
-  const auto input_line = [&] {
-    const json shown = ok({"inspect", "limit=5000"});
-    for (const json& w : shown["widgets"])
-      if (w.value("role", "") == "MultilineTextInput" && w.contains("rect")) return w;
-    return json();
-  };
-  // The line once the dialog has settled where it stays.
-  json input;
-  for (int i = 0; i < 200; ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const json again = input_line();
-    if (again.is_object() && again == input) break;
-    input = again;
-  }
-  ASSERT_TRUE(input.is_object()) << "no console input line in the German window";
   auto person = RealInput::open(server_->display());
   ASSERT_TRUE(person.has_value()) << person.error();
-  const json& r = input["rect"];
-  ASSERT_TRUE(
-      person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
-          .has_value());
-  bool focused = false;
-  for (int i = 0; i < 200 && !focused; ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const json line = input_line();
-    focused = line.is_object() && line.value("focused", false);
-  }
-  ASSERT_TRUE(focused) << "the click never gave the input line the keys";
-  ASSERT_TRUE(person->type("app.alert('Cancel');").has_value());
-  ASSERT_TRUE(person->tap_holding("Return", "Control_L").has_value());
+  ASSERT_NO_FATAL_FAILURE(run_in_console(*person, "app.alert('Cancel');"));
   const json state =
       state_when([](const json& s) { return !s["scripts"]["console"].empty(); }, "the typed script never ran");
   EXPECT_EQ(state["scripts"]["console"][0], "> app.alert('Cancel');");
   EXPECT_EQ(state["notice"], "Cancel");
+}
+
+// An address a console script asks to open is asked about once the console is closed: the
+// console's own buttons keep working meanwhile, and the question's Cancel drops the address.
+TEST_F(ScriptsWindow, AnAddressAScriptAsksForIsAskedAboutAfterItsConsole) {
+  ok({"command", "id=tools.js_console"});
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_NO_FATAL_FAILURE(run_in_console(*person, "app.launchURL('https://example.com/a');"));
+  state_when([](const json& s) { return !s["scripts"]["console"].empty(); }, "the typed script never ran");
+  EXPECT_EQ(count("Open link"), 0u) << "the question is asked over the console";
+  // The console's own Close, inside its dialog.
+  const json console = widget("JavaScript Console", "Dialog");
+  ASSERT_TRUE(console.is_object());
+  json close;
+  for (const json& w : labelled("Close"))
+    if (w["role"] == "Button" && w["rect"][1] >= console["rect"][1] && w["rect"][3] <= console["rect"][3]) close = w;
+  ASSERT_NO_FATAL_FAILURE(real_click(*person, close));
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "the console's Close did not close it");
+  json question;
+  for (int i = 0; i < 200 && !question.is_object(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    question = widget("Open link", "Button");
+  }
+  ASSERT_TRUE(question.is_object()) << "the address was never asked about";
+  ASSERT_NO_FATAL_FAILURE(real_click(*person, widget("Cancel", "Button")));
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gone = count("Open link") == 0;
+  }
+  EXPECT_TRUE(gone) << "Cancel kept the question";
 }
 
 // A 400 x 300 point XFA form whose field "spin" has a calculate script that never ends: the
