@@ -296,9 +296,6 @@ TEST_F(ToolkitIo, AWheelTurnCarriesTheKeysHeldForIt) {
   apply_input(InputBatch{WheelEvent{0, 3, ctrl}}, io(), {});
   EXPECT_TRUE(io().KeyCtrl);
   EXPECT_EQ(io().MouseWheel, 3);
-  const auto batches = wheel_batches(5, 6, 0, -1, ctrl);
-  ASSERT_EQ(batches.size(), 2u);
-  EXPECT_EQ(std::get<WheelEvent>(batches[1][0]).modifiers, ctrl);
 }
 
 TEST(SyntheticBatches, GesturesAreOneEventPerBatch) {

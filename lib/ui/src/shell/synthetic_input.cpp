@@ -51,8 +51,4 @@ std::vector<InputBatch> access_click_batches(std::uint64_t node) {
   return one_each({AccessClick{node}});
 }
 
-std::vector<InputBatch> wheel_batches(float x, float y, float dx, float dy, Modifiers modifiers) {
-  return one_each({PointerMoved{x, y}, WheelEvent{dx, dy, modifiers}});
-}
-
 }  // namespace quirelet::ui::shell

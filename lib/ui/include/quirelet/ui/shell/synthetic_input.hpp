@@ -24,8 +24,5 @@ enum class KeyStroke : std::uint8_t { Tap, Press, Release };
 [[nodiscard]] std::vector<InputBatch> key_batches(int key, Modifiers modifiers, KeyStroke stroke = KeyStroke::Tap);
 [[nodiscard]] std::vector<InputBatch> type_batches(std::string text);
 [[nodiscard]] std::vector<InputBatch> access_click_batches(std::uint64_t node);
-// The pointer moved to (x, y), then one wheel turn of `dx`, `dy` lines (negative dy scrolls
-// towards the end, as the system reports wheels), with `modifiers` held for the turn.
-[[nodiscard]] std::vector<InputBatch> wheel_batches(float x, float y, float dx, float dy, Modifiers modifiers = {});
 
 }  // namespace quirelet::ui::shell
