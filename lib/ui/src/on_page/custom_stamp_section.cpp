@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -31,7 +32,15 @@ using ui::tr;
 constexpr std::string_view kStampMenu = "custom_stamp_menu";
 constexpr float kRowHeight = 28;
 constexpr float kFieldWidth = 200;
-constexpr float kLabelColumn = 80;
+constexpr float kColumnGap = 10;
+
+// How far the dialog's fields stand from the start of their row: 10 points after the wider of
+// its two labels, in any language.
+float field_column() {
+  const float category = ImGui::CalcTextSize(std::string(tr("Category:")).c_str()).x;
+  const float name = ImGui::CalcTextSize(std::string(tr("Name:")).c_str()).x;
+  return std::max(category, name) + kColumnGap;
+}
 
 // At most one byte more than a stamp may hold: enough to refuse a larger file without reading it
 // whole.
@@ -60,8 +69,9 @@ void custom_stamp_category_choices(ui::kit::Ui& ui, std::span<const std::string>
 void custom_stamp_category_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string& category,
                                std::span<const std::string> categories) {
   ImGui::AlignTextToFramePadding();
+  const float start = ImGui::GetCursorPosX();
   ui::kit::label(ui, tr("Category:"));
-  ImGui::SameLine(kLabelColumn + 10);
+  ImGui::SameLine(start + field_column());
   ui::kit::TextFieldOptions category_field;
   category_field.hint = std::string(tr("e.g. My stamps"));
   category_field.width = kFieldWidth;
@@ -198,8 +208,9 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
   // The grid's rows stand 8 points apart: the toolkit's own spacing below the row is part of them.
   ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 8 - ImGui::GetStyle().ItemSpacing.y);
   ImGui::AlignTextToFramePadding();
+  const float start = ImGui::GetCursorPosX();
   ui::kit::label(app_.ui(), tr("Name:"));
-  ImGui::SameLine(kLabelColumn + 10);
+  ImGui::SameLine(start + field_column());
   ui::kit::TextFieldOptions name_field;
   name_field.width = kFieldWidth;
   (void)ui::kit::text_field(app_.ui(), "Name:", pending.name, name_field);
