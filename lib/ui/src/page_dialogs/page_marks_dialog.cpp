@@ -272,12 +272,13 @@ bool watermark_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Pale
 }
 
 bool background_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::Palette& palette) {
-  if (ui::kit::radio_option(ui, tr("From colour"), !state.mark_source_is_file, palette).clicked)
+  // Each choice as wide as its label, so the colour button stands beside "From colour".
+  if (ui::kit::inline_radio_option(ui, tr("From colour"), !state.mark_source_is_file, palette).clicked)
     state.mark_source_is_file = false;
   ImGui::SameLine();
   colour_button(ui, "Background colour", state.background_color, palette, !state.mark_source_is_file);
   ImGui::SameLine(0, 12);
-  if (ui::kit::radio_option(ui, tr("File"), state.mark_source_is_file, palette, {true, "source-file"}).clicked) {
+  if (ui::kit::inline_radio_option(ui, tr("File"), state.mark_source_is_file, palette, {true, "source-file"}).clicked) {
     state.mark_source_is_file = true;
   }
   const bool browse = state.mark_source_is_file && mark_file_rows(ui, state, state.background_picture_scale);

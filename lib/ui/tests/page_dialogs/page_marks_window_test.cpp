@@ -435,6 +435,31 @@ TEST_F(PageMarksWindow, BackgroundFromAPdfPageOnOddPagesMatchesTheTool) {
   EXPECT_TRUE(drawn_page(path("doc.pdf"), 3) != drawn_page(path("original.pdf"), 3));
 }
 
+// The colour button belongs to "From colour": it stands right after that label, not a wide
+// empty stretch further on.
+TEST_F(PageMarksWindow, TheBackgroundColourStandsBesideItsChoice) {
+  open_document();
+  open_dialog("edit.background", "Marks(Background)");
+  const auto choice = widget_rect("From colour");
+  const auto colour = widget_rect("Background colour");
+  ASSERT_TRUE(choice && colour);
+  const ui::testing::Picture shot = take_screenshot("background-row.png");
+  const int top = static_cast<int>((*choice)[1].get<double>());
+  const int bottom = static_cast<int>((*choice)[3].get<double>());
+  const int button = static_cast<int>((*colour)[0].get<double>());
+  // The label's last ink: the mark takes the option's first 26 points.
+  int last_ink = -1;
+  for (int x = static_cast<int>((*choice)[0].get<double>()) + 26; x < button; ++x) {
+    for (int y = top; y < bottom; ++y) {
+      const auto p = shot.at(x, y);
+      if (int(p[0]) + int(p[1]) + int(p[2]) < 3 * 128) last_ink = x;
+    }
+  }
+  ASSERT_GE(last_ink, 0) << "no label drawn";
+  EXPECT_LE(button - last_ink, 16) << "the colour button stands apart from its label";
+  click("Cancel");
+}
+
 TEST_F(PageMarksWindow, PictureTheEngineRefusesLeavesTheDocumentAlone) {
   std::ofstream(path("logo.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n not really a picture";
   open_document();
