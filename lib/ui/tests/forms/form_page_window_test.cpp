@@ -273,6 +273,34 @@ class FormLayoutWindow : public PageViewWindow {
   }
   double scale() const { return (page_[2].get<double>() - page_[0].get<double>()) / kPageWidth; }
 
+  // The centre of the first widget with this label, once it is shown.
+  std::optional<std::pair<double, double>> centre_of(const std::string& label) {
+    for (int i = 0; i < 100; ++i) {
+      const json widgets = ok({"inspect", "query=" + label})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("label", "") != label || !w["rect"].is_array()) continue;
+        const json& r = w["rect"];
+        return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+  // The window on the date field holding `value`, and a person's click on the field that opens
+  // its calendar at `month`; `person` is that person's pointer.
+  void open_date_picker_by_pointer(const std::string& value, const std::string& month,
+                                   std::optional<RealInput>& person) {
+    start(date_field(value));
+    if (HasFatalFailure() || IsSkipped()) return;
+    page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+    auto opened = RealInput::open(server_->display());
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    person.emplace(std::move(*opened));
+    const auto [fx, fy] = screen(100, 211);
+    ASSERT_TRUE(person->click(fx, fy).has_value());
+    ASSERT_TRUE(centre_of(month)) << "the calendar did not open at the field's month";
+  }
+
   // How many of `labels` the window shows as rows of `role`, once that count is `wanted` (or the
   // count it settles at).
   std::size_t shown_rows(const char* role, const std::vector<std::string>& labels, std::size_t wanted) {
@@ -578,27 +606,9 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
 // A person's pointer on the calendar: the button stays pressed over several frames, and the
 // editor must take the press for the calendar's, not for a click elsewhere that ends the entry.
 TEST_F(FormLayoutWindow, TheDatePickerStepsMonthsAndPicksADayUnderARealPointer) {
-  start(date_field());
+  std::optional<RealInput> person;
+  open_date_picker_by_pointer("03/14/2024", "March 2024", person);
   if (HasFatalFailure() || IsSkipped()) return;
-  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
-  auto person = RealInput::open(server_->display());
-  ASSERT_TRUE(person.has_value()) << person.error();
-  // The centre of the first widget with this label, once it is shown.
-  const auto centre_of = [&](const std::string& label) -> std::optional<std::pair<double, double>> {
-    for (int i = 0; i < 100; ++i) {
-      const json widgets = ok({"inspect", "query=" + label})["widgets"];
-      for (const json& w : widgets) {
-        if (w.value("label", "") != label || !w["rect"].is_array()) continue;
-        const json& r = w["rect"];
-        return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-  };
-  const auto [fx, fy] = screen(100, 211);
-  ASSERT_TRUE(person->click(fx, fy).has_value());
-  ASSERT_TRUE(centre_of("March 2024")) << "the calendar did not open at the field's month";
   struct Step {
     const char* arrow;
     const char* shows;
@@ -623,26 +633,9 @@ TEST_F(FormLayoutWindow, TheDatePickerStepsMonthsAndPicksADayUnderARealPointer) 
 // A date in the last 32-bit year opens the calendar at its December, which still has its 31 days,
 // and "›" leaves it there rather than stepping past the last year there is.
 TEST_F(FormLayoutWindow, TheDatePickerStopsAtTheLastMonthOfTheYearsItCanShow) {
-  start(date_field("12/15/2147483647"));
+  std::optional<RealInput> person;
+  open_date_picker_by_pointer("12/15/2147483647", "December 2147483647", person);
   if (HasFatalFailure() || IsSkipped()) return;
-  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
-  auto person = RealInput::open(server_->display());
-  ASSERT_TRUE(person.has_value()) << person.error();
-  const auto centre_of = [&](const std::string& label) -> std::optional<std::pair<double, double>> {
-    for (int i = 0; i < 100; ++i) {
-      const json widgets = ok({"inspect", "query=" + label})["widgets"];
-      for (const json& w : widgets) {
-        if (w.value("label", "") != label || !w["rect"].is_array()) continue;
-        const json& r = w["rect"];
-        return std::pair{(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2};
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-  };
-  const auto [fx, fy] = screen(100, 211);
-  ASSERT_TRUE(person->click(fx, fy).has_value());
-  ASSERT_TRUE(centre_of("December 2147483647")) << "the calendar did not open at the field's month";
   const auto next = centre_of("\u203a");
   ASSERT_TRUE(next);
   ASSERT_TRUE(person->press(next->first, next->second).has_value());
