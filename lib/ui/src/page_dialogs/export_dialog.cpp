@@ -125,6 +125,8 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
       muted_note(ui, tr("Plain text in reading order; pages are separated by form feeds."), palette);
       break;
   }
+  // The section heading the folder exports' own description asks for, the one the Print dialog
+  // heads its pages with (the dialog host's description of this dialog has a 12.5-point heading).
   ui::kit::section_heading(ui, "Pages", palette);
   draw_page_range_chooser(ui, settings.export_pages, std::max<std::uint64_t>(page_count, 1), width, palette);
   ImGui::Dummy(ImVec2(0, 12));

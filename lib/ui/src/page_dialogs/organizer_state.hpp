@@ -35,7 +35,8 @@ struct OrganizerTab {
   std::optional<std::vector<std::uint64_t>> dragged_pages;
   std::optional<engine::EditOperation> pending_operation;
   std::optional<PageActionRequest> pending_page_action;
-  // Where pages chosen in the insert dialog go; set by an insert gap.
+  // Where pages chosen in the insert dialog go; set by an insert gap. The tab's own description
+  // names it insert_position; the insert command's calls it pending_insertion_point.
   std::optional<std::uint64_t> insert_position;
   // The cells laid out on the last frame.
   std::vector<GridCell> cells;

@@ -35,7 +35,9 @@ inline constexpr std::array<std::string_view, 6> kDateMacros = {"<<m/d/yyyy>>", 
                                                                 "<<yyyy-mm-dd>>", "<<m/d/yy>>",     "<<mmmm d, yyyy>>"};
 inline constexpr std::string_view kBatesMacro = "<<Bates Number#6#1##>>";
 
-// One record for the three kinds, kept from one opening to the next and across documents.
+// One record for the three kinds, kept from one opening to the next and across documents. Its
+// shared fields keep the dialog host's names (mark_update, mark_pages, mark_file …); the page
+// dialogs' description of the same record calls them replace_existing, pages, source_file.
 struct MarksDialogState {
   engine::StampKind kind = engine::StampKind::HeaderFooter;
   bool mark_update = false;  // opened by an Update command
