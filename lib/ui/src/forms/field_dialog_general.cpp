@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "dialogs/standard_font_list.hpp"
@@ -95,7 +96,11 @@ namespace {
 // The Name and Tooltip rows; Enter in the name sets `submit`, as OK does.
 void general_grid(const TabContext& tab, std::string& name, std::string& tooltip, bool& submit) {
   // The label column is as wide as its longer label, so the boxes stand 12 points from it.
-  const Grid grid("field-general", 0, 10);
+  // Whole points, as the table rounds its column widths: a column a fraction narrower would break the label.
+  const auto width_of = [](std::string_view text) {
+    return std::ceil(ImGui::CalcTextSize(text.data(), text.data() + text.size()).x);
+  };
+  const Grid grid("field-general", std::max(width_of(tr("Name:")), width_of(tr("Tooltip:"))), 10);
   grid.row(tab, "Name:");
   ui::kit::TextFieldOptions entry;
   entry.width = 340;

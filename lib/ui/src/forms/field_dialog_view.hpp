@@ -21,8 +21,7 @@ struct TabContext {
   [[nodiscard]] ui::kit::WidgetOptions options(std::string id = {}) const { return {enabled, std::move(id)}; }
 };
 
-// A two-column grid of labels and controls, closed at the end of the scope; a label width of 0
-// fits the column to its longest label.
+// A two-column grid of labels and controls, closed at the end of the scope.
 class Grid {
  public:
   Grid(const char* id, float label_width, float row_gap);

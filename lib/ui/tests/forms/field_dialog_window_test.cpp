@@ -488,6 +488,7 @@ TEST_F(FieldDialogWindow, GeneralBoxesStandTwelvePointsFromTheirLabels) {
     };
     const double labels_end = std::max(right_of("Label", language.name, 2), right_of("Label", language.tooltip, 2));
     for (const char* label : {language.name, language.tooltip}) {
+      EXPECT_LT(right_of("Label", label, 3) - right_of("Label", label, 1), 20) << label << " breaks";
       EXPECT_NEAR(right_of("TextInput", label, 0) - labels_end, 12, 1.5) << label;
       EXPECT_NEAR(right_of("TextInput", label, 2) - right_of("TextInput", label, 0), 340, 0.5) << label;
     }
