@@ -86,10 +86,14 @@ bool ContentEditArea::holds_input(std::uint64_t document) const {
 }
 
 bool ContentEditArea::commit_input() {
-  const DocumentTab* tab = app_.active_tab();
+  DocumentTab* tab = app_.active_tab();
   // What is kept for another document is dropped when the page view draws next.
   if (tab == nullptr || tab->document_id != state_.document_id) return true;
-  if (text_box_blocks()) return false;
+  if (text_box_blocks()) {
+    // The save waits for this box: it is brought into view, or nobody sees which text to fix.
+    tab->go_to_page(state_.text_box->page);
+    return false;
+  }
   commit_paragraph_edit();
   commit_text_box();
   return apply_pending_edit();

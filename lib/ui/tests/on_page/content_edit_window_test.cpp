@@ -962,6 +962,38 @@ TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderThe
   EXPECT_EQ(items[0]["text"], "Lodz");
 }
 
+// A save that waits for a box the standard fonts cannot draw goes back to the box's page, so
+// the box and its warning are in view while its notice says what to change.
+TEST_F(ContentEditWindow, ARefusedSaveBringsTheBoxPageBackIntoView) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+  for (int i = 0; i < 3; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>");
+  start(pdf.build("/Root 1 0 R"));
+  (void)settled();
+  ok({"command", "id=edit.text"});
+  json state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  const json page = rect_of(state["active"], 1);
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 60), "y=" + std::to_string(page[1].get<double>() + 60)});
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ok({"type", "text=\u0141\u00f3d\u017a"});
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "\u0141\u00f3d\u017a";
+  });
+  ok({"click", "label=Next page"});
+  ok({"click", "label=Next page"});
+  until([](const json& s) { return s["active"]["page"] == 3; });
+  const auto before = fs::last_write_time(file());
+  ok({"key", "key=S", "modifiers=[\"ctrl\"]"});
+  state = until([](const json& s) { return s["active"]["page"] == 1; });
+  EXPECT_EQ(state["notice"],
+            "The standard fonts can't draw \u201c\u0141\u201d (U+0141). Only Western European characters can be "
+            "added as text for now.");
+  EXPECT_EQ(state["content_edit"]["text_box"]["text"], "\u0141\u00f3d\u017a");
+  EXPECT_EQ(fs::last_write_time(file()), before) << "the refused save wrote the file";
+}
+
 // A box opened at the foot of the window, on a page taller than the view, has no room under it
 // for the warning: the warning stands right above the box, inside the window.
 TEST_F(ContentEditWindow, WarningOfABoxAtTheWindowFootStaysInsideTheWindow) {
