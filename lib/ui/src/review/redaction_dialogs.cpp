@@ -207,10 +207,10 @@ void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette&
   RedactionToolSettings copy = forms_.redaction_tool;
   redaction_properties_editor(ui, palette, copy, width);
   ImGui::Dummy(ImVec2(0, 12));
-  // Every change counts at once, so there is nothing to cancel: OK only ends the dialog. A
-  // "Cancel" beside it that kept every change would tell the user the opposite of what it does.
+  // Every change counts in the frame it is made, so OK and Cancel both only end the dialog.
+  const ConfirmAnswer answer = dialog_button_row(ui, "OK", true, width, palette);
   forms_.redaction_tool = copy;
-  audit_ok_row(ui, outcome.close, width, palette);
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
 void RedactionArea::draw_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {

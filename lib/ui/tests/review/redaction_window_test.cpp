@@ -296,7 +296,7 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
     EXPECT_LE(size, 30);
   }
   click("Right");
-  // Every change counts at once: the dialog ends with OK alone. It keeps its 380 points in
+  // Every change counts at once. The dialog keeps its 380 points in
   // English and in German, whose longer texts wrap inside it: every control stays within the
   // frame, and the alignments follow one another, beside or below the one before.
   for (const auto& [language, title, aligns] :
@@ -330,7 +330,6 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
       EXPECT_LE(w["rect"][2].get<double>(), frame[2].get<double>() + 0.5) << w.value("label", "") << " sticks out";
     }
     EXPECT_FALSE(rect_of_role(title, "Label").is_null()) << "not the " << language << " dialog";
-    EXPECT_TRUE(rect_of_role(language == "en" ? "Cancel" : "Abbrechen", "Button").is_null()) << "a Cancel button";
     json before;
     for (const std::string& align : aligns) {
       const json r = rect_of_role(align, "Button");
@@ -345,15 +344,22 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
     }
   }
   ok({"set", "key=language", "value=en"});
+  // Cancel ends the dialog as OK does and takes back nothing: the changes already count.
+  const json cancel_button = rect_of_role("Cancel", "Button");
+  ASSERT_TRUE(cancel_button.is_array()) << "no Cancel button";
+  ok({"click", "x=" + std::to_string((cancel_button[0].get<double>() + cancel_button[2].get<double>()) / 2),
+      "y=" + std::to_string((cancel_button[1].get<double>() + cancel_button[3].get<double>()) / 2)});
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "Cancel did not end the dialog");
+  const json tool = redaction()["tool"];
+  EXPECT_EQ(tool["overlay_text"], "WITHHELD");
+  EXPECT_EQ(tool["use_overlay_text"], true);
+  EXPECT_EQ(tool["alignment"], 2);
+  command("redact.properties");
   const json ok_button = rect_of_role("OK", "Button");
   ASSERT_TRUE(ok_button.is_array());
   ok({"click", "x=" + std::to_string((ok_button[0].get<double>() + ok_button[2].get<double>()) / 2),
       "y=" + std::to_string((ok_button[1].get<double>() + ok_button[3].get<double>()) / 2)});
   state_when([](const json& s) { return s["dialog"].is_null(); }, "OK did not end the dialog");
-  const json tool = redaction()["tool"];
-  EXPECT_EQ(tool["overlay_text"], "WITHHELD");
-  EXPECT_EQ(tool["use_overlay_text"], true);
-  EXPECT_EQ(tool["alignment"], 2);
 
   command("redact.pages");
   click("OK");
