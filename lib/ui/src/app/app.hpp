@@ -323,6 +323,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Once a frame: the optimizer's and text recognition's jobs report progress and hand over
   // their results once they end.
   void poll_optimize() { optimize_.poll(); }
+  // Asks the running optimisation to stop at its next stage; nothing when none runs.
+  void cancel_optimize() { optimize_.cancel_optimize(); }
   void poll_text_recognition() { ocr_.poll(); }
   // The recovery offer's answers, for the copies of `keys`: opened again, or removed.
   void recover_documents(const std::vector<std::string>& keys) { home_.recover_documents(keys); }

@@ -146,7 +146,13 @@ void App::draw_job_progress(ui::shell::Context& context) {
   }
   chrome_.status_card_height = card_height;
   context.request_repaint_after(0.033);
-  if (cancel) request_job_cancel();
+  // The card shows whichever job runs: the optimisation is stopped here, page recognition takes
+  // the request on its next poll.
+  if (cancel && optimize_.job_running()) {
+    cancel_optimize();
+  } else if (cancel) {
+    request_job_cancel();
+  }
 }
 
 void App::draw_status_notice(ui::shell::Context& context) {

@@ -66,8 +66,6 @@ void OptimizeArea::cancel_optimize() {
 
 void OptimizeArea::poll() {
   if (!job_) return;
-  // The card's Cancel button is the chrome's; it asks this job to stop.
-  if (app_.take_job_cancel_request()) cancel_optimize();
   std::optional<OptimizeResult> result;
   engine::OptimizeProgress progress;
   bool cancelling = false;
