@@ -79,13 +79,13 @@ void check_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOp
   const ui::kit::WidgetOptions fields{!options.all_pages, {}};
   ImGui::SameLine();
   ImGui::SetNextItemWidth(60);
-  (void)ui::kit::number_field(ui, "a11y-first-page", options.first_page, 1, pages, fields);
+  (void)ui::kit::number_field(ui, tr("From page"), options.first_page, 1, pages, fields);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("to"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(60);
-  (void)ui::kit::number_field(ui, "a11y-last-page", options.last_page, 1, pages, fields);
+  (void)ui::kit::number_field(ui, tr("To page"), options.last_page, 1, pages, fields);
 }
 
 void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options) {
@@ -98,7 +98,7 @@ void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOption
   }
   const auto current = static_cast<std::size_t>(options.category);
   std::size_t picked = current;
-  if (ui::kit::choice_box(ui, "a11y-category", items[current], items, current, picked, 260).changed) {
+  if (ui::kit::choice_box(ui, tr("Category:"), items[current], items, current, picked, 260).changed) {
     options.category = static_cast<RuleCategory>(picked);
   }
   ImGui::Dummy(ImVec2(0, 4));

@@ -161,15 +161,15 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
     EXPECT_EQ(only(box).value("toggled", ""), box.ends_with("contrast") ? "false" : "true") << box;
   }
   // With all pages chosen the page fields are there but disabled.
-  EXPECT_EQ(only("a11y-first-page")["enabled"], false);
-  EXPECT_EQ(only("a11y-last-page")["enabled"], false);
+  EXPECT_EQ(only("From page")["enabled"], false);
+  EXPECT_EQ(only("To page")["enabled"], false);
   // Both choices and the two fields stand on one row, inside the dialog.
   {
     const auto middle = [](const json& r) { return (r[1].get<double>() + r[3].get<double>()) / 2; };
     const json all = only("All pages in document")["rect"];
     const json from = only("Pages from")["rect"];
-    const json first = only("a11y-first-page")["rect"];
-    const json last = only("a11y-last-page")["rect"];
+    const json first = only("From page")["rect"];
+    const json last = only("To page")["rect"];
     json dialog = json::array({0, 0, 0, 0});
     for (const json& w : labelled("Accessibility Checker Options")) {
       if (w.value("role", "") == "Dialog") dialog = w["rect"];
@@ -183,12 +183,12 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
   }
 
   // Clear All in Tables drops five rules and no others; switching categories changes nothing.
-  click("a11y-category");
+  click("Category:");
   click("Tables");
   EXPECT_EQ(a11y()["options"]["category"], "Tables");
   click("Clear All");
   EXPECT_EQ(labelled("Checking Options (26 of 32 in all categories)").size(), 1u);
-  click("a11y-category");
+  click("Category:");
   click("Headings");
   EXPECT_EQ(labelled("Checking Options (26 of 32 in all categories)").size(), 1u);
   // Cancel keeps the changes for the next check; the tool is given the same rules.
@@ -221,23 +221,23 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
   command("a11y.check");
   dialog_is("AccessibilityOptions");
   click("Select All");  // Headings
-  click("a11y-category");
+  click("Category:");
   click("Tables");
   click("Select All");
   press("Pages from");
-  EXPECT_EQ(only("a11y-first-page")["enabled"], true);
+  EXPECT_EQ(only("From page")["enabled"], true);
   // The range starts as page 1 to 1 and keeps what it was given for the rest of the run.
   EXPECT_EQ(a11y()["options"]["first_page"], 1);
   EXPECT_EQ(a11y()["options"]["last_page"], 1);
-  click("a11y-last-page");
+  click("To page");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ok({"type", "text=\"2\""});
   ok({"key", "key=Enter"});
-  click("a11y-first-page");
+  click("From page");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ok({"type", "text=\"2\""});
   ok({"key", "key=Enter"});
-  click("a11y-last-page");
+  click("To page");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
   ok({"type", "text=\"1\""});
   ok({"key", "key=Enter"});
