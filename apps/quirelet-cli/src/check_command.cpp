@@ -111,10 +111,6 @@ CommandResult run_check(Words words) {
   // Read by each child: a value it cannot read makes every file a crash.
   batch.dpi = option_value(words, "--dpi").value_or("36");
   const std::optional<std::string> report = option_value(words, "--json");
-  // A report asked for and silently not written would look like a batch that wrote one.
-  if (!report && std::ranges::find(words, std::string_view("--json")) != words.end()) {
-    return std::unexpected(CliError::message("check: --json needs a value"));
-  }
   // "-" reads as standard output everywhere else, and standard output stays empty here.
   if (report == "-") {
     return std::unexpected(

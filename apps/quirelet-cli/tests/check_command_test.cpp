@@ -281,7 +281,6 @@ TEST_F(CheckCommand, CommandFailures) {
       // The files are gathered before the options are read.
       {{"check", path("notes.txt"), "--timeout", "x"}, "Vellumor-cli: check: no PDF files found\n"},
       {{"check", "--json", good}, "Vellumor-cli: check: no PDF files found\n"},
-      {{"check", good, "--json"}, "Vellumor-cli: check: --json needs a value\n"},
       {{"check", good, "--timeout", "-1"}, "Vellumor-cli: bad --timeout\n"},
       {{"check", good, "--timeout", "1.5"}, "Vellumor-cli: bad --timeout\n"},
       {{"check", good, "--timeout", ""}, "Vellumor-cli: bad --timeout\n"},
@@ -294,14 +293,21 @@ TEST_F(CheckCommand, CommandFailures) {
   }
 }
 
-// An unknown "--" word takes the next word with it, whatever it is; --timeout as the last word
-// is the default limit; a --dpi the children cannot read makes every file a crash.
+// An unknown "--" word takes the next word with it, whatever it is; --timeout or --json as the
+// last word is the default limit and no report; a --dpi the children cannot read makes every
+// file a crash.
 TEST_F(CheckCommand, OptionWordsTakeTheirNextWord) {
   const std::string good = write("good.pdf", document(1));
   const std::string taken = write("taken.pdf", document(1));
   ProgramStreams got = run({"check", good, "--jsn", taken, "--timeout"});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(got.err, "\nchecked 1 files: {\"ok\": 1}\n");
+  const auto entries = [&] { return std::distance(fs::directory_iterator(folder_), fs::directory_iterator()); };
+  const auto before = entries();
+  got = run({"check", good, "--json"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.err, "\nchecked 1 files: {\"ok\": 1}\n");
+  EXPECT_EQ(entries(), before) << "no report is written";
   got = run({"check", good, taken, "--dpi", "many"});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(got.err, "[1/2] crash                        " + good + "  child exited with exit code: 1\n" +

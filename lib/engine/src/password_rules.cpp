@@ -47,7 +47,7 @@ std::uint32_t permission_flags(const ProtectionSettings& settings) {
     case ChangesPermission::AnyExceptExtract: bits |= 8 | 32 | 256; break;
     case ChangesPermission::None: break;
   }
-  if (settings.copy) bits |= 16 | 512;
+  if (settings.copying) bits |= 16 | 512;
   if (settings.accessibility) bits |= 512;
   return bits;
 }

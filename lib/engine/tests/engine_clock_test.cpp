@@ -117,11 +117,12 @@ TEST(PasswordRules, PermissionBits) {
   EXPECT_EQ(permission_flags({.permissions_password = "o",
                               .printing = PrintingPermission::High,
                               .changes = ChangesPermission::CommentFillSign,
-                              .copy = false,
+                              .copying = false,
                               .accessibility = true}),
             2852u);
-  EXPECT_EQ(permission_flags({.printing = PrintingPermission::None, .changes = ChangesPermission::None, .copy = false}),
-            0xFFFFFFFFu);
+  EXPECT_EQ(
+      permission_flags({.printing = PrintingPermission::None, .changes = ChangesPermission::None, .copying = false}),
+      0xFFFFFFFFu);
 }
 
 }  // namespace

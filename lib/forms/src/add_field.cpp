@@ -204,7 +204,7 @@ std::expected<void, FormError> link_radio(cos::CosDocument& doc, cos::ObjectId f
   record.page = page;
   record.rect = rect;
   record.on_state = radio.export_value;
-  record.appearance_state = "Off";
+  record.state = "Off";
   const cos::CosDictionary appearance =
       detail::build_check_appearance(doc, record, FieldKind::Radio, radio.export_value);
   return detail::set_widget_appearance(doc, widget, appearance);

@@ -204,7 +204,7 @@ std::vector<FieldWidget> read_field_widgets(const cos::CosDocument& doc, std::sp
     widget.id = id;
     widget.rect = widget_rect(doc, *dict);
     if (kind == FieldKind::CheckBox || kind == FieldKind::Radio) widget.on_state = first_on_state(doc, *dict);
-    if (const auto state = dict->get_name("AS")) widget.appearance_state = name_text_from_bytes(*state);
+    if (const auto state = dict->get_name("AS")) widget.state = name_text_from_bytes(*state);
     widget.rotation = widget_rotation(doc, *dict);
     const std::int64_t flags = annotation_flags(doc, *dict);
     widget.locked = (flags & 0x80) != 0;

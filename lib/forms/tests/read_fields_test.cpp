@@ -58,7 +58,7 @@ TEST(CollectFields, InheritsAttributesAndBuildsNames) {
   ASSERT_EQ(r.widgets.size(), 2U);
   EXPECT_EQ(r.widgets[0].on_state, "A");
   EXPECT_EQ(r.widgets[1].on_state, "B");
-  EXPECT_EQ(r.widgets[1].appearance_state, "B");
+  EXPECT_EQ(r.widgets[1].state, "B");
   EXPECT_EQ(r.values, std::vector<std::string>{"B"});
   // Structure order: the /Annots positions.
   EXPECT_EQ(b.widgets[0].tab_index, 0U);

@@ -8,7 +8,6 @@
 #include "quirelet/pdf-syntax/filter_chain.hpp"
 #include "render_context.hpp"
 #include "shape_glyph_device.hpp"
-#include "type3_shape_record.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -152,10 +151,9 @@ void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, cons
   // A filled glyph marks the device for its own time only: once a glyph filled inside another
   // glyph's procedure ends, the rest of the outer procedure runs unmarked.
   if (filling) in_type3_glyph_ = true;
-  if (const Type3ShapeRecord& shape = type3_shape(glyph, *name, proc->second); shape.fills) {
-    for (const Type3ShapeFill& fill : *shape.fills)
-      fill_path(fill.path, pdf_interpret::multiply(fill.transform, em_to_device), paint, fill.rule);
-  } else if (const auto decoded = pdf_interpret::decode_content_within_budget(proc->second)) {
+  // Every showing decodes and runs its procedure again: a procedure may read the showing's
+  // state and budgets, so nothing of it is kept from one showing to the next.
+  if (const auto decoded = pdf_interpret::decode_content_within_budget(proc->second)) {
     const pdf_interpret::Rect bounds{0, 0, static_cast<double>(context_->width()),
                                      static_cast<double>(context_->height())};
     if (is_shape_procedure(decoded->bytes())) {
@@ -166,24 +164,6 @@ void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, cons
     }
   }
   if (filling) in_type3_glyph_ = false;
-}
-
-const Type3ShapeRecord& RasterDevice::type3_shape(const pdf_interpret::Type3Glyph& glyph, const std::string& name,
-                                                  const pdf_syntax::SyntaxStream& procedure) {
-  auto& slot = type3_shapes_[{glyph.font.get(), name}];
-  if (slot) return *slot;
-  slot = std::make_unique<Type3ShapeRecord>();
-  slot->font = glyph.font;
-  const auto decoded = pdf_interpret::decode_content_within_budget(procedure);
-  if (!decoded || !is_shape_procedure(decoded->bytes())) return *slot;
-  // Recorded in the glyph's em space, with a clip that holds every fill: the device's own clip
-  // and transform come in when the fills are replayed.
-  constexpr double kUnbounded = 1e30;
-  const pdf_interpret::Rect everywhere{-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
-  Type3ShapeRecorder recorder;
-  run_glyph_procedure(glyph, procedure, decoded->bytes(), em_space_of(*glyph.font), everywhere, recorder);
-  slot->fills = std::move(recorder).take();
-  return *slot;
 }
 
 }  // namespace quirelet::pdf_raster

@@ -10,7 +10,6 @@
 #include "raster_mask.hpp"
 #include "render_context.hpp"
 #include "stroke_setup.hpp"
-#include "type3_shape_record.hpp"
 
 namespace quirelet::pdf_raster {
 

@@ -198,8 +198,8 @@ TEST(RasterGlyphs, FilledGlyphsCoverTheirOwnClipShape) {
   EXPECT_LE(mismatched, dark / 8) << mismatched << " of " << dark;
 }
 
-// A shape glyph is recorded once and replayed for every later showing: showings at other sizes,
-// places and angles must come out as the same shapes drawn as plain paths.
+// Every showing of a shape glyph, at other sizes, places and angles, must come out as the same
+// shapes drawn as plain paths.
 TEST(RasterGlyphs, Type3ShapesShownAgainMatchTheirShapesDrawnAsPaths) {
   constexpr std::string_view kShape = "0 0 m 800 0 l 400 700 l h 200 100 m 600 100 l 400 500 l h f* 0 600 300 300 re f";
   const std::string procedure = "1000 0 0 0 1000 1000 d1 q 1 0 0 1 100 50 cm " + std::string(kShape) + " Q";

@@ -36,6 +36,12 @@ std::vector<std::uint32_t> numbers(const TolerantDocument& document) {
   return out;
 }
 
+// `file` with the `count` bytes at `at` replaced by `text` (none replaced: `text` inserted there).
+std::string damaged(std::string file, std::size_t at, std::size_t count, std::string_view text) {
+  file.replace(at, count, text);
+  return file;
+}
+
 // Catalog 1 and a string 2, with a classic table.
 std::string simple_file(std::string_view header = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n") {
   PdfWriter pdf(header);
@@ -206,16 +212,11 @@ TEST(LoadTolerantDocument, RebuildsUnreadableCrossReferenceData) {
   const std::string good = simple_file();
   const std::size_t eof = good.rfind("%%EOF");
   const std::size_t offset_line = good.rfind("startxref\n") + 10;
-  std::string blank_line = good;
-  blank_line.insert(eof, "\n");
-  std::string nowhere = good;
-  nowhere.replace(offset_line, eof - 1 - offset_line, "5");
-  std::string far_eof = good;
-  far_eof.insert(eof + 6, std::string(600, ' '));
-  std::string huge_number = good;
-  huge_number.insert(huge_number.find("trailer"), "4294967295 1\n0000000009 00000 n \n");
-  std::string broken_table = good;
-  broken_table.replace(broken_table.find("xref\n"), 4, "xreF");
+  const std::string blank_line = damaged(good, eof, 0, "\n");
+  const std::string nowhere = damaged(good, offset_line, eof - 1 - offset_line, "5");
+  const std::string far_eof = damaged(good, eof + 6, 0, std::string(600, ' '));
+  const std::string huge_number = damaged(good, good.find("trailer"), 0, "4294967295 1\n0000000009 00000 n \n");
+  const std::string broken_table = damaged(good, good.find("xref\n"), 4, "xreF");
 
   struct Case {
     std::string_view name;
@@ -255,12 +256,9 @@ TEST(LoadTolerantDocument, RebuildsATableThatMissesTheCatalog) {
   pdf.dense_table("/Root 1 0 R");
   const std::string good = pdf.text;
   const std::size_t first_entry = good.find("xref\n0 3\n0000000000 65535 f \n") + 29;
-  std::string past_end = good;
-  past_end.replace(first_entry, 40, "0000000999 00000 n \n0000001999 00000 n \n");
-  std::string catalog_elsewhere = good;
-  catalog_elsewhere.replace(first_entry, 10, "0000000002");
-  std::string only_string_wrong = good;
-  only_string_wrong.replace(first_entry + 20, 10, "0000000999");
+  const std::string past_end = damaged(good, first_entry, 40, "0000000999 00000 n \n0000001999 00000 n \n");
+  const std::string catalog_elsewhere = damaged(good, first_entry, 10, "0000000002");
+  const std::string only_string_wrong = damaged(good, first_entry + 20, 10, "0000000999");
 
   struct Case {
     std::string_view name;

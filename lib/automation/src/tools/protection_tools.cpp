@@ -71,7 +71,7 @@ ArgResult<engine::ProtectionSettings> read_settings(const Json& args) {
   settings.changes = *changes;
   const auto copy = get_bool_arg(args, "copy");
   if (!copy) return std::unexpected(copy.error());
-  settings.copy = copy->value_or(false);
+  settings.copying = copy->value_or(false);
   const auto accessibility = get_bool_arg(args, "accessibility");
   if (!accessibility) return std::unexpected(accessibility.error());
   settings.accessibility = accessibility->value_or(true);

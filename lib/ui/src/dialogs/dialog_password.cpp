@@ -32,7 +32,7 @@ engine::EditOperation PasswordProtectionForm::to_operation() const {
   }
   settings.printing = static_cast<engine::PrintingPermission>(printing);
   settings.changes = static_cast<engine::ChangesPermission>(changes);
-  settings.copy = allow_copying;
+  settings.copying = allow_copying;
   settings.accessibility = allow_screen_readers;
   settings.compatibility = static_cast<engine::EncryptionLevel>(compatibility);
   settings.encrypt_metadata = encrypt_metadata;

@@ -88,7 +88,7 @@ TEST(PasswordRules, TheFormBecomesOneProtectionEditAndResetsToItsOpeningValues) 
   EXPECT_EQ(editing.permissions_password, "pw");
   EXPECT_EQ(editing.printing, engine::PrintingPermission::Low);
   EXPECT_EQ(editing.changes, engine::ChangesPermission::AnyExceptExtract);
-  EXPECT_TRUE(editing.copy);
+  EXPECT_TRUE(editing.copying);
   EXPECT_TRUE(editing.accessibility);
   EXPECT_EQ(editing.compatibility, engine::EncryptionLevel::Aes128);
   EXPECT_FALSE(editing.encrypt_metadata) << "metadata left readable";

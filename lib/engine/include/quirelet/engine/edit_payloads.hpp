@@ -202,7 +202,7 @@ struct ProtectionSettings {
   std::optional<std::string> permissions_password = std::nullopt;
   PrintingPermission printing = PrintingPermission::High;
   ChangesPermission changes = ChangesPermission::AnyExceptExtract;
-  bool copy = true;
+  bool copying = true;
   bool accessibility = true;
   EncryptionLevel compatibility = EncryptionLevel::Aes256;
   // False leaves the XMP metadata readable.

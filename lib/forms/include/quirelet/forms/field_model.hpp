@@ -35,15 +35,16 @@ struct FieldWidget {
   std::optional<std::uint64_t> page;      // zero-based index of the first page listing it
   std::uint64_t tab_index = kNoTabIndex;  // position in the document's tab order
   cos::ObjectId id;
-  std::array<double, 4> rect{};                 // x0, y0, x1, y1 with x0 <= x1, y0 <= y1
-  std::optional<std::string> on_state;          // check boxes and radio buttons only
-  std::optional<std::string> appearance_state;  // /AS when it is a direct name
-  std::int64_t rotation = 0;                    // 0, 90, 180 or 270
+  std::array<double, 4> rect{};         // x0, y0, x1, y1 with x0 <= x1, y0 <= y1
+  std::optional<std::string> on_state;  // check boxes and radio buttons only
+  std::optional<std::string> state;     // /AS when it is a direct name
+  std::int64_t rotation = 0;            // 0, 90, 180 or 270
   bool locked = false;
   bool hidden = false;
   friend bool operator==(const FieldWidget&, const FieldWidget&) = default;
 };
 
+// "export" is a keyword, so both members carry a second word.
 struct FieldOption {
   std::string export_value;
   std::string display_text;

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -17,8 +16,6 @@
 #include "quirelet/pdf-raster/render_cache.hpp"
 
 namespace quirelet::pdf_raster {
-
-struct Type3ShapeRecord;
 
 class RenderContext;
 struct RasterMask;
@@ -125,9 +122,6 @@ class RasterDevice {
   // of the glyph runs the same procedure with the stroke paint.
   void draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, const Matrix& glyph_transform, const Paint& paint,
                         bool filling);
-  // The fills of the shape procedure `name` of the glyph's font, recorded on first use.
-  [[nodiscard]] const Type3ShapeRecord& type3_shape(const pdf_interpret::Type3Glyph& glyph, const std::string& name,
-                                                    const pdf_syntax::SyntaxStream& procedure);
   // The clip a paint asks for, pushed in device space around one draw, and popped after it.
   void push_paint_clip(const std::optional<Path>& clip, pdf_interpret::FillRule rule);
   void pop_paint_clip(const std::optional<Path>& clip);
@@ -147,7 +141,6 @@ class RasterDevice {
   std::shared_ptr<GlyphOutlineCache> glyph_cache_;
   std::shared_ptr<const RasterMask> soft_mask_;
   SolidColorMemo last_solid_;
-  std::map<std::pair<const pdf_interpret::Type3Font*, std::string>, std::unique_ptr<Type3ShapeRecord>> type3_shapes_;
   bool in_pattern_cell_ = false;
   bool in_type3_glyph_ = false;
   int shading_band_rows_ = 0;
