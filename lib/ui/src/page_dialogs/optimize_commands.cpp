@@ -44,7 +44,7 @@ void OptimizeArea::start_optimize(bool named_optimized, const optimize::Optimize
     return;
   }
   auto state = std::make_shared<OptimizeJobState>();
-  state->pace = optimize_pace_from_environment();
+  state->pace = job_pace_from_environment();
   const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
   if (auto launched = launch_optimize_job(std::move(*request), state, [handle] { handle->request_repaint(); });
       !launched) {

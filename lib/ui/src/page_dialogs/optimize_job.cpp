@@ -14,7 +14,7 @@
 
 namespace quirelet::gui {
 
-std::chrono::milliseconds optimize_pace_from_environment() {
+std::chrono::milliseconds job_pace_from_environment() {
   const char* text = std::getenv("QUIRELET_JOB_STEP_SECONDS");
   if (text == nullptr) return std::chrono::milliseconds{0};
   char* end = nullptr;

@@ -1,5 +1,6 @@
 #include "review/ocr_job.hpp"
 
+#include <thread>
 #include <utility>
 
 #include "quirelet/base/byte_views.hpp"
@@ -51,11 +52,16 @@ std::expected<std::uint64_t, std::string> recognize_file(const PickedFile& file,
 }  // namespace
 
 bool OcrPagesProgress::report(std::uint64_t pages_done, std::uint64_t pages_total) {
+  {
+    const std::lock_guard lock(mutex);
+    if (broken) return false;
+    done = pages_done;
+    total = pages_total;
+    if (cancel) return false;
+  }
+  if (pace.count() > 0) std::this_thread::sleep_for(pace);
   const std::lock_guard lock(mutex);
-  if (broken) return false;
-  done = pages_done;
-  total = pages_total;
-  return !cancel;
+  return !cancel && !broken;
 }
 
 void run_ocr_pages_job(const engine::OcrJob& job, OcrPagesProgress& progress) {

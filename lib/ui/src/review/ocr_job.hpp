@@ -2,6 +2,7 @@
 // Text recognition on threads of their own: the pages of an open document, whose results the
 // window applies, and a batch of files, each opened in an engine of its own and written as a
 // searchable copy into a folder. Each job shares one progress record with the window.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -32,6 +33,9 @@ struct OcrPagesProgress {
   bool cancel = false;
   // The job ended in a fault: nothing it left can be trusted.
   bool broken = false;
+  // A wait after each page (`QUIRELET_JOB_STEP_SECONDS`), so that tests can act while the run is
+  // under way on a fast machine as on a slow one; zero otherwise. Set before the job starts.
+  std::chrono::milliseconds pace{0};
 
   // Stores how far the job is and answers whether to go on: false once cancelled or broken.
   [[nodiscard]] bool report(std::uint64_t pages_done, std::uint64_t pages_total);

@@ -24,6 +24,17 @@ class OcrScreens : public ReviewWindow {
   json ocr_state() { return ok({"state"})["ocr"]; }
 };
 
+// Each page of a run is followed by a wait, so that the test acts while the run goes on, on a
+// fast machine as on a slow one.
+class PacedOcrScreens : public OcrScreens {
+ protected:
+  void SetUp() override {
+    if (!ocr::locate_ocr_models()) GTEST_SKIP() << "no recognition models on this machine";
+    start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()},
+                  {"QUIRELET_JOB_STEP_SECONDS", "0.5"}});
+  }
+};
+
 // The review dialogs end in one row from the left edge: the primary button, then Cancel. The
 // Output list's only entry carries the hover text that says what the output is. (No models are
 // needed: the dialog is drawn without them.)
@@ -209,7 +220,7 @@ TEST_F(OcrScreens, ABatchWritesTheSearchableFilesTheToolWrites) {
   EXPECT_EQ(ocr_state()["file_run"], false);
 }
 
-TEST_F(OcrScreens, ASecondRunIsRefusedAndCancelStopsTheFirst) {
+TEST_F(PacedOcrScreens, ASecondRunIsRefusedAndCancelStopsTheFirst) {
   constexpr int kPages = 12;
   std::vector<std::vector<std::string>> pages;
   for (int i = 0; i < kPages; ++i) pages.push_back({"Lantern number " + std::to_string(i + 1), "glows over the bay"});
@@ -228,7 +239,7 @@ TEST_F(OcrScreens, ASecondRunIsRefusedAndCancelStopsTheFirst) {
       },
       "the progress never came back after the refused start");
   // The progress card's Cancel; the run stops before its next page and applies what it has.
-  const bool was_running = ok({"state"})["ocr"]["page_run"] == true;
+  ASSERT_EQ(ok({"state"})["ocr"]["page_run"], true) << "the paced run ended before it could be cancelled";
   ok({"click", "label=Cancel"});
   const std::string notice = notice_starting("Recognized");
   EXPECT_EQ(ok({"state"})["progress"], nullptr);
@@ -236,9 +247,7 @@ TEST_F(OcrScreens, ASecondRunIsRefusedAndCancelStopsTheFirst) {
   const std::size_t on = notice.find(" on ");
   ASSERT_NE(on, std::string::npos) << notice;
   const int recognised = std::stoi(notice.substr(on + 4));
-  if (was_running) {
-    EXPECT_LT(recognised, kPages) << notice;
-  }
+  EXPECT_LT(recognised, kPages) << notice;
 }
 
 }  // namespace
