@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -53,14 +54,12 @@ void App::deliver_picker_answers() {
           std::string(ui::tr("The document changed while you were choosing a file, so nothing was changed.")));
       continue;
     }
+    // A fault thrown as bare text is named by that text too, as the command guard names it.
     try {
       answer.callback(*this, std::move(answer.paths));
-    } catch (const std::exception& fault) {
-      workspace_.set_status(ui::fill_placeholders(ui::tr("That didn't work: an internal error stopped it ({m})."),
-                                                  {{"m", fault.what()}}));
     } catch (...) {
       workspace_.set_status(ui::fill_placeholders(ui::tr("That didn't work: an internal error stopped it ({m})."),
-                                                  {{"m", "unknown error"}}));
+                                                  {{"m", base::current_exception_text()}}));
     }
   }
 }

@@ -76,6 +76,12 @@ void zoom_keys(DocumentTab& tab, std::span<const KeyPress> presses) {
     view.fit_mode = FitMode::Page;
     view.scroll_request = ScrollRequest{tab.current_page, 0};
   }
+}
+
+// 100 % and fit width are the reading view's: pressed over the organizer, they set the view the
+// pages come back to.
+void fit_keys(DocumentTab& tab, std::span<const KeyPress> presses) {
+  PageViewState& view = tab.view;
   if (pressed(presses, GLFW_KEY_1, Held::Ctrl)) tab.set_zoom_centered(1);
   if (pressed(presses, GLFW_KEY_2, Held::Ctrl)) {
     view.fit_mode = FitMode::Width;
@@ -149,8 +155,9 @@ void DocumentTab::handle_shortcuts(OrganizerTab* grid, std::span<const ui::shell
   } else {
     zoom_keys(tab, presses);
   }
-  // The organizer takes only the zoom keys for its cells; history, Escape, Home/End and the page
-  // keys move through the document as they do on the page view.
+  fit_keys(tab, presses);
+  // The organizer takes only the zoom in, out and reset keys for its cells; history, Escape,
+  // Home/End and the page keys move through the document as they do on the page view.
   if (pressed(presses, GLFW_KEY_LEFT_BRACKET, Held::Ctrl)) (void)tab.navigate_history(false);
   if (pressed(presses, GLFW_KEY_RIGHT_BRACKET, Held::Ctrl)) (void)tab.navigate_history(true);
   // Escape lets go of the selection first; only a press with nothing selected closes the find bar.

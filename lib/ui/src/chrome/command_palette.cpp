@@ -40,8 +40,8 @@ bool pressed(ImGuiKey key) {
 // but not while the pointer's button is held or let go: a result row pressed with it must stay
 // the active item through the release, which is what chooses it. Enter in the field, or in the frame it lets
 // go of the focus, chooses the first result.
-void palette_search_row(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::span<const PaletteResult> results,
-                        std::optional<PaletteTarget>& chosen, bool& focused) {
+void tool_search_field(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::span<const PaletteResult> results,
+                       std::optional<PaletteTarget>& chosen, bool& focused) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float height = kSearchFont + 2 * ImGui::GetStyle().FramePadding.y;
   const float top = at.y + (height - kSearchIcon) / 2;
@@ -93,7 +93,7 @@ void command_palette_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::str
                                          .radius = 10,
                                          .inner_margin = kMargin,
                                          .shadow = window_shadow(palette.dark)});
-    palette_search_row(ui, palette.icon, query, results, target, field_focused);
+    tool_search_field(ui, palette.icon, query, results, target, field_focused);
     ImGui::Separator();
     if (results.empty()) {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text_secondary));

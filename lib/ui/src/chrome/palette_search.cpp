@@ -26,10 +26,10 @@ bool in_order(std::string_view text, std::string_view query) {
 // The first of the texts that matches; the last one, the identifier, costs kIdPenalty.
 std::optional<std::uint64_t> best_of(std::string_view query, std::string_view translated, std::string_view english,
                                      std::optional<std::string_view> id) {
-  if (auto score = fuzzy_match(translated, query)) return score;
-  if (auto score = fuzzy_match(english, query)) return score;
+  if (auto score = palette_match(translated, query)) return score;
+  if (auto score = palette_match(english, query)) return score;
   if (id) {
-    if (auto score = fuzzy_match(*id, query)) return *score + kIdPenalty;
+    if (auto score = palette_match(*id, query)) return *score + kIdPenalty;
   }
   return std::nullopt;
 }
@@ -40,7 +40,7 @@ bool ready(const engine::ToolStatus& status) {
 
 }  // namespace
 
-std::optional<std::uint64_t> fuzzy_match(std::string_view text, std::string_view lowered_query) {
+std::optional<std::uint64_t> palette_match(std::string_view text, std::string_view lowered_query) {
   if (lowered_query.empty()) return 0;
   const std::string lowered = ui::lower_case(text);
   if (const std::size_t at = lowered.find(lowered_query); at != std::string::npos) return at;

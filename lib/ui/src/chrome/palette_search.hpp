@@ -36,7 +36,7 @@ struct PaletteResult {
 // Empty query: a match at 0. Otherwise the byte offset of the first occurrence of the query in
 // the lower-cased text, else 100 when the query's characters occur in order, else no match.
 // `lowered_query` is already lower case.
-[[nodiscard]] std::optional<std::uint64_t> fuzzy_match(std::string_view text, std::string_view lowered_query);
+[[nodiscard]] std::optional<std::uint64_t> palette_match(std::string_view text, std::string_view lowered_query);
 
 // At most kPaletteRows results in display order for `query` as typed (trimmed and lower-cased
 // here), from the command table and the tools of `tools` with their items.

@@ -317,7 +317,8 @@ void PageFilesArea::split_document(const SplitRequest& request) {
   const std::vector<std::string> names = split_part_names(stem, ranges, bookmarks);
   std::vector<FileToSave> files;
   for (std::size_t i = 0; i < parts->size(); ++i) files.push_back({names[i], (*parts)[i].bytes});
-  save_files_to_folder(app_, std::move(files), std::string(tr("Choose a folder for the split files")));
+  // The folder chooser's title stays in English; only the accessibility report's is translated.
+  save_files_to_folder(app_, std::move(files), std::string("Choose a folder for the split files"));
 }
 
 // ---- Insert and replace pages from files ----

@@ -55,7 +55,9 @@ PanelScope Panels::top(const char* id, float height) {
   height = std::min(height, max_.y - min_.y);
   const ImVec2 pos = min_;
   min_.y += height;
-  return PanelScope(ui_, id, pos, ImVec2(max_.x - pos.x, height));
+  // A strip of fixed height never scrolls: a wheel turn that no area inside it takes would move
+  // its whole row by the few points its content overhangs.
+  return PanelScope(ui_, id, pos, ImVec2(max_.x - pos.x, height), ImGuiWindowFlags_NoScrollWithMouse);
 }
 
 PanelScope Panels::bottom(const char* id, float height) {

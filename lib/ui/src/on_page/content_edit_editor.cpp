@@ -358,7 +358,8 @@ void ContentEditArea::save_picture(ImageSelection target) {
   }
   const std::string name = "Image page " + std::to_string(target.page + 1) + " #" + std::to_string(target.index + 1) +
                            "." + std::string(exported->extension);
-  save_file_as(app_, FileToSave{name, base::SharedBytes(std::move(exported->data))}, std::string(ui::tr("Save image")));
+  // The save dialog's title stays in English, as the folder chooser's titles do.
+  save_file_as(app_, FileToSave{name, base::SharedBytes(std::move(exported->data))}, std::string("Save image"));
 }
 
 void ContentEditArea::pick_replacement_image(ImageSelection target) {

@@ -164,6 +164,12 @@ bool horizontal_scale_row(const TabContext& tab, double& scale) {
   return apply;
 }
 
+// A line under the edit section divides it from the tool's commands below it.
+void section_end() {
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+}
+
 bool paragraph_rows(const TabContext& tab, ParagraphAttributes& attributes) {
   bool apply = underline_spacing_row(tab, attributes.underline, attributes.line_spacing);
   apply = character_spacing_row(tab, attributes.char_spacing) || apply;
@@ -199,6 +205,7 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
     }
     apply = paragraph_rows(context, edit.attributes) || apply;
     if (apply) apply_paragraph_format();
+    section_end();
   } else if (added_items_editable() && state.document_id == tab->document_id) {
     // An added item is selected, outlined and edited only under its own tool or beside the editing
     // page: elsewhere its section would change an item the page no longer shows as selected.
@@ -220,6 +227,7 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
     }
     if (picture != nullptr) {
       draw_edit_image_section(palette, *picture);
+      section_end();
     } else if (selected != nullptr) {
       if (auto answer = format_text_panel(context, note, *selected)) {
         if (auto op =
@@ -229,6 +237,7 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
         // The next box takes the look chosen here, whether or not this box could take it.
         format_panel_.new_box_format = new_box_format_from(*answer);
       }
+      section_end();
     } else if (family == ToolFamily::AddedItems) {
       // Only the add-text tool starts a box on a click; under another tool the hint would promise
       // what a click does not do.
@@ -248,6 +257,7 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
           state.text_box->focus_requested = true;
         }
       }
+      section_end();
     }
   }
   // A press on the panel, or one of its lists open (which takes the keys), must not close the
@@ -262,11 +272,9 @@ void ContentEditArea::apply_paragraph_format() {
   ParagraphEdit& edit = *state.paragraph_edit;
   const auto op = paragraph_edit_operation(edit);
   if (!op) return;
-  if (!app_.apply_edit(*op)) {
-    edit.format = edit.initial_format;
-    edit.attributes = edit.initial_attributes;
-    return;
-  }
+  // A refused change stays in the fields: the next change sends it again with everything else
+  // not yet applied, and the user's choice is not silently taken back.
+  if (!app_.apply_edit(*op)) return;
   const engine::DocumentSession* session = app_.engine().find(state.document_id);
   if (session == nullptr || !session->document) {
     state.paragraph_edit.reset();

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
+#include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -30,12 +32,22 @@ constexpr float kSideStrut = 4;
 constexpr float kSnippetSize = 12.5F;
 
 // The step keys work while the query field has the keyboard too, as the find bar's own keys say:
-// stopped there, Ctrl+G right after Ctrl+F and a typed query would do nothing.
+// stopped there, Ctrl+G right after Ctrl+F and a typed query would do nothing. Each press steps
+// once, the way the Shift held at that press says: a quick chord may let Shift go within the
+// frame that sees its key.
 void step_keys(PanelFrame& frame) {
-  const ImGuiIO& io = ImGui::GetIO();
-  if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_G, false)) {
-    frame.area.find_step = io.KeyShift ? FindStep::Previous : FindStep::Next;
+  for (const ui::shell::KeyPress& press : frame.ui.context().key_presses()) {
+    const ui::shell::Modifiers& held = press.modifiers;
+    if (press.key != GLFW_KEY_G || !(held.ctrl || held.command)) continue;
+    frame.area.find_steps.push_back(held.shift ? FindStep::Previous : FindStep::Next);
   }
+}
+
+// Whether Enter went down in this frame with Shift held at that press.
+bool shift_enter(ui::kit::Ui& ui) {
+  return std::ranges::any_of(ui.context().key_presses(), [](const ui::shell::KeyPress& press) {
+    return (press.key == GLFW_KEY_ENTER || press.key == GLFW_KEY_KP_ENTER) && press.modifiers.shift;
+  });
 }
 
 // The byte ranges of `text`'s lines wrapped at `width` in the current font, as the toolkit wraps
@@ -138,7 +150,7 @@ void find_bar(PanelFrame& frame) {
           .palette = frame.palette,
           .searched_pages = frame.doc.texts.searched(),
           .page_count = frame.session.inspection.pages.size(),
-          .step = frame.area.find_step,
+          .steps = frame.area.find_steps,
           .close = frame.area.find_close,
           .selection_escape_frame = frame.tab.view.selection_escape_frame}
       .draw();
@@ -164,7 +176,7 @@ void FindBar::draw() const {
                                           .request_focus = std::exchange(find.focus_request, false),
                                           .width = 220});
   if (field.drag_stopped && enter) {
-    step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
+    steps.push_back(shift_enter(ui) ? FindStep::Previous : FindStep::Next);
     find.focus_request = true;
   }
   // Escape closes the bar from its field, and from anywhere while nothing else would take it.
@@ -181,10 +193,10 @@ void FindBar::draw() const {
   }
   ImGui::SameLine();
   const auto previous = ui::kit::icon_button(ui, ui::tr("Previous (⇧⌘G)"), "chevron-up", 26, false, palette);
-  if (previous.clicked) step = FindStep::Previous;
+  if (previous.clicked) steps.push_back(FindStep::Previous);
   ImGui::SameLine();
   const auto next = ui::kit::icon_button(ui, ui::tr("Next (⌘G)"), "chevron-down", 26, false, palette);
-  if (next.clicked) step = FindStep::Next;
+  if (next.clicked) steps.push_back(FindStep::Next);
   ImGui::SameLine();
   const auto options = ui::kit::icon_button(ui, ui::tr("Find options"), "settings-2", 26, false, palette);
   // The menu hangs below its button, clear of the bar's other buttons.

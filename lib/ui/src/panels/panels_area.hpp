@@ -96,7 +96,8 @@ struct PanelsArea {
   std::optional<AttachmentAction> attachment_action;
   // The Signatures panel's request of the frame, carried out after the panels are drawn.
   std::optional<SignaturePanelAction> signature_action;
-  std::optional<FindStep> find_step;
+  // The find bar's steps of the frame, one per key press or click, in order.
+  std::vector<FindStep> find_steps;
   // A choice of the bookmark options menu, for this frame only.
   std::optional<ExpandRequest> expand_request;
   bool find_close = false;

@@ -87,7 +87,8 @@ struct FindBar {
   // Pages whose text was searched (or could not be read), of `page_count`.
   std::uint64_t searched_pages = 0;
   std::uint64_t page_count = 0;
-  std::optional<FindStep>& step;
+  // The steps asked for in this frame, in order.
+  std::vector<FindStep>& steps;
   bool& close;
   // The frame in which Escape already dropped a text selection: that press is not the bar's.
   int selection_escape_frame = -1;

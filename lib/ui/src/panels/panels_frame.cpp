@@ -132,7 +132,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   panels_.layer_change.reset();
   panels_.attachment_action.reset();
   panels_.signature_action.reset();
-  panels_.find_step.reset();
+  panels_.find_steps.clear();
   panels_.expand_request.reset();
   panels_.find_close = false;
   if (doc.find && panels_.side_panel != SidePanel::Search) doc.find->in_side_panel = false;
@@ -157,7 +157,9 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   // A step made in the frame the query changed runs on the restarted search, as the same step a
   // frame later would.
   (void)refresh_find(frame);
-  if (panels_.find_step && doc.find && step_find(*doc.find, *panels_.find_step)) scroll_to_current_match(frame);
+  bool stepped = false;
+  for (const FindStep step : panels_.find_steps) stepped = doc.find && step_find(*doc.find, step) ? true : stepped;
+  if (stepped) scroll_to_current_match(frame);
   if (panels_.layer_change) {
     (void)engine.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
   }

@@ -108,7 +108,8 @@ void SigningArea::export_certificate(const sign::Certificate& certificate) {
   save_file_as(app_,
                FileToSave{certificate_file_name(certificate),
                           base::SharedBytes(std::vector<std::uint8_t>(pem.begin(), pem.end()))},
-               std::string(tr("Export certificate")));
+               // The save dialog's title stays in English, as the folder chooser's titles do.
+               std::string("Export certificate"));
 }
 
 void SigningArea::act_on_panel(SignaturePanelAction action) {

@@ -4,10 +4,12 @@
 // Escape lets go of selected text before it closes the find bar, a query typed into the find bar
 // gives the tab's find hits (and moving to a hit leaves "Previous view" alone), and a shortcut
 // pressed while typing into a form field on the page waits for the typed value, and a quick
-// Ctrl+Shift+Plus turns the view however soon its modifiers come up.
+// Ctrl+Shift+Plus turns the view however soon its modifiers come up, and so quick find steps
+// go the way their Shift says; Ctrl+1 and Ctrl+2 set the reading view under the organizer.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,6 +335,51 @@ TEST_F(WindowKeysWindow, AQuickCtrlShiftPlusTurnsTheViewEveryTime) {
     ASSERT_EQ(state["active"]["zoom_percent"], 100) << chord.key << " zoomed instead of turning the view";
     before = chord.rotation;
   }
+}
+
+// Ctrl+G and Ctrl+Shift+G typed in one quick run of xdotool, as a person presses them in a row:
+// each steps one hit, the way the Shift held at that press says, however soon the keys come up.
+TEST_F(WindowKeysWindow, QuickFindStepsGoOneHitEachWayThePressSays) {
+  if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(person->tap_holding("f", "Control_L").has_value());
+  // Three hits a page: "Keys page N text".
+  ASSERT_TRUE(person->type("e").has_value());
+  const json found = until([](const json& s) { return s["active"]["find_hits"].size() == 9; });
+  ASSERT_EQ(found["active"]["find_hits"].size(), 9u);
+  ASSERT_EQ(found["active"]["current_hit"], 0);
+  const std::string keys =
+      "DISPLAY=" + server_->display() + " xdotool key ctrl+g ctrl+shift+g ctrl+shift+g ctrl+shift+g";
+  int current = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // One on, then three back: the hit ends where none of the steps before it stood, and a back
+    // press read as "next" ends it elsewhere.
+    ASSERT_EQ(std::system(keys.c_str()), 0);
+    current = (current + 1 + 9 - 3) % 9;
+    const int expected = current;
+    const json state =
+        state_when([expected](const json& s) { return s["active"]["current_hit"] == expected; }, "the hit stepped to");
+    ASSERT_EQ(state["active"]["current_hit"], expected);
+    EXPECT_EQ(state["panels"]["find"]["current"], expected + 1);
+  }
+}
+
+// Over the page organizer, Ctrl+2 and Ctrl+1 still set the reading view's fit and 100 %.
+TEST_F(WindowKeysWindow, CtrlOneAndTwoSetTheReadingViewWhileTheOrganizerShows) {
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ok({"command", "id=page.organize"});
+  ASSERT_EQ(view()["organize"], true);
+  const std::vector<std::string> ctrl{"Control_L"};
+  ASSERT_TRUE(person->chord("2", ctrl).has_value());
+  EXPECT_EQ(until([](const json& s) { return s["active"]["fit"] == "Width"; })["active"]["fit"], "Width");
+  ASSERT_TRUE(person->chord("1", ctrl).has_value());
+  const json state = until([](const json& s) { return s["active"]["fit"] == "Custom"; });
+  EXPECT_EQ(state["active"]["fit"], "Custom");
+  EXPECT_EQ(state["active"]["zoom_percent"], 100);
+  EXPECT_EQ(state["active"]["organize"], true);
 }
 
 TEST_F(WindowKeysWindow, AShortcutPressedWhileTypingOnThePageWaitsForTheTypedValue) {

@@ -81,7 +81,7 @@ TEST(ChromeMenus, TheUndoEntryNamesTheLastEdit) {
   EXPECT_EQ(edit.front().title, "Undo Rotate page");
 }
 
-TEST(FuzzyMatch, SubstringsScoreTheirOffsetAndScatteredLettersAHundred) {
+TEST(PaletteMatch, SubstringsScoreTheirOffsetAndScatteredLettersAHundred) {
   struct Case {
     std::string_view text;
     std::string_view query;
@@ -99,7 +99,7 @@ TEST(FuzzyMatch, SubstringsScoreTheirOffsetAndScatteredLettersAHundred) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + std::string(c.query));
-    EXPECT_EQ(fuzzy_match(c.text, c.query), c.score);
+    EXPECT_EQ(palette_match(c.text, c.query), c.score);
   }
 }
 

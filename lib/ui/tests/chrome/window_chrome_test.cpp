@@ -924,7 +924,12 @@ TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
     for (int i = 0; i < 4; ++i) state();
     return tabs()[0]["rect"][0].get<double>();
   };
+  const double top = shown[0]["rect"][1].get<double>();
+  const double home_top = find("Home")["rect"][1].get<double>();
   EXPECT_NEAR(first_left_after(1), end, 0.5) << "already at the right end";
+  // Nor does the turn that the strip cannot take move the title bar's row up or down.
+  EXPECT_NEAR(tabs()[0]["rect"][1].get<double>(), top, 0.5);
+  EXPECT_NEAR(find("Home")["rect"][1].get<double>(), home_top, 0.5);
   // A notch moves the strip by five lines of text, far more than 30 points.
   const double wheeled = first_left_after(-1);
   EXPECT_GT(wheeled, end + 30);

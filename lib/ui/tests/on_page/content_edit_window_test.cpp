@@ -1528,6 +1528,26 @@ TEST_F(ContentEditWindow, APresetPathIsWhereSaveImageAsWrites) {
   EXPECT_FALSE(fs::exists(answers.string() + ".asked")) << "a dialog was asked for";
 }
 
+// The save dialog's title stays in English whatever the interface language, as the folder
+// chooser's titles do; the menu entry that asks for it is translated.
+TEST_F(ContentEditWindow, SaveImageAsKeepsItsDialogTitleInEnglish) {
+  const fs::path answers = scratch_.path() / "answers.txt";
+  std::ofstream(answers) << "\n";
+  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  settled();
+  ok({"set", "key=language", "value=de"});
+  choose_from_image_menu("Bild speichern unter\u2026");
+  const fs::path asked = answers.string() + ".asked";
+  ASSERT_TRUE(ui::testing::wait_for_file(asked));
+  std::string text;
+  for (int i = 0; i < 100 && text.find('\n') == std::string::npos; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(asked);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(text, "save_file\tSave image\t\tImage page 1 #1.png\n");
+}
+
 // The page image's menu speaks the interface language, and its Delete stands apart from the
 // entries that keep the picture.
 TEST_F(ContentEditWindow, TheImageMenuIsTranslatedAndSetsDeleteApart) {

@@ -37,6 +37,14 @@ std::string one_paragraph() {
   return pdf.build("/Root 1 0 R");
 }
 
+// The same line close to the page's foot, where a larger size that wraps it runs off the page.
+std::string paragraph_at_the_foot() {
+  std::string bytes = one_paragraph();
+  const std::string from = "30 260 Td";
+  bytes.replace(bytes.find(from), from.size(), "30 024 Td");
+  return bytes;
+}
+
 class FormatTextWindow : public PageViewWindow {
  protected:
   void click(const std::string& label) { ok({"click", "label=" + label}); }
@@ -303,6 +311,54 @@ TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineT
   EXPECT_EQ(window, tool_on(scratch_.path() / "engine-paragraph.pdf", "text_paragraphs", {{"page", 1}})["paragraphs"]);
   EXPECT_EQ(poppler_page(file()), poppler_page(scratch_.path() / "engine-paragraph.pdf"));
   EXPECT_NE(uncompressed(file()).find("0.89 0.13 0.13 rg"), std::string::npos);
+}
+
+// A change the engine refuses is reported and stays chosen in the panel, and a line divides the
+// section from the tool's commands below it.
+TEST_F(FormatTextWindow, ARefusedParagraphChangeStaysChosenAndTheSectionEndsInALine) {
+  start(paragraph_at_the_foot());
+  settled();
+  open_edit_tools();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
+  const json box = state["content_edit"]["paragraphs"][0]["rect"];
+  click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  click("Font size");
+  click("72 pt");
+  state = until([](const json& s) { return s["notice"].is_string(); });
+  EXPECT_NE(state["notice"].get<std::string>().find("runs off the page"), std::string::npos) << state["notice"];
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
+  EXPECT_EQ(widget("Font size").value("value", ""), "72 pt");
+  EXPECT_FALSE(ok({"state"})["content_edit"]["paragraph_editor"].is_null());
+
+  // Between the section's last row and the next item of the panel, one row is drawn across.
+  const json tree = ok({"inspect"});
+  double last_bottom = 0;
+  double left_edge = 1e9;
+  for (const json& w : tree["widgets"]) {
+    if (w.value("label", "") != "Horizontal scale" || !w.contains("rect")) continue;
+    last_bottom = std::max(last_bottom, w["rect"][3].get<double>());
+    left_edge = std::min(left_edge, w["rect"][0].get<double>());
+  }
+  ASSERT_GT(last_bottom, 0) << "no Horizontal scale row";
+  double next_top = 1e9;
+  for (const json& w : tree["widgets"]) {
+    if (!w.contains("rect") || w["rect"][2].get<double>() > 272) continue;
+    const double top = w["rect"][1].get<double>();
+    if (top > last_bottom + 1) next_top = std::min(next_top, top);
+  }
+  ASSERT_LT(next_top, 1e9) << "nothing under the section";
+  const ui::testing::Picture shot = screenshot("refused-paragraph.png");
+  const int left = static_cast<int>(left_edge);
+  const auto fill = shot.at(left, static_cast<int>(last_bottom) + 1);
+  int lines = 0;
+  for (int y = static_cast<int>(last_bottom) + 1; y < static_cast<int>(next_top); ++y) {
+    int across = 0;
+    for (int x = left; x < left + 150; ++x) across += shot.at(x, y) != fill ? 1 : 0;
+    lines += across >= 140 ? 1 : 0;
+  }
+  EXPECT_GE(lines, 1) << "no line between the section and the commands";
 }
 
 // Character spacing drags a tenth of a point and horizontal scale one percent per point of
