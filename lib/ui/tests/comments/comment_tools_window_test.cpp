@@ -122,6 +122,19 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     (void)screenshot("composer-" + std::to_string(composed_++) + ".png");
     ok({"click", "label=Post"});
   }
+  // One square drawn with the square tool, and the tool put down after it.
+  void draw_square() {
+    tool("comment.square");
+    drag({150, 20}, {230, 80});
+    escape_twice();
+    ASSERT_EQ(view()["tool"], "select");
+  }
+  // A click on draw_square()'s square, which selects it.
+  void select_square() {
+    not_a_double_click();
+    click({190, 50});
+    ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null()) << "the click selected no comment";
+  }
   // Two squares drawn with the square tool, the second below the first, and Escape after them.
   void draw_two_squares() {
     tool("comment.square");
@@ -702,17 +715,13 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
   EXPECT_EQ(view()["tool"], "comment.square");
   ok({"key", "key=Escape"});
   ASSERT_EQ(view()["tool"], "select");
-  not_a_double_click();
-  click({190, 50});
-  ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  ASSERT_NO_FATAL_FAILURE(select_square());
   // Escape with nothing being dragged lets go of the comment; the comment stays.
   ok({"key", "key=Escape"});
   EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   ok({"key", "key=Backspace"});
   ASSERT_NE(find_type(saved_comments(), "Square"), nullptr) << "nothing selected, nothing deleted";
-  not_a_double_click();
-  click({190, 50});
-  ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  ASSERT_NO_FATAL_FAILURE(select_square());
   // The key deletes the selected comment whatever tool has been taken up since.
   ok({"click", "label=Hand (H)"});
   ASSERT_EQ(view()["tool"], "hand");
@@ -727,14 +736,9 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
 TEST_F(CommentToolsWindow, ATextDragKeepsTheSelectedCommentAndAClickBesideItLetsGo) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
-  tool("comment.square");
-  drag({150, 20}, {230, 80});
-  escape_twice();
-  ASSERT_EQ(view()["tool"], "select");
-  not_a_double_click();
-  click({190, 50});
+  ASSERT_NO_FATAL_FAILURE(draw_square());
+  ASSERT_NO_FATAL_FAILURE(select_square());
   const json selected = ok({"state"})["comment_tools"]["selected_comment"];
-  ASSERT_FALSE(selected.is_null());
   const json second = text_rects("second line");
   ASSERT_EQ(second.size(), 1u);
   const double second_y = kPageHeight - (second[0][1].get<double>() + second[0][3].get<double>()) / 2;
@@ -745,6 +749,33 @@ TEST_F(CommentToolsWindow, ATextDragKeepsTheSelectedCommentAndAClickBesideItLets
   not_a_double_click();
   click({60, 40});
   EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+}
+
+// A highlight lies over its words: a drag that starts on it selects them and chooses no comment;
+// a click on it chooses the highlight.
+TEST_F(CommentToolsWindow, ADragFromAHighlightSelectsItsWordsAndAClickChoosesIt) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json line = text_rects("Hello page view");
+  ASSERT_EQ(line.size(), 1u);
+  const double x0 = line[0][0].get<double>();
+  const double x1 = line[0][2].get<double>();
+  const double y = kPageHeight - (line[0][1].get<double>() + line[0][3].get<double>()) / 2;
+  tool("comment.highlight");
+  drag({x0 + 1, y}, {x1 - 1, y}, 12);
+  ASSERT_NE(find_type(saved_comments(), "Highlight"), nullptr);
+  // The new highlight comes selected; a click beside it, with the Select tool, lets go of it.
+  ok({"click", "label=Select (V)"});
+  click({150, 60});
+  ASSERT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  not_a_double_click();
+  drag({(x0 + x1) / 2, y}, {x1 - 1, y}, 12);
+  EXPECT_FALSE(view()["selection"].is_null()) << "the drag from the highlight selected no text";
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  not_a_double_click();
+  click({(x0 + x1) / 2, y});
+  EXPECT_EQ(ok({"state"})["comment_tools"]["selected_comment"]["page"], 1);
+  EXPECT_TRUE(view()["selection"].is_null());
 }
 
 // A highlight just made comes selected with the highlight tool still in hand: Escape from the
@@ -790,9 +821,7 @@ TEST_F(CommentToolsWindow, UndoAndRedoLetGoOfTheSelectedComment) {
   };
   for (const Step& step : {Step{R"(["command"])", false}, Step{R"(["command","shift"])", true}}) {
     SCOPED_TRACE(step.modifiers);
-    not_a_double_click();
-    click({190, 50});
-    ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+    ASSERT_NO_FATAL_FAILURE(select_square());
     ok({"key", "key=Z", "modifiers=" + step.modifiers});
     EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
     const json comments = saved_comments();
@@ -806,10 +835,7 @@ TEST_F(CommentToolsWindow, UndoAndRedoLetGoOfTheSelectedComment) {
 TEST_F(CommentToolsWindow, NoCommentTipCoversAnOpenComposer) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
-  tool("comment.square");
-  drag({150, 20}, {230, 80});
-  escape_twice();
-  ASSERT_EQ(view()["tool"], "select");
+  ASSERT_NO_FATAL_FAILURE(draw_square());
   auto person = RealInput::open(server_->display());
   ASSERT_TRUE(person.has_value()) << person.error();
   const auto inside = at(190, 50);
