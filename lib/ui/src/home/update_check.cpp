@@ -53,8 +53,8 @@ std::string_view trimmed(std::string_view text) {
 bool looks_like_version(std::string_view text) {
   if (text.empty() || text.size() > 32) return false;
   for (const char c : text) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
-                    c == '-' || c == '+';
+    const bool ok =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' || c == '+';
     if (!ok) return false;
   }
   return true;
@@ -80,9 +80,10 @@ UpdateResult UpdateSource::latest_version() const {
   if (auto limited = socket->set_receive_timeout(std::chrono::seconds(20)); !limited) {
     return failure("couldn't connect: " + limited.error().message());
   }
-  const std::string request = "GET " + address->path + " HTTP/1.0\r\nHost: 127.0.0.1:" +
-                              std::to_string(address->port) + "\r\nConnection: close\r\n\r\n";
-  if (auto sent = socket->send_all(request); !sent) return failure("couldn't send the request: " + sent.error().message());
+  const std::string request = "GET " + address->path + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(address->port) +
+                              "\r\nConnection: close\r\n\r\n";
+  if (auto sent = socket->send_all(request); !sent)
+    return failure("couldn't send the request: " + sent.error().message());
   std::string answer;
   std::array<char, 4096> chunk{};
   while (answer.size() < kAnswerLimit) {

@@ -1,11 +1,12 @@
 // Asking a server on the loopback interface for the latest version, and the frame's look at the
 // worker's one-shot channel: each over real sockets and real threads.
+#include "home/update_check.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <thread>
 
-#include "home/update_check.hpp"
 #include "quirelet/platform/loopback_socket.hpp"
 
 namespace quirelet::gui {

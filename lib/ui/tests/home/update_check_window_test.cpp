@@ -144,8 +144,8 @@ TEST_F(UpdateCheckWindow, ASecondRequestWhileOneRunsStartsNoSecondWorker) {
   server.answer(1, "HTTP/1.1 503 Service Unavailable\r\n\r\n");
   check = update_check_when([](const json& c) { return c["state"] == "finished"; }, "the refusal never arrived");
   EXPECT_EQ(check["error"], "the server answered HTTP/1.1 503 Service Unavailable");
-  EXPECT_FALSE(
-      once_drawn("Label", "Couldn't check for updates: the server answered HTTP/1.1 503 Service Unavailable").is_null());
+  EXPECT_FALSE(once_drawn("Label", "Couldn't check for updates: the server answered HTTP/1.1 503 Service Unavailable")
+                   .is_null());
 }
 
 }  // namespace
