@@ -62,6 +62,7 @@ void App::update(ui::shell::Context& context) {
     cjk_simplified_fonts_ = simplified_chinese;
   }
   if (frames_ >= 2) drawn_once_ = true;
+  chrome_area_.install_theme(context);
   page_view_.note_cursor(context.shown_cursor());
   chrome_.window = {context.window_position(), context.window_size(), context.maximised()};
   finish_pending_drop(context);
@@ -395,7 +396,6 @@ void App::layout(ui::shell::Context& context) {
   if (drawn_once_) {
     show_window_title(context);
     ui::kit::Panels panels(ui_);
-    chrome_area_.install_theme(context);
     if (chrome_.full_screen && active_tab_) {
       draw_full_screen_page(panels, context);
     } else {
