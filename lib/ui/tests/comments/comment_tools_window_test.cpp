@@ -939,14 +939,19 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   EXPECT_NE(qpdf.find("\"/Subtype\": \"/Caret\""), std::string::npos);
   EXPECT_NE(qpdf.find("\"u:row\""), std::string::npos);
 
-  // With the Select tool a press picks the area's highlight, but a drag does not move it.
+  // With the Select tool a drag from the area's highlight neither moves nor chooses it; a click
+  // chooses it.
   ok({"key", "key=Escape"});
   ASSERT_EQ(view()["tool"], "select");
+  ASSERT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   not_a_double_click();
   drag({175, 40}, {205, 70}, 10);
-  EXPECT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   comments = saved_comments();
   EXPECT_EQ(matching("Highlight", shown(150, 20, 200, 60)), "#FFF000") << "not moved by the drag";
+  not_a_double_click();
+  click({175, 40});
+  EXPECT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
 }
 
 // With a mark tool a double click marks the word at once; a third quick click counts as a single
