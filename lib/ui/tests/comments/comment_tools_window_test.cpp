@@ -778,6 +778,27 @@ TEST_F(CommentToolsWindow, ADragFromAHighlightSelectsItsWordsAndAClickChoosesIt)
   EXPECT_TRUE(view()["selection"].is_null());
 }
 
+// The band of an area being highlighted is outlined inside its edge: with the edge on the pixel
+// grid, its first column inside is the stroke's full red and the next one only partly.
+TEST_F(CommentToolsWindow, TheAreaHighlightsBandIsOutlinedInsideItsEdge) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.highlight");
+  ok({"drag", point("from", at(150, 29)), point("to", at(210, 77)), "steps=6", "release=false"});
+  const ui::testing::Picture held = screenshot("area-band.png");
+  const auto redder = [&](double x, double y) {
+    const auto c = held.at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    return int(c[0]) - int(c[2]);
+  };
+  const auto corner = at(150, 77);
+  const double middle = at(0, 53)[1];
+  EXPECT_LT(redder(corner[0] - 1, middle), 20) << "paper beside the band";
+  EXPECT_GT(redder(corner[0], middle), 150) << "the stroke's first column";
+  EXPECT_GT(redder(corner[0], middle), redder(corner[0] + 1, middle) + 30) << "the stroke's second column";
+  const auto end = at(210, 77);
+  ok({"click", "x=" + std::to_string(end[0]), "y=" + std::to_string(end[1])});
+}
+
 // A highlight just made comes selected with the highlight tool still in hand: Escape from the
 // keyboard lets go of the highlight and keeps the tool, the next one puts the tool down. The
 // Comments panel shows the new highlight's card with its reply field holding the keys, and an
