@@ -45,8 +45,8 @@ App::App(ui::shell::CreationContext& context) : workspace_(context.handle) {
 }
 
 void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) {
-  // Files only hovering over the window are not reported by the window system here, only a drop.
-  if (!context.dropped_files().empty()) context.request_repaint();
+  // Files held over the window light up where they would land, so each of their frames is drawn.
+  if (!context.dropped_files().empty() || context.files_hovered()) context.request_repaint();
   auto taken = take_window_keys(input, pending_close_.has_value(), ImGui::GetIO().WantTextInput);
   key_actions_.insert(key_actions_.end(), taken.begin(), taken.end());
 }
@@ -62,6 +62,7 @@ void App::update(ui::shell::Context& context) {
     cjk_simplified_fonts_ = simplified_chinese;
   }
   if (frames_ >= 2) drawn_once_ = true;
+  chrome_area_.install_theme(context);
   page_view_.note_cursor(context.shown_cursor());
   chrome_.window = {context.window_position(), context.window_size(), context.maximised()};
   finish_pending_drop(context);
@@ -84,7 +85,14 @@ void App::update(ui::shell::Context& context) {
       remove_recovery_copies_if_clean();
     }
   }
+  home_.keep_recovery_copies(context.time());
+  home_.poll_update_check();
   handle_window_keys(context);
+  // Background work that finished since the last frame; none of it waits for its thread.
+  export_.poll();
+  poll_text_recognition();
+  poll_optimize();
+  poll_action_job();
   deliver_picker_answers();
 }
 
@@ -360,11 +368,11 @@ void App::DialogOutcomeHub(ui::shell::Context& context) {
   // question took the console's clicks and stayed hidden under it.
   if (!pending_close_ && !dialogs_.open_dialog) page_links_.draw_link_confirmation();
   draw_dialogs();
+  // One modal at a time: the update check's window waits for the dialog or question to go.
+  if (!dialogs_.open_dialog && !pending_close_) home_.draw_update_check_window(chrome_palette());
 }
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
-  // A running action shows its progress whatever is on show.
-  poll_action_job();
   // Screens that take the whole central area come first.
   const bool canvas_input = takes_canvas_input();
   const auto banner = [this](DocumentTab& tab, const engine::DocumentSession& session) {
@@ -390,7 +398,6 @@ void App::layout(ui::shell::Context& context) {
   if (drawn_once_) {
     show_window_title(context);
     ui::kit::Panels panels(ui_);
-    chrome_area_.install_theme(context);
     if (chrome_.full_screen && active_tab_) {
       draw_full_screen_page(panels, context);
     } else {
@@ -405,11 +412,7 @@ void App::layout(ui::shell::Context& context) {
     }
     comment_tools_.draw_windows();
     content_edit_.draw();
-    home_.keep_recovery_copies(context.time());
     DialogOutcomeHub(context);
-    poll_optimize();
-    export_.poll();
-    poll_text_recognition();
     place_.draw();
     scripts_.after_page_view();
     comments_.apply_dialogs();

@@ -163,6 +163,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   nlohmann::json state_report() override;
   nlohmann::json command_rows() override;
   std::expected<void, std::string> run_control_command(const std::string& id) override;
+  // A tool's command run for the quick option: the option sets the tool whatever the menus
+  // allow at the moment, so only a fault inside the command stops it.
+  std::expected<void, std::string> run_tool_command(std::string_view id);
   std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override;
   std::expected<bool, std::string> open_path(const std::string& path) override { return open_or_activate_path(path); }
 

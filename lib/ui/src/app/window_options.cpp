@@ -268,7 +268,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
 std::expected<void, std::string> App::choose_quick_tool(const std::string& word) {
   // Choosing a tool that is already chosen keeps it, also where its command toggles.
   const auto run = [&](std::string_view id) {
-    return page_view_.page_tool_command() == id ? done() : run_control_command(std::string(id));
+    return page_view_.page_tool_command() == id ? done() : run_tool_command(id);
   };
   if (word == "select" || word == "hand") {
     page_view_.set_active_tool(word == "hand" ? ActiveTool{ToolFamily::Hand, 0} : ActiveTool{}, {});

@@ -209,4 +209,15 @@ std::expected<void, std::string> App::run_control_command(const std::string& id)
   return {};
 }
 
+std::expected<void, std::string> App::run_tool_command(std::string_view id) {
+  const engine::CommandSpec* command = engine::find_command(id);
+  if (command == nullptr) return std::unexpected("unknown command " + ui::control::debug_quoted(std::string(id)));
+  try {
+    (void)run_action(*command);
+  } catch (...) {
+    return std::unexpected(std::string(id) + " failed: " + base::current_exception_text());
+  }
+  return {};
+}
+
 }  // namespace quirelet::gui

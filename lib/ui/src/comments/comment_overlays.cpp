@@ -12,6 +12,7 @@
 #include "comments/comment_tools_area.hpp"
 #include "page_view/page_links.hpp"
 #include "page_view/page_paint.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 #include "signing/signature_backdrop.hpp"
 
 namespace quirelet::gui {
@@ -121,7 +122,7 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
       const ImVec2 lo(std::min(a[0], mouse.x), std::min(a[1], mouse.y));
       const ImVec2 hi(std::max(a[0], mouse.x), std::max(a[1], mouse.y));
       list.AddRectFilled(lo, hi, IM_COL32(227, 34, 34, 31));
-      list.AddRect({lo.x + 0.75F, lo.y + 0.75F}, {hi.x - 0.75F, hi.y - 0.75F}, IM_COL32(227, 34, 34, 255), 0, 0, 1.5F);
+      ui::kit::stroke_rect(list, lo, hi, IM_COL32(227, 34, 34, 255), 1.5F, ui::kit::StrokeAt::Inside);
     }
     // The comment under the pointer, unless it is the selected one.
     if (!hidden && selecting && !st.drawing && !st.drag && pointer && frame.hovered &&

@@ -343,7 +343,17 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
     st.press_off_comments = false;
     if (click_let_go(frame)) view.selected_comment.reset();
   }
-  if (io.MouseClicked[0]) st.press_off_comments = false;
+  if (st.press_on_mark && released()) {
+    const auto mark = *std::exchange(st.press_on_mark, std::nullopt);
+    if (click_let_go(frame)) {
+      view.selected_comment = mark;
+      view.text_selection.reset();
+    }
+  }
+  if (io.MouseClicked[0]) {
+    st.press_off_comments = false;
+    st.press_on_mark.reset();
+  }
   const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
   if (hovered == nullptr || view.selecting) return false;
   // A handle of the selected comment comes before any comment under it.
@@ -388,9 +398,15 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
                           aspect};
     return true;
   }
+  // A text mark lies over its words and never moves: the press is left to the text, which it
+  // may start selecting, and the mark is chosen when the press ends as a click.
+  if (is_text_markup(*hit)) {
+    st.press_on_mark = std::pair{hit->page_index, hit->annot_index};
+    return false;
+  }
   view.selected_comment = std::pair{hit->page_index, hit->annot_index};
   view.text_selection.reset();
-  if (editable && !is_text_markup(*hit)) {
+  if (editable) {
     st.drag =
         CommentDrag{CommentDrag::Mode::Moving, hit->page_index, hit->annot_index, {mouse.x, mouse.y}, {}, std::nullopt};
   }

@@ -51,6 +51,9 @@ struct CommentToolsState {
   std::optional<std::array<float, 2>> press;
   // The primary button went down over no comment and no handle of the selected one.
   bool press_off_comments = false;
+  // The primary button went down on a text mark (page, comment): it is chosen once the press
+  // ends as a click, since a drag from there selects the words under it.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> press_on_mark;
   // An area marked with the pointer (Redact and Highlight): its page and start (screen points).
   std::optional<std::pair<std::uint64_t, std::array<float, 2>>> area;
   std::optional<CommentComposer> composer;
@@ -69,6 +72,7 @@ struct CommentToolsState {
     drag.reset();
     press.reset();
     press_off_comments = false;
+    press_on_mark.reset();
     area.reset();
   }
 };

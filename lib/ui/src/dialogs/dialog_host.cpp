@@ -163,6 +163,8 @@ nlohmann::json App::dialog_report() const {
 
 void App::draw_dialogs() {
   document_dialogs_.load_properties_drafts();
+  // Counted where the dialog is drawn rather than in the update step: a dialog that this frame's
+  // drawing opened starts from fresh widget state in the same frame.
   if (dialogs_.drawn != dialogs_.open_dialog) {
     dialogs_.drawn = dialogs_.open_dialog;
     dialogs_.drawn_frames = 0;

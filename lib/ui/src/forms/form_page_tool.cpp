@@ -13,6 +13,7 @@
 #include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
 #include "quirelet/sign/signature_report.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -103,10 +104,10 @@ void paint_field_highlights(ImDrawList& list, const PageToolFrame& frame, const 
       const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
       const float radius = std::min(r.width(), r.height()) / 2;
       list.AddCircleFilled(centre, radius, fill);
-      list.AddCircle(centre, std::max(radius - stroke / 2, 0.0F), ink, 0, stroke);
+      ui::kit::stroke_circle(list, centre, radius, ink, stroke, ui::kit::StrokeAt::Inside);
     } else {
       list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, fill, 1);
-      list.AddRect({r.x0 + stroke / 2, r.y0 + stroke / 2}, {r.x1 - stroke / 2, r.y1 - stroke / 2}, ink, 1, 0, stroke);
+      ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, ink, stroke, ui::kit::StrokeAt::Inside, 1);
     }
   }
 }
@@ -159,14 +160,15 @@ void FormPageArea::paint(const PageToolFrame& frame) {
     for (const PlacedWidget& w : placed_widgets(frame, page, doc.fields, false)) {
       const ViewRect& r = w.rect;
       if (doc.field_edit && doc.field_edit->name == w.ref.full_name && doc.field_edit->widget == w.ref.widget) {
-        list.AddRect({r.x0 - 2, r.y0 - 2}, {r.x1 + 2, r.y1 + 2}, kBlue, 2, 0, 2);
+        ui::kit::stroke_rect(list, {r.x0 - 1, r.y0 - 1}, {r.x1 + 1, r.y1 + 1}, kBlue, 2, ui::kit::StrokeAt::Outside, 2);
         continue;
       }
       const forms::FormField* field = field_named(doc.fields, w.ref.full_name);
       const bool reacts = field != nullptr && (field->flags & forms::kFlagReadOnly) == 0 &&
                           field->kind != forms::FieldKind::PushButton && field->kind != forms::FieldKind::Signature;
       if (reacts && frame.hovered && r.contains(now[0], now[1])) {
-        list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, premultiplied(16, 92, 184, 204), 1);
+        ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, premultiplied(16, 92, 184, 204), 1,
+                             ui::kit::StrokeAt::Outside, 1);
       }
     }
   }

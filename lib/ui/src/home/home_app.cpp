@@ -93,6 +93,7 @@ void HomeArea::start(ui::shell::Storage* storage, std::optional<std::filesystem:
   ui::set_current_language(ui::language_for_setting(settings.language));
   state_.autosave_interval = autosave_interval_from_environment();
   state_.recovery_folder = std::move(recovery_folder);
+  if (auto source = UpdateSource::from_environment()) update_source_ = std::make_shared<const UpdateSource>(*source);
 }
 
 void HomeArea::offer_recovery() {
@@ -159,6 +160,8 @@ bool HomeArea::run_command(const engine::CommandSpec& command) {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Preferences));
   } else if (id == "help.about") {
     app_.open_dialog(ModalDialog::of(ModalDialog::Kind::About));
+  } else if (id == "help.check_updates") {
+    check_for_updates();
   } else if (const std::string_view address = help_link_address(id); !address.empty()) {
     if (auto opened = open_web_page(address); !opened) {
       base::log(base::LogLevel::Warn, "Quirelet_ui::help", opened.error());
@@ -188,7 +191,8 @@ nlohmann::json HomeArea::report() const {
           {"home_dialog", dialog != nullptr ? nlohmann::json(dialog) : nlohmann::json(nullptr)},
           {"recovery_copies", state_.recovery_keys.size()},
           {"last_opened_address", last_opened_address ? nlohmann::json(*last_opened_address) : nlohmann::json(nullptr)},
-          {"home_frames", home_frames_report()}};
+          {"home_frames", home_frames_report()},
+          {"update_check", update_check_report()}};
 }
 
 }  // namespace quirelet::gui

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "dialogs/dialog_state.hpp"
 #include "home/home_state.hpp"
 #include "home/preferences_area.hpp"
+#include "home/update_check.hpp"
 #include "signing/signing_area.hpp"
 
 namespace quirelet::gui {
@@ -88,7 +90,17 @@ class HomeArea {
   // remembered as the last one opened, then handed to the desktop's opener once frames run.
   std::expected<void, std::string> open_web_page(std::string_view address);
 
+  // "Check for updates…": with no source, the product's page; else the update-check window,
+  // over a check started now unless one is running already.
+  void check_for_updates();
+  // The frame's look at a running check's answer, without waiting for it.
+  void poll_update_check() { gui::poll_update_check(update_check_); }
+  // The update-check window over everything else, while it is up.
+  void draw_update_check_window(const ui::Palette& palette);
+  [[nodiscard]] bool update_window_shown() const noexcept { return update_window_; }
+
  private:
+  [[nodiscard]] nlohmann::json update_check_report() const;
   std::vector<RecoveryMeta> take_pending_records(const std::vector<std::string>& keys);
   void init_recovery(const std::filesystem::path& folder);
   void autosave_recovery_copies();
@@ -101,6 +113,10 @@ class HomeArea {
   bool framed_ = false;
   // The last address handed to `open_web_page`, for the running program only.
   std::optional<std::string> last_opened_address;
+  // The setting's source, read once at start; none sends the check to the product's page.
+  std::shared_ptr<const UpdateSource> update_source_;
+  UpdateCheckState update_check_;
+  bool update_window_ = false;
 };
 
 }  // namespace quirelet::gui

@@ -43,7 +43,7 @@ std::span<const HelpLink> help_links() noexcept {
 }
 
 std::string_view help_link_address(std::string_view id) noexcept {
-  // No update-check source is built in: the check is the product's page, which names the latest version.
+  // Without a source to ask, the update check is the product's page, which names the latest version.
   if (id == "help.check_updates") return kProductPage;
   for (const HelpLink& link : kHelpLinks) {
     if (link.id == id) return link.address;

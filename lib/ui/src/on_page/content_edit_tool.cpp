@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "on_page/content_edit_area.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -19,8 +20,7 @@ constexpr ImU32 kBlueHalo = IM_COL32(20, 115, 230, 20);
 
 // A stroke that lies outside the rectangle.
 void outline_outside(ImDrawList& list, const ViewRect& r, ImU32 colour, float width, float rounding = 0) {
-  const float h = width / 2;
-  list.AddRect({r.x0 - h, r.y0 - h}, {r.x1 + h, r.y1 + h}, colour, rounding, 0, width);
+  ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, colour, width, ui::kit::StrokeAt::Outside, rounding);
 }
 
 void paint_handle(ImDrawList& list, float x, float y) {
@@ -35,7 +35,7 @@ void paint_grips(ImDrawList& list, const ViewRect& box) {
     const ImVec2 a{edge - 3.5F, middle - height / 2};
     const ImVec2 b{edge + 3.5F, middle + height / 2};
     list.AddRectFilled(a, b, IM_COL32_WHITE, 2);
-    list.AddRect(a, b, kBlue, 2, 0, 1);
+    ui::kit::stroke_rect(list, a, b, kBlue, 1, ui::kit::StrokeAt::Centre, 2);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "dialogs/link_dialog_state.hpp"
 #include "on_page/place_area.hpp"
 #include "quirelet/engine/engine_clock.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -231,7 +232,7 @@ void PlaceArea::paint_overlays(const PageToolFrame& frame) {
       list.AddRectFilled({r.x0, band.y1}, {r.x1, r.y1}, shade);
       list.AddRectFilled({r.x0, band.y0}, {band.x0, band.y1}, shade);
       list.AddRectFilled({band.x1, band.y0}, {r.x1, band.y1}, shade);
-      list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, kBlue, 0, 0, 1);
+      ui::kit::stroke_rect(list, {band.x0, band.y0}, {band.x1, band.y1}, kBlue, 1, ui::kit::StrokeAt::Centre);
     }
   }
   if (app_.active_tool().family != ToolFamily::Link) return;

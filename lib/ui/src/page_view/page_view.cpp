@@ -26,6 +26,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -294,7 +295,7 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
         view.visible_page_rects.back().complete = all_tiles && image != view.page_images.end();
       }
     }
-    list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, in.outline, 0, 0, 0.5F);
+    ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, in.outline, 0.5F, ui::kit::StrokeAt::Outside);
     paint_text_marks(list, view, page, placement);
   }
   const PageToolFrame tool_frame{tab, session, placements, list, in.now, ImGui::IsWindowHovered()};

@@ -49,9 +49,9 @@ const char* fit_name(FitMode mode) {
     case FitMode::Width: return "Width";
     case FitMode::Page: return "Page";
     case FitMode::Height: return "Height";
-    case FitMode::Custom: return "Custom";
+    case FitMode::Custom: return "None";
   }
-  return "Custom";
+  return "None";
 }
 
 const char* layout_name(PageLayout layout) {

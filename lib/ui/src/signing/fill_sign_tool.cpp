@@ -191,7 +191,11 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
     app_.ui().context().set_cursor(tool == FillSignTool::Text ? ui::shell::CursorShape::Text
                                                               : ui::shell::CursorShape::Crosshair);
   }
-  if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return true;
+  // An item is placed by a click, as it is let go: a press that becomes a drag places nothing.
+  const float slack = io.MouseDragThreshold * io.MouseDragThreshold;
+  const bool clicked = io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] <= slack &&
+                       page->second.rect.contains(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y);
+  if (!clicked) return true;
 
   const std::string& author = app_.comment_tool_settings().author_name;
   const DocumentTab& tab = frame.tab;

@@ -69,7 +69,7 @@ TEST_F(CommandShortcutsWindow, EachShortcutDoesWhatItsCommandDoes) {
   };
   const Case cases[] = {
       {"Num3", R"(["command"])", "Fit visible zooms to the text",
-       [](const json& s) { return s["active"]["fit"] == "Custom"; }},
+       [](const json& s) { return s["active"]["fit"] == "None"; }},
       {"L", R"(["command"])", "full screen", [](const json& s) { return s["chrome"]["full_screen"] == true; }},
       {"L", R"(["command"])", "full screen again leaves it",
        [](const json& s) { return s["chrome"]["full_screen"] == false; }},

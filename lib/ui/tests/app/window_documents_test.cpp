@@ -611,20 +611,20 @@ TEST_F(WindowDocuments, DocumentViewKeysStepZoomTurnAndMoveThroughThePages) {
     int rotation;
   };
   const Case cases[] = {
-      {"Equals", R"(["command"])", 1, "Custom", 125, 0},
-      {"Minus", R"(["command"])", 1, "Custom", 100, 0},
-      {"Minus", R"(["command"])", 1, "Custom", 75, 0},
+      {"Equals", R"(["command"])", 1, "None", 125, 0},
+      {"Minus", R"(["command"])", 1, "None", 100, 0},
+      {"Minus", R"(["command"])", 1, "None", 75, 0},
       // Shift turns the view instead of zooming.
-      {"Equals", R"(["command","shift"])", 1, "Custom", 75, 90},
-      {"Minus", R"(["command","shift"])", 1, "Custom", 75, 0},
-      {"Minus", R"(["command","shift"])", 1, "Custom", 75, 270},
-      {"Equals", R"(["command","shift"])", 1, "Custom", 75, 0},
+      {"Equals", R"(["command","shift"])", 1, "None", 75, 90},
+      {"Minus", R"(["command","shift"])", 1, "None", 75, 0},
+      {"Minus", R"(["command","shift"])", 1, "None", 75, 270},
+      {"Equals", R"(["command","shift"])", 1, "None", 75, 0},
       // Shift held with the fit keys changes nothing about them.
-      {"Num1", R"(["command","shift"])", 1, "Custom", 100, 0},
+      {"Num1", R"(["command","shift"])", 1, "None", 100, 0},
       {"Num0", R"(["command","shift"])", 1, "Page", std::nullopt, 0},
       {"Num2", R"(["command","shift"])", 1, "Width", std::nullopt, 0},
       {"Num0", R"(["command"])", 1, "Page", std::nullopt, 0},
-      {"Num1", R"(["command"])", 1, "Custom", 100, 0},
+      {"Num1", R"(["command"])", 1, "None", 100, 0},
       {"Num2", R"(["command"])", 1, "Width", std::nullopt, 0},
       {"End", "[]", 5, "Width", std::nullopt, 0},
       {"ArrowRight", "[]", 5, "Width", std::nullopt, 0},
@@ -847,11 +847,11 @@ TEST_F(ViewMenu, ZoomFitTurnAndPageHistoryEntriesActOnTheActiveTab) {
     std::optional<int> zoom;
   };
   const Zoom zooms[] = {
-      {"100", "Zoom in", "Custom", 125},       {"100", "Zoom out", "Custom", 75},
-      {"3200", "Zoom in", "Custom", 3200},     {"10", "Zoom out", "Custom", 10},
-      {"57", "Zoom in", "Custom", 66},         {nullptr, "Zoom to page level", "Page", {}},
-      {nullptr, "Fit to width", "Width", {}},  {nullptr, "Fit to height", "Height", {}},
-      {nullptr, "Actual size", "Custom", 100},
+      {"100", "Zoom in", "None", 125},        {"100", "Zoom out", "None", 75},
+      {"3200", "Zoom in", "None", 3200},      {"10", "Zoom out", "None", 10},
+      {"57", "Zoom in", "None", 66},          {nullptr, "Zoom to page level", "Page", {}},
+      {nullptr, "Fit to width", "Width", {}}, {nullptr, "Fit to height", "Height", {}},
+      {nullptr, "Actual size", "None", 100},
   };
   for (const Zoom& z : zooms) {
     SCOPED_TRACE(std::string(z.label) + " from " + (z.from != nullptr ? z.from : "-"));

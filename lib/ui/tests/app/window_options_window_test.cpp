@@ -169,8 +169,9 @@ TEST_F(WindowOptions, EachOptionSetsItsStateOrSaysWhyNot) {
       {"dialog", "split", "", [](const json& s) { return s["dialog"] == "Split"; }},
       {"dialog", "export-text", "", [](const json& s) { return s["dialog"] == "Export(Text)"; }},
       {"dialog", "none", "", [](const json& s) { return s["dialog"].is_null(); }},
-      // A tool word whose command is refused says so, and nothing is chosen.
-      {"quick", "link", "edit.link is disabled right now", [](const json& s) { return s["home"] == true; }},
+      // A tool word sets its tool also where the menus' command for it is refused.
+      {"quick", "link", "", [](const json& s) { return s["home"] == true && s["quick_tool"] == "link"; }},
+      {"quick", "redact", "", [](const json& s) { return s["quick_tool"] == "redact"; }},
   };
   for (const OptionCase& c : cases) check(c);
 }

@@ -122,6 +122,19 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     (void)screenshot("composer-" + std::to_string(composed_++) + ".png");
     ok({"click", "label=Post"});
   }
+  // One square drawn with the square tool, and the tool put down after it.
+  void draw_square() {
+    tool("comment.square");
+    drag({150, 20}, {230, 80});
+    escape_twice();
+    ASSERT_EQ(view()["tool"], "select");
+  }
+  // A click on draw_square()'s square, which selects it.
+  void select_square() {
+    not_a_double_click();
+    click({190, 50});
+    ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null()) << "the click selected no comment";
+  }
   // Two squares drawn with the square tool, the second below the first, and Escape after them.
   void draw_two_squares() {
     tool("comment.square");
@@ -702,17 +715,13 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
   EXPECT_EQ(view()["tool"], "comment.square");
   ok({"key", "key=Escape"});
   ASSERT_EQ(view()["tool"], "select");
-  not_a_double_click();
-  click({190, 50});
-  ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  ASSERT_NO_FATAL_FAILURE(select_square());
   // Escape with nothing being dragged lets go of the comment; the comment stays.
   ok({"key", "key=Escape"});
   EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   ok({"key", "key=Backspace"});
   ASSERT_NE(find_type(saved_comments(), "Square"), nullptr) << "nothing selected, nothing deleted";
-  not_a_double_click();
-  click({190, 50});
-  ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  ASSERT_NO_FATAL_FAILURE(select_square());
   // The key deletes the selected comment whatever tool has been taken up since.
   ok({"click", "label=Hand (H)"});
   ASSERT_EQ(view()["tool"], "hand");
@@ -727,14 +736,9 @@ TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt
 TEST_F(CommentToolsWindow, ATextDragKeepsTheSelectedCommentAndAClickBesideItLetsGo) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
-  tool("comment.square");
-  drag({150, 20}, {230, 80});
-  escape_twice();
-  ASSERT_EQ(view()["tool"], "select");
-  not_a_double_click();
-  click({190, 50});
+  ASSERT_NO_FATAL_FAILURE(draw_square());
+  ASSERT_NO_FATAL_FAILURE(select_square());
   const json selected = ok({"state"})["comment_tools"]["selected_comment"];
-  ASSERT_FALSE(selected.is_null());
   const json second = text_rects("second line");
   ASSERT_EQ(second.size(), 1u);
   const double second_y = kPageHeight - (second[0][1].get<double>() + second[0][3].get<double>()) / 2;
@@ -745,6 +749,54 @@ TEST_F(CommentToolsWindow, ATextDragKeepsTheSelectedCommentAndAClickBesideItLets
   not_a_double_click();
   click({60, 40});
   EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+}
+
+// A highlight lies over its words: a drag that starts on it selects them and chooses no comment;
+// a click on it chooses the highlight.
+TEST_F(CommentToolsWindow, ADragFromAHighlightSelectsItsWordsAndAClickChoosesIt) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json line = text_rects("Hello page view");
+  ASSERT_EQ(line.size(), 1u);
+  const double x0 = line[0][0].get<double>();
+  const double x1 = line[0][2].get<double>();
+  const double y = kPageHeight - (line[0][1].get<double>() + line[0][3].get<double>()) / 2;
+  tool("comment.highlight");
+  drag({x0 + 1, y}, {x1 - 1, y}, 12);
+  ASSERT_NE(find_type(saved_comments(), "Highlight"), nullptr);
+  // The new highlight comes selected; a click beside it, with the Select tool, lets go of it.
+  ok({"click", "label=Select (V)"});
+  click({150, 60});
+  ASSERT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  not_a_double_click();
+  drag({(x0 + x1) / 2, y}, {x1 - 1, y}, 12);
+  EXPECT_FALSE(view()["selection"].is_null()) << "the drag from the highlight selected no text";
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  not_a_double_click();
+  click({(x0 + x1) / 2, y});
+  EXPECT_EQ(ok({"state"})["comment_tools"]["selected_comment"]["page"], 1);
+  EXPECT_TRUE(view()["selection"].is_null());
+}
+
+// The band of an area being highlighted is outlined inside its edge: with the edge on the pixel
+// grid, its first column inside is the stroke's full red and the next one only partly.
+TEST_F(CommentToolsWindow, TheAreaHighlightsBandIsOutlinedInsideItsEdge) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.highlight");
+  ok({"drag", point("from", at(150, 29)), point("to", at(210, 77)), "steps=6", "release=false"});
+  const ui::testing::Picture held = screenshot("area-band.png");
+  const auto redder = [&](double x, double y) {
+    const auto c = held.at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    return int(c[0]) - int(c[2]);
+  };
+  const auto corner = at(150, 77);
+  const double middle = at(0, 53)[1];
+  EXPECT_LT(redder(corner[0] - 1, middle), 20) << "paper beside the band";
+  EXPECT_GT(redder(corner[0], middle), 150) << "the stroke's first column";
+  EXPECT_GT(redder(corner[0], middle), redder(corner[0] + 1, middle) + 30) << "the stroke's second column";
+  const auto end = at(210, 77);
+  ok({"click", "x=" + std::to_string(end[0]), "y=" + std::to_string(end[1])});
 }
 
 // A highlight just made comes selected with the highlight tool still in hand: Escape from the
@@ -790,9 +842,7 @@ TEST_F(CommentToolsWindow, UndoAndRedoLetGoOfTheSelectedComment) {
   };
   for (const Step& step : {Step{R"(["command"])", false}, Step{R"(["command","shift"])", true}}) {
     SCOPED_TRACE(step.modifiers);
-    not_a_double_click();
-    click({190, 50});
-    ASSERT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+    ASSERT_NO_FATAL_FAILURE(select_square());
     ok({"key", "key=Z", "modifiers=" + step.modifiers});
     EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
     const json comments = saved_comments();
@@ -806,10 +856,7 @@ TEST_F(CommentToolsWindow, UndoAndRedoLetGoOfTheSelectedComment) {
 TEST_F(CommentToolsWindow, NoCommentTipCoversAnOpenComposer) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
-  tool("comment.square");
-  drag({150, 20}, {230, 80});
-  escape_twice();
-  ASSERT_EQ(view()["tool"], "select");
+  ASSERT_NO_FATAL_FAILURE(draw_square());
   auto person = RealInput::open(server_->display());
   ASSERT_TRUE(person.has_value()) << person.error();
   const auto inside = at(190, 50);
@@ -913,14 +960,19 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   EXPECT_NE(qpdf.find("\"/Subtype\": \"/Caret\""), std::string::npos);
   EXPECT_NE(qpdf.find("\"u:row\""), std::string::npos);
 
-  // With the Select tool a press picks the area's highlight, but a drag does not move it.
+  // With the Select tool a drag from the area's highlight neither moves nor chooses it; a click
+  // chooses it.
   ok({"key", "key=Escape"});
   ASSERT_EQ(view()["tool"], "select");
+  ASSERT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   not_a_double_click();
   drag({175, 40}, {205, 70}, 10);
-  EXPECT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
   comments = saved_comments();
   EXPECT_EQ(matching("Highlight", shown(150, 20, 200, 60)), "#FFF000") << "not moved by the drag";
+  not_a_double_click();
+  click({175, 40});
+  EXPECT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
 }
 
 // With a mark tool a double click marks the word at once; a third quick click counts as a single

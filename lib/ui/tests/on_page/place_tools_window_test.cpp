@@ -276,6 +276,29 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   EXPECT_EQ(view()["tool"], "select");
 }
 
+// The crop band's 1-point outline is centred on the band's edge: the pixel columns on either side
+// of an edge the pointer put on the pixel grid are both part blue, against the shade beyond.
+TEST_F(PlaceToolsWindow, TheCropBandsOutlineLiesAcrossItsEdge) {
+  ok({"command", "id=page.crop"});
+  const auto from = at(60, 170);
+  const auto to = at(180, 80);
+  ok({"drag", point("from", from), point("to", to), "steps=6", "release=false"});
+  const ui::testing::Picture held = screenshot("crop-band.png");
+  const auto bluer = [&](double x, double y) {
+    const auto c = held.at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    return int(c[2]) - int(c[0]);
+  };
+  const double middle = (from[1] + to[1]) / 2;
+  for (const double edge : {from[0], to[0]}) {
+    SCOPED_TRACE(edge);
+    EXPECT_GT(bluer(edge - 1, middle), 40) << "column before the edge";
+    EXPECT_GT(bluer(edge, middle), 40) << "column after the edge";
+    EXPECT_LT(bluer(edge - 3, middle), 10) << "the shade or the band, no outline";
+    EXPECT_LT(bluer(edge + 2, middle), 10) << "the shade or the band, no outline";
+  }
+  ok({"click", "x=" + std::to_string(to[0]), "y=" + std::to_string(to[1])});
+}
+
 // While a new link is dragged past the page's edge the band follows the pointer beyond it; the
 // link it leaves is cut to the page.
 TEST_F(PlaceToolsWindow, TheNewLinkBandFollowsThePointerPastThePageEdge) {

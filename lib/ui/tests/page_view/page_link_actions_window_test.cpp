@@ -152,8 +152,8 @@ TEST_F(PageLinkActions, APageLinkShowsItsDestinationAsTheDestinationsViewAsks) {
   const Expected cases[] = {
       {{"fit the page", "10 10 60 40", "<< /S /GoTo /D [7 0 R /Fit] >>"}, 3, "Page"},
       {{"fit the width", "70 10 120 40", "<< /S /GoTo /D [6 0 R /FitH 390] >>"}, 2, "Width"},
-      {{"a place at a zoom", "130 10 180 40", "<< /S /GoTo /D [7 0 R /XYZ 0 190 2] >>"}, 3, "Custom", 200, 190},
-      {{"an area to fill the view", "190 10 240 40", "<< /S /GoTo /D [6 0 R /FitR 0 0 150 100] >>"}, 2, "Custom"},
+      {{"a place at a zoom", "130 10 180 40", "<< /S /GoTo /D [7 0 R /XYZ 0 190 2] >>"}, 3, "None", 200, 190},
+      {{"an area to fill the view", "190 10 240 40", "<< /S /GoTo /D [6 0 R /FitR 0 0 150 100] >>"}, 2, "None"},
   };
   start_with_links(std::span<const Expected>(cases));
   if (IsSkipped() || HasFatalFailure()) return;

@@ -89,7 +89,7 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   start(pages_pdf(5, 300, 200, text_pages));
   ok({"set", "key=zoom", "value=100"});
   json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
-  EXPECT_EQ(state["fit"], "Custom");
+  EXPECT_EQ(state["fit"], "None");
   ASSERT_EQ(ok({"screenshot", "--out", (scratch_.path() / "probe.png").string()})["pixels_per_point"], 1.0);
   const ui::testing::Picture first = cli_render(1);
   EXPECT_GE(agreement(screenshot("continuous.png"), rect_of(state, 1), state["viewport"], first), 0.98);
@@ -891,7 +891,7 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
   const double expected =
       std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
   EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
-  EXPECT_EQ(state["fit"], "Custom");
+  EXPECT_EQ(state["fit"], "None");
   // A band 100 points wide and 2 high is a click, as a narrow one is: it zooms in by half.
   {
     ok({"set", "key=zoom", "value=100"});
@@ -970,7 +970,7 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
   ok({"command", "id=view.fit_width_scrolling"});
   const double fitted = settled([](const json& s) { return s["fit"] == "Width"; })["zoom_percent"].get<double>();
   ok({"command", "id=view.fit_visible"});
-  state = settled([](const json& s) { return s["fit"] == "Custom"; });
+  state = settled([](const json& s) { return s["fit"] == "None"; });
   EXPECT_GT(state["zoom_percent"].get<double>(), fitted * 1.05) << state.dump();
 }
 

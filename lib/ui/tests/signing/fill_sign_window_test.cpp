@@ -340,6 +340,18 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
 
 // The two buttons beside the typed text's field: the check places what was typed, the cross
 // throws it away, also though pressing either takes the keyboard focus from the field.
+// A mark is placed by a click: a press dragged across the page with a mark tool places nothing.
+TEST_F(FillSignWindow, ADragWithAMarkToolPlacesNothingAndAClickPlacesTheMark) {
+  start_fill_sign(0);
+  ok({"command", "id=sign.fill.check"});
+  const auto from = screen(60, 250);
+  const auto to = screen(160, 200);
+  ok({"drag", "from=" + json({from[0], from[1]}).dump(), "to=" + json({to[0], to[1]}).dump(), "steps=8"});
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false) << "the drag placed a mark";
+  click_page(60, 250);
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true) << "the click placed no mark";
+}
+
 TEST_F(FillSignWindow, WithFlatteningOnSavingDrawsTheMarksIntoThePageAsAStepUndoTakesBack) {
   start_fill_sign(0);
   ok({"command", "id=sign.fill.check"});
