@@ -376,8 +376,9 @@ TEST_F(WindowKeysWindow, CtrlOneAndTwoSetTheReadingViewWhileTheOrganizerShows) {
   ASSERT_TRUE(person->chord("2", ctrl).has_value());
   EXPECT_EQ(until([](const json& s) { return s["active"]["fit"] == "Width"; })["active"]["fit"], "Width");
   ASSERT_TRUE(person->chord("1", ctrl).has_value());
-  const json state = until([](const json& s) { return s["active"]["fit"] == "Custom"; });
-  EXPECT_EQ(state["active"]["fit"], "Custom");
+  // A zoom that no fitting sets reads as fit None.
+  const json state = until([](const json& s) { return s["active"]["fit"] == "None"; });
+  EXPECT_EQ(state["active"]["fit"], "None");
   EXPECT_EQ(state["active"]["zoom_percent"], 100);
   EXPECT_EQ(state["active"]["organize"], true);
 }
