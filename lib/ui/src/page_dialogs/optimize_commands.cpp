@@ -7,6 +7,7 @@
 #include "page_dialogs/optimize_area.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/shell/job_pace.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -44,7 +45,7 @@ void OptimizeArea::start_optimize(bool named_optimized, const optimize::Optimize
     return;
   }
   auto state = std::make_shared<OptimizeJobState>();
-  state->pace = job_pace_from_environment();
+  state->pace = ui::shell::job_pace_from_environment();
   const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
   if (auto launched = launch_optimize_job(std::move(*request), state, [handle] { handle->request_repaint(); });
       !launched) {

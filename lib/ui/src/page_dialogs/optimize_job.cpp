@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -13,15 +12,6 @@
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
-
-std::chrono::milliseconds job_pace_from_environment() {
-  const char* text = std::getenv("QUIRELET_JOB_STEP_SECONDS");
-  if (text == nullptr) return std::chrono::milliseconds{0};
-  char* end = nullptr;
-  const double seconds = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(seconds >= 0.001 && seconds <= 10)) return std::chrono::milliseconds{0};
-  return std::chrono::milliseconds{static_cast<long long>(seconds * 1000)};
-}
 
 bool report_optimize_progress(OptimizeJobState& state, const engine::OptimizeProgress& progress) {
   std::chrono::milliseconds pace{0};

@@ -48,9 +48,6 @@ struct OptimizedCopy {
   std::uint64_t after = 0;
 };
 
-// The pace of `QUIRELET_JOB_STEP_SECONDS` (0.001 to 10 seconds), zero when unset or unusable: the
-// optimizer and page recognition wait that long after each step.
-[[nodiscard]] std::chrono::milliseconds job_pace_from_environment();
 // Stores the progress and answers whether to go on (false once a cancel was asked for).
 [[nodiscard]] bool report_optimize_progress(OptimizeJobState& state, const engine::OptimizeProgress& progress);
 // Runs the request and leaves its result (a crash becomes an optimizer error) in the state.

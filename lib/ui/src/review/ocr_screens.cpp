@@ -16,11 +16,11 @@
 #include "app/document_files.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
-#include "page_dialogs/optimize_job.hpp"
 #include "quirelet/ocr/recognizer.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/job_pace.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "review/ocr_area.hpp"
 
@@ -197,7 +197,7 @@ void OcrArea::start_page_run() {
   if (!job) return;
   auto progress = std::make_shared<OcrPagesProgress>();
   progress->total = job->selected.size();
-  progress->pace = job_pace_from_environment();
+  progress->pace = ui::shell::job_pace_from_environment();
   const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
   if (auto launched = launch_ocr_pages_job(std::move(*job), progress, [handle] { handle->request_repaint(); });
       !launched) {
