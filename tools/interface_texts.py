@@ -4,7 +4,8 @@
 A text counts when it stands as a string literal (adjacent literals joined) inside the
 arguments of a call to `tr`, `tr_ctx` (the context and the text) or `plural` (the two English
 forms, kept as one "one|other" key) or of the screens' `counted`/`count_line` helpers, or as the undo history's label templates, or as the label of a command table row: the menus and the
-command palette translate those labels by their English text. Texts the code picks from tables
+command palette translate those labels by their English text, or as the description of an
+accessibility checker rule. Texts the code picks from tables
 and hands to `tr` through a variable are not seen here; they are program texts all the same
 (see `program_literals`), so a catalog may carry them.
 
@@ -30,6 +31,10 @@ HISTORY_TITLES = ("Undo {action}", "Redo {action}")
 # The disambiguating contexts the catalog format names; a catalog may carry them for texts the
 # screens show in more than one sense.
 CONTEXTS = ("action wizard", "calendar date", "certificate", "comment menu", "signature pad")
+# The accessibility checker's rule table: the options dialog labels each rule's check box with
+# the rule's description, the third text of its row.
+RULE_TABLE = "lib/a11y/src/rules.cpp"
+RULE_ROW = re.compile(r'\{"[a-z-]+",\s*"(?:\\.|[^"\\])*",\s*"((?:\\.|[^"\\])*)",\s*C::')
 COMMAND_ROW = re.compile(r'^\s*\{(?:"[^"]*"|std::nullopt),\s*"([^"]+)",\s*"((?:\\.|[^"\\])*)"', re.M)
 
 
@@ -202,6 +207,10 @@ def table_labels(source):
     return labels
 
 
+def rule_descriptions(source):
+    return {decode_literal(m.group(1)) for m in RULE_ROW.finditer(read(os.path.join(source, RULE_TABLE)))}
+
+
 def history_templates(source):
     toks = tokens(read(os.path.join(source, HISTORY_LABELS)))
     return {tok[1] for tok in toks if tok[0] == "str" and re.match(r"\w[^{]* \{", tok[1])} | set(HISTORY_TITLES)
@@ -212,7 +221,8 @@ def interface_keys(source):
     keys = set()
     for path in source_files(source):
         keys |= keys_of_file(read(path))
-    keys |= {("", label) for label in command_labels(source) | table_labels(source) | history_templates(source)}
+    keys |= {("", label) for label in command_labels(source) | table_labels(source) | history_templates(source)
+                                       | rule_descriptions(source)}
     return keys
 
 
