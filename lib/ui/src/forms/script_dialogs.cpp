@@ -109,7 +109,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
     field.rows = 4;
     field.hint = std::string(tr("JavaScript, e.g. getField(\"total\").value"));
     field.hint_color = ui::kit::color(palette.text_secondary);
-    const ui::kit::Response input = ui::kit::code_field(app_.ui(), "Console input", state_.console_entry, field);
+    const ui::kit::Response input = ui::kit::code_field(app_.ui(), tr("Console input"), state_.console_entry, field);
     // The field gives up the keys on Ctrl+Enter; the press of that frame runs the script.
     const ImGuiIO& io = ImGui::GetIO();
     typed_run = (input.has_focus || ImGui::IsItemDeactivated()) && (io.KeyCtrl || io.KeySuper) &&

@@ -425,6 +425,20 @@ class GermanScriptsWindow : public ScriptsWindow {
   }
 };
 
+// The input line is announced in the window's language, as every other field is.
+TEST_F(GermanScriptsWindow, TheInputLineIsNamedInTheWindowsLanguage) {
+  ok({"command", "id=tools.js_console"});
+  json line;
+  for (int i = 0; i < 200 && !line.is_object(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const json shown = ok({"inspect", "limit=5000"});
+    for (const json& w : shown["widgets"])
+      if (w.value("role", "") == "MultilineTextInput") line = w;
+  }
+  ASSERT_TRUE(line.is_object()) << "no console input line";
+  EXPECT_EQ(line.value("label", ""), "Konsoleneingabe");
+}
+
 // An alert shows the script's own words in any language, even words the catalogue translates
 // elsewhere ("Cancel" is the buttons' "Abbrechen").
 TEST_F(GermanScriptsWindow, AnAlertIsShownAsTheScriptWroteIt) {
