@@ -4,8 +4,8 @@
 A text counts when it stands as a string literal (adjacent literals joined) inside the
 arguments of a call to `tr`, `tr_ctx` (the context and the text) or `plural` (the two English
 forms, kept as one "one|other" key) or of the screens' `counted`/`count_line` helpers, or as the undo history's label templates, or as the label of a command table row: the menus and the
-command palette translate those labels by their English text, or as the description of an
-accessibility checker rule. Texts the code picks from tables
+command palette translate those labels by their English text, or as the description or the
+category title of an accessibility checker rule. Texts the code picks from tables
 and hands to `tr` through a variable are not seen here; they are program texts all the same
 (see `program_literals`), so a catalog may carry them.
 
@@ -32,9 +32,10 @@ HISTORY_TITLES = ("Undo {action}", "Redo {action}")
 # screens show in more than one sense.
 CONTEXTS = ("action wizard", "calendar date", "certificate", "comment menu", "signature pad")
 # The accessibility checker's rule table: the options dialog labels each rule's check box with
-# the rule's description, the third text of its row.
+# the rule's description, the third text of its row, and lists the categories by their titles.
 RULE_TABLE = "lib/a11y/src/rules.cpp"
 RULE_ROW = re.compile(r'\{"[a-z-]+",\s*"(?:\\.|[^"\\])*",\s*"((?:\\.|[^"\\])*)",\s*C::')
+CATEGORY_TITLE = re.compile(r'case RuleCategory::\w+: return "((?:\\.|[^"\\])*)";')
 COMMAND_ROW = re.compile(r'^\s*\{(?:"[^"]*"|std::nullopt),\s*"([^"]+)",\s*"((?:\\.|[^"\\])*)"', re.M)
 
 
@@ -207,8 +208,9 @@ def table_labels(source):
     return labels
 
 
-def rule_descriptions(source):
-    return {decode_literal(m.group(1)) for m in RULE_ROW.finditer(read(os.path.join(source, RULE_TABLE)))}
+def rule_texts(source):
+    table = read(os.path.join(source, RULE_TABLE))
+    return {decode_literal(m.group(1)) for pattern in (RULE_ROW, CATEGORY_TITLE) for m in pattern.finditer(table)}
 
 
 def history_templates(source):
@@ -222,7 +224,7 @@ def interface_keys(source):
     for path in source_files(source):
         keys |= keys_of_file(read(path))
     keys |= {("", label) for label in command_labels(source) | table_labels(source) | history_templates(source)
-                                       | rule_descriptions(source)}
+                                       | rule_texts(source)}
     return keys
 
 
