@@ -247,7 +247,6 @@ void ContentEditArea::draw_text_box_editor() {
   }
   if (!state.text_box_screen) return;
   const ViewRect r = *state.text_box_screen;
-  const float scale = state.text_box_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
   const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, IM_COL32(255, 255, 255, 230));
   const ui::kit::StyleColorGuard field(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
   const ui::kit::StyleColorGuard border(ImGuiCol_Border, IM_COL32(20, 115, 230, 255));
@@ -257,23 +256,44 @@ void ContentEditArea::draw_text_box_editor() {
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   const std::string area_id = "added-text" + std::to_string(state.document_id);
   const ui::kit::AreaScope area(app_.ui(), area_id.c_str(), {r.x0, r.y0}, ui::kit::Layer::Foreground);
-  ImGui::SetWindowFontScale(scale);
   ui::kit::TextAreaOptions options;
   // A new box is 200 points wide from the click; opened near the page's right edge it would
   // run past the pages over the side panel, hiding the Done button there. The field is narrowed
   // (never below 40) so that it and the button end 6 points inside the page and the view.
   constexpr float kDoneRoom = 24 + 2;
-  options.width = std::clamp(r.width(), 40.0F, std::max(state.text_box_right_edge - 6 - kDoneRoom - r.x0, 40.0F));
+  const float box_width =
+      std::clamp(r.width(), 40.0F, std::max(state.text_box_right_edge - 6 - kDoneRoom - r.x0, 40.0F));
+  options.width = box_width;
   options.request_focus = std::exchange(box.focus_requested, false);
-  const ui::kit::IdGuard opening(state.text_box_opening);
-  const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Text box", box.text, options);
-  ImGui::SetWindowFontScale(1);
-  ImGui::SameLine(0, 2);
+  ui::kit::Response response;
+  {
+    // The box shows the look it will be written with, as the paragraph editor does: the face
+    // like the chosen one, and the lines set to the chosen side of the box.
+    const ui::kit::FontScope face(app_.ui(), editor_face(box.format), kEditorFaceSize);
+    const float scale = state.text_box_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
+    const edit::TextAlign align = box.format.align;
+    if (align == edit::TextAlign::Center || align == edit::TextAlign::Right) {
+      // Room for the caret and the next letter after the line, so the field never scrolls as
+      // it is typed; the line itself is what is set in the middle or at the right.
+      const float caret_room = ImGui::GetFontSize() * scale;
+      const float line = std::clamp(widest_line(box.text, scale), 0.0F, std::max(box_width - caret_room, 0.0F));
+      const float spare = std::max(box_width - line - caret_room, 0.0F);
+      const float offset = align == edit::TextAlign::Center ? (box_width - line) / 2 : spare;
+      options.width = std::min(line + caret_room, box_width - offset);
+      ImGui::SetCursorPosX(ImGui::GetCursorPosX() + offset);
+    }
+    ImGui::SetWindowFontScale(scale);
+    const ui::kit::IdGuard opening(state.text_box_opening);
+    response = ui::kit::text_area(app_.ui(), "Text box", box.text, options);
+    ImGui::SetWindowFontScale(1);
+  }
+  // The Done button keeps its place at the box's right end whatever side the text is set to.
+  ImGui::SameLine(box_width + 2);
   const ui::kit::Response done =
       ui::kit::icon_button(app_.ui(), ui::tr("Done adding text"), "check", 24, false, app_.palette());
   if (const auto refused = box.first_unencodable_char(state.unencodable_cache)) {
     const std::string message = unencodable_char_message(*refused);
-    const float wrap = std::max(options.width + 26, 240.0F);
+    const float wrap = std::max(box_width + 26, 240.0F);
     const float tall = ImGui::CalcTextSize(message.c_str(), nullptr, false, wrap).y;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const bool fits_below = ImGui::GetCursorScreenPos().y + tall <= viewport->Pos.y + viewport->Size.y;
@@ -303,6 +323,11 @@ void ContentEditArea::draw_text_box_editor() {
   if (state.text_box_had_focus && !response.has_focus) {
     // Pressing Done takes the keys from the box before the button reports its click.
     if (done.hovered) return;
+    // A centred or right-set line leaves part of the box beside the field: a press there is
+    // inside what will be written, not elsewhere on the page, so the box stays open. The keys are
+    // not handed back at once: taking the focus anew selects the text, and the next key would
+    // replace it all.
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) return;
     state.text_box_had_focus = false;
     // A new box stays open while its look is chosen on the Format text panel.
     if (format_panel_.pressed_on_panel && !box.existing) return;

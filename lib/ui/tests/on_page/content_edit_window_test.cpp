@@ -1086,6 +1086,89 @@ TEST_F(ContentEditWindow, ABoxOpenedNearThePageRightEdgeStaysWithinThePage) {
   EXPECT_TRUE(state["content_edit"]["text_box"].is_null());
 }
 
+// The box being typed shows the look chosen on the Format text panel meanwhile: a heavier face
+// for Bold, and its line in the middle of the box for Centre; a press on the box's blank part
+// beside a centred line goes on typing in it.
+TEST_F(ContentEditWindow, TheBoxBeingTypedShowsTheChosenFaceAndAlignment) {
+  json state = start_with_add_text();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  ASSERT_TRUE(person->click(page[0].get<double>() + 30 * scale, page[1].get<double>() + 120 * scale).has_value());
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ASSERT_TRUE(person->type("illi illi").has_value());
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "illi illi";
+  });
+  const auto widget_rect = [&](const std::string& label, bool in_box) {
+    std::optional<int> inside;
+    const json tree = ok({"inspect", "limit=5000"});
+    for (const json& w : tree["widgets"]) {
+      const int depth = w.value("depth", 0);
+      if (inside && depth <= *inside) inside.reset();
+      if (in_box && !inside && w.value("label", "").starts_with("added-text")) {
+        inside = depth;
+        if (label.empty()) return w["rect"];
+      }
+      if (w.value("label", "") == label && (!in_box || inside)) return w["rect"];
+    }
+    return json();
+  };
+  const auto press = [&](const std::string& label) {
+    const json r = widget_rect(label, false);
+    ASSERT_TRUE(r.is_array()) << label;
+    ASSERT_TRUE(
+        person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+            .has_value());
+  };
+  // The ink of the box left of its Done button, once the box shows `look`.
+  const auto box_ink = [&](const std::string& look, const auto& shown) {
+    until([&](const json& s) {
+      const json& b = s["content_edit"]["text_box"];
+      return !b.is_null() && b["text"] == "illi illi" && shown(s["content_edit"]["new_box_format"]);
+    });
+    // A frame for a face the box asks for the first time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    json area = widget_rect("", true);
+    const json done = widget_rect("Done adding text", true);
+    EXPECT_TRUE(area.is_array() && done.is_array()) << look;
+    if (!area.is_array() || !done.is_array()) return std::pair{Ink{}, json()};
+    area[2] = done[0];
+    return std::pair{ink_in(screenshot("box-" + look + ".png"), area), area};
+  };
+  const auto [regular, area] = box_ink("regular", [](const json& f) { return f["bold"] == false; });
+  ASSERT_GT(regular.right - regular.left, 10);
+  press("Bold");
+  const Ink bold = box_ink("bold", [](const json& f) { return f["bold"] == true; }).first;
+  EXPECT_GT(bold.mass, regular.mass * 1.2) << "the box keeps the regular face";
+  press("Centre");
+  const Ink centred = box_ink("centred", [](const json& f) { return f["align"] == 1; }).first;
+  const double left_room = centred.left - area[0].get<double>();
+  const double right_room = area[2].get<double>() - centred.right;
+  EXPECT_GT(centred.left, bold.left + 40) << "the line stays at the box's left";
+  EXPECT_NEAR(left_room, right_room, 16) << "the line is not in the middle of the box";
+
+  // The blank part of the box left of the centred line.
+  ASSERT_TRUE(
+      person->click(area[0].get<double>() + 4, (area[1].get<double>() + area[3].get<double>()) / 2).has_value());
+  // The box is still open to Done, which writes it with the look it showed and ends the tool.
+  const json done = widget_rect("Done adding text", true);
+  ASSERT_TRUE(done.is_array()) << "the press closed the box";
+  ASSERT_TRUE(person
+                  ->click((done[0].get<double>() + done[2].get<double>()) / 2,
+                          (done[1].get<double>() + done[3].get<double>()) / 2)
+                  .has_value());
+  state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+  EXPECT_TRUE(state["content_edit"]["text_box"].is_null());
+  EXPECT_NE(state["active"]["tool"], "edit.text") << "a press beside the line wrote the box before Done";
+  save_window();
+  const json items = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["text"], "illi illi");
+}
+
 // Typed with a person's keyboard and clicked with a person's pointer: each new box starts empty
 // and takes what is typed next; each click away writes the box that was open, once.
 TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {
