@@ -4,8 +4,8 @@
 A text counts when it stands as a string literal (adjacent literals joined) inside the
 arguments of a call to `tr`, `tr_ctx` (the context and the text) or `plural` (the two English
 forms, kept as one "one|other" key) or of the screens' `counted`/`count_line` helpers, or as the undo history's label templates, or as the label of a command table row: the menus and the
-command palette translate those labels by their English text, or as the description or the
-category title of an accessibility checker rule. Texts the code picks from tables
+command palette translate those labels by their English text, or as the name, the
+description, the category title or the status label of an accessibility checker rule. Texts the code picks from tables
 and hands to `tr` through a variable are not seen here; they are program texts all the same
 (see `program_literals`), so a catalog may carry them.
 
@@ -31,11 +31,12 @@ HISTORY_TITLES = ("Undo {action}", "Redo {action}")
 # The disambiguating contexts the catalog format names; a catalog may carry them for texts the
 # screens show in more than one sense.
 CONTEXTS = ("action wizard", "calendar date", "certificate", "comment menu", "signature pad")
-# The accessibility checker's rule table: the options dialog labels each rule's check box with
-# the rule's description, the third text of its row, and lists the categories by their titles.
+# The accessibility checker's rule table: the panel names each finding by the rule's name, the
+# second text of its row; the options dialog labels each rule's check box with its description,
+# the third, and lists the categories by their titles; the findings end in the status label.
 RULE_TABLE = "lib/a11y/src/rules.cpp"
-RULE_ROW = re.compile(r'\{"[a-z-]+",\s*"(?:\\.|[^"\\])*",\s*"((?:\\.|[^"\\])*)",\s*C::')
-CATEGORY_TITLE = re.compile(r'case RuleCategory::\w+: return "((?:\\.|[^"\\])*)";')
+RULE_ROW = re.compile(r'\{"[a-z-]+",\s*"((?:\\.|[^"\\])*)",\s*"((?:\\.|[^"\\])*)",\s*C::')
+CATEGORY_TITLE = re.compile(r'case Rule(?:Category|Status)::\w+: return "((?:\\.|[^"\\])*)";')
 COMMAND_ROW = re.compile(r'^\s*\{(?:"[^"]*"|std::nullopt),\s*"([^"]+)",\s*"((?:\\.|[^"\\])*)"', re.M)
 
 
@@ -210,7 +211,8 @@ def table_labels(source):
 
 def rule_texts(source):
     table = read(os.path.join(source, RULE_TABLE))
-    return {decode_literal(m.group(1)) for pattern in (RULE_ROW, CATEGORY_TITLE) for m in pattern.finditer(table)}
+    rows = {decode_literal(text) for m in RULE_ROW.finditer(table) for text in m.groups()}
+    return rows | {decode_literal(m.group(1)) for m in CATEGORY_TITLE.finditer(table)}
 
 
 def history_templates(source):
