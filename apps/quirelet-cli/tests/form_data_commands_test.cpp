@@ -90,13 +90,17 @@ TEST_F(FormDataCommands, CommentsTravelThroughXfdfIntoAnotherDocument) {
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
 }
 
+// A data-file entry without any value (no value element, no /V) carries no field, so it gets no
+// column; an entry whose value is empty or null does.
 TEST_F(FormDataCommands, MergeWritesOneRowPerFile) {
   write("one.xfdf",
         "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><fields><field name=\"a\"><value>1"
-        "</value></field><field name=\"b\"><value>Smith, John</value></field></fields></xfdf>");
-  write("two.fdf",
-        "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (b) /V (say \"hi\") >> << /T (c) /V [(x) (y)] >>] "
-        ">> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+        "</value></field><field name=\"gone\"/><field name=\"b\"><value>Smith, John</value></field>"
+        "<field name=\"blank\"><value/></field></fields></xfdf>");
+  write(
+      "two.fdf",
+      "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (b) /V (say \"hi\") >> << /T (unset) >> << /T (c) /V [(x) (y)] >> "
+      "<< /T (nothing) /V null >>] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
   write("form.pdf", small_form());
   const std::string script = write("steps.json", R"([{"tool": "form_merge_data",
       "args": {"paths": ["one.xfdf", "two.fdf", "form.pdf"], "path": "table.csv"}}])");
@@ -104,11 +108,11 @@ TEST_F(FormDataCommands, MergeWritesOneRowPerFile) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Json> steps = printed_steps(run.out);
   ASSERT_EQ(steps.size(), 1u) << run.out;
-  EXPECT_EQ(steps[0].at("columns"), 5);
+  EXPECT_EQ(steps[0].at("columns"), 7);
   EXPECT_EQ(steps[0].at("rows"), 3);
   const auto table = quirelet::testing::read_file(path("table.csv"));
   EXPECT_EQ(std::string(table.begin(), table.end()),
-            "a,b,c,Name,Agree\n1,\"Smith, John\",,,\n,\"say \"\"hi\"\"\",\"x, y\",,\n,,,,Off\n");
+            "a,b,blank,c,nothing,Name,Agree\n1,\"Smith, John\",,,,,\n,\"say \"\"hi\"\"\",,\"x, y\",,,\n,,,,,,Off\n");
 }
 
 TEST_F(FormDataCommands, RefusalsEndWithStatusOne) {
