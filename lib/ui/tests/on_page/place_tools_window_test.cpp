@@ -322,6 +322,35 @@ TEST_F(PlaceToolsWindow, TheNewLinkBandFollowsThePointerPastThePageEdge) {
   ok({"click", "label=Cancel"});
 }
 
+// The new link band's 1-point outline lies inside its edge: with the edges on the pixel grid the
+// column just inside each one is full blue, the next one only tinted, the one outside untouched.
+TEST_F(PlaceToolsWindow, TheNewLinkBandsOutlineLiesInsideItsEdge) {
+  ok({"command", "id=edit.link"});
+  const auto grid = [&](double x, double y) {
+    const auto p = at(x, y);
+    return std::array<double, 2>{std::round(p[0]), std::round(p[1])};
+  };
+  const auto from = grid(60, 170);
+  const auto to = grid(180, 80);
+  ok({"drag", point("from", from), point("to", to), "steps=6", "release=false"});
+  const ui::testing::Picture held = screenshot("link-band-outline.png");
+  const int middle = static_cast<int>((from[1] + to[1]) / 2);
+  const auto bluer = [&](double x) {
+    const auto c = held.at(static_cast<int>(x), middle);
+    return int(c[2]) - int(c[0]);
+  };
+  struct Edge {
+    double inside, further_in, outside;
+  };
+  for (const Edge e : {Edge{from[0], from[0] + 1, from[0] - 1}, Edge{to[0] - 1, to[0] - 2, to[0]}}) {
+    SCOPED_TRACE(e.inside);
+    EXPECT_GT(bluer(e.inside), 150) << "the outline's column";
+    EXPECT_LT(bluer(e.further_in), 40) << "the band's tint only";
+    EXPECT_LT(bluer(e.outside), 10) << "the page beside the band";
+  }
+  ok({"click", "x=" + std::to_string(to[0]), "y=" + std::to_string(to[1])});
+  ok({"click", "label=Cancel"});
+}
 // A page tool chosen again from the command palette stays chosen and says again how to use it:
 // nothing in the palette shows that a second choice would put it down.
 TEST_F(PlaceToolsWindow, APageToolChosenAgainFromThePaletteStaysChosen) {
