@@ -1263,6 +1263,49 @@ TEST_F(CommentToolsWindow, ASelectedCommentsOutlineStaysOnItsPage) {
   EXPECT_EQ(below, 0) << "the outline runs past the page's edge";
 }
 
+// Both comment frames stand 2 points off the comment's edge: the chosen one's 1-point stroke is
+// centred on that line, the hovered one's lies outside it. Where a stroke lies is read as the
+// middle of its ink across the left edge, which holds whatever the zoom puts the edge on.
+TEST_F(CommentToolsWindow, CommentFramesLieWhereTheyAreDrawnFor) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R 5 0 R] >>");
+  // White and borderless, so only the frames are blue.
+  pdf.add("<< /Type /Annot /Subtype /Square /Rect [40 40 120 160] /C [1 1 1] /Border [0 0 0] >>");
+  pdf.add("<< /Type /Annot /Subtype /Square /Rect [170 40 250 160] /C [1 1 1] /Border [0 0 0] >>");
+  start_page(pdf.build("/Root 1 0 R"));
+  if (HasFatalFailure() || IsSkipped()) return;
+  click({80, 100});
+  ASSERT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_object()) << "the click selected nothing";
+  const auto hover = at(210, 100);
+  ok({"move", "x=" + std::to_string(hover[0]), "y=" + std::to_string(hover[1])});
+  const ui::testing::Picture shot = screenshot("comment-frames.png");
+  // Between the corner and the middle handle, clear of both.
+  const int row = static_cast<int>(at(0, 130)[1]);
+  const auto ink_middle = [&](double edge) {
+    double sum = 0;
+    double weighted = 0;
+    for (int x = static_cast<int>(edge) - 8; x <= static_cast<int>(edge) + 2; ++x) {
+      const auto c = shot.at(x, row);
+      const double ink = std::max(0, int(c[2]) - int(c[0]));
+      sum += ink;
+      weighted += ink * (x + 0.5);
+    }
+    return sum > 0 ? weighted / sum : edge;
+  };
+  struct Case {
+    const char* frame;
+    double left;    // the comment's left edge, PDF points
+    double middle;  // where the stroke's middle belongs, screen points out from that edge
+  };
+  for (const Case c : {Case{"chosen", 40, 2}, Case{"hovered", 170, 2.5}}) {
+    SCOPED_TRACE(c.frame);
+    const double edge = at(c.left, 0)[0];
+    EXPECT_NEAR(ink_middle(edge), edge - c.middle, 0.2);
+  }
+}
+
 // A click within 6 pixels of the first of three vertices closes a polygon without adding itself;
 // with the connected-lines tool the same click is a fourth vertex, and Escape then drops the
 // drawing and leaves the document unchanged.

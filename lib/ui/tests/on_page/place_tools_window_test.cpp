@@ -322,6 +322,30 @@ TEST_F(PlaceToolsWindow, TheNewLinkBandFollowsThePointerPastThePageEdge) {
   ok({"click", "label=Cancel"});
 }
 
+// Link outlines lie outside the link's box: 1 point for a link, 2 for the chosen one. Where a
+// stroke lies is read as the middle of its ink across the left edge, which holds whatever the
+// zoom puts the edge on.
+TEST_F(PlaceToolsWindow, LinkOutlinesLieOutsideTheirBoxes) {
+  ok({"command", "id=edit.link"});
+  const double edge = at(20, 0)[0];
+  const int row = static_cast<int>(at(0, 40)[1]);
+  const auto ink_middle = [&](const ui::testing::Picture& shot) {
+    double sum = 0;
+    double weighted = 0;
+    for (int x = static_cast<int>(edge) - 5; x <= static_cast<int>(edge) + 3; ++x) {
+      const auto c = shot.at(x, row);
+      const double ink = std::max(0, int(c[2]) - int(c[0]));
+      sum += ink;
+      weighted += ink * (x + 0.5);
+    }
+    return sum > 0 ? weighted / sum : edge;
+  };
+  EXPECT_NEAR(ink_middle(screenshot("link-outline.png")), edge - 0.5, 0.2) << "a link";
+  click(70, 40);
+  ASSERT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+  EXPECT_NEAR(ink_middle(screenshot("link-outline-chosen.png")), edge - 1, 0.2) << "the chosen link";
+}
+
 // The new link band's 1-point outline lies inside its edge: with the edges on the pixel grid the
 // column just inside each one is full blue, the next one only tinted, the one outside untouched.
 TEST_F(PlaceToolsWindow, TheNewLinkBandsOutlineLiesInsideItsEdge) {
