@@ -1281,28 +1281,38 @@ TEST_F(CommentToolsWindow, CommentFramesLieWhereTheyAreDrawnFor) {
   const auto hover = at(210, 100);
   ok({"move", "x=" + std::to_string(hover[0]), "y=" + std::to_string(hover[1])});
   const ui::testing::Picture shot = screenshot("comment-frames.png");
-  // Between the corner and the middle handle, clear of both.
-  const int row = static_cast<int>(at(0, 130)[1]);
-  const auto ink_middle = [&](double edge) {
+  // The middle of the blue ink in columns `from` to `to` of the row through PDF height `y`.
+  const auto ink_middle = [&](int from, int to, double y) {
+    const int row = static_cast<int>(at(0, y)[1]);
     double sum = 0;
     double weighted = 0;
-    for (int x = static_cast<int>(edge) - 8; x <= static_cast<int>(edge) + 2; ++x) {
+    for (int x = from; x <= to; ++x) {
       const auto c = shot.at(x, row);
       const double ink = std::max(0, int(c[2]) - int(c[0]));
       sum += ink;
       weighted += ink * (x + 0.5);
     }
-    return sum > 0 ? weighted / sum : edge;
+    return sum > 0 ? weighted / sum : std::nan("");
   };
   struct Case {
-    const char* frame;
+    const char* what;
     double left;    // the comment's left edge, PDF points
-    double middle;  // where the stroke's middle belongs, screen points out from that edge
+    double y;       // the row read, PDF points
+    int from, to;   // the columns read, from the edge's column
+    double middle;  // where the stroke's middle belongs, screen points out from the edge
   };
-  for (const Case c : {Case{"chosen", 40, 2}, Case{"hovered", 170, 2.5}}) {
-    SCOPED_TRACE(c.frame);
+  for (const Case c : {
+           // Between the corner and the middle handle, clear of both.
+           Case{"chosen frame", 40, 130, -8, 2, 2},
+           Case{"hovered frame", 170, 130, -8, 2, 2.5},
+           // The middle handle of the left side: a 4.5-point circle on the frame, whose white
+           // fill hides the frame across it.
+           Case{"handle", 40, 100, -9, -4, 2 + 4.5},
+       }) {
+    SCOPED_TRACE(c.what);
     const double edge = at(c.left, 0)[0];
-    EXPECT_NEAR(ink_middle(edge), edge - c.middle, 0.2);
+    const int column = static_cast<int>(edge);
+    EXPECT_NEAR(ink_middle(column + c.from, column + c.to, c.y), edge - c.middle, 0.2);
   }
 }
 
