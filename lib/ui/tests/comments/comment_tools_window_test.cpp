@@ -1245,10 +1245,10 @@ TEST_F(CommentToolsWindow, ASelectedCommentsOutlineStaysOnItsPage) {
   ASSERT_TRUE(selected.is_object()) << "the click selected nothing";
   EXPECT_EQ(selected["page"], 1);
   const ui::testing::Picture shot = screenshot("outline.png");
-  // The outline's own blue.
+  // The outline's blue, also where its stroke, centred on a pixel edge, covers two pixels by half.
   const auto accent = [&](int x, int y) {
     const auto p = shot.at(x, y);
-    return std::abs(p[0] - 20) < 30 && std::abs(p[1] - 115) < 30 && std::abs(p[2] - 230) < 30;
+    return int(p[2]) - int(p[0]) > 60 && int(p[1]) < 215;
   };
   const int left = static_cast<int>(at(55, 0)[0]);
   const int right = static_cast<int>(at(165, 0)[0]);
