@@ -26,8 +26,8 @@ ImU32 opaque(const annot::RgbColor& c) {
   return IM_COL32(byte(c.r), byte(c.g), byte(c.b), 255);
 }
 
-void outline(ImDrawList& list, const ViewRect& r, ImU32 colour, float radius = 0) {
-  list.AddRect({r.x0, r.y0}, {r.x1, r.y1}, colour, radius, 0, 1);
+void outline(ImDrawList& list, const ViewRect& r, ImU32 colour, ui::kit::StrokeAt at, float radius = 0) {
+  ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, colour, 1, at, radius);
 }
 
 void paint_ellipse(ImDrawList& list, const ViewRect& r, ImU32 colour, float width) {
@@ -132,7 +132,7 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
         const bool selected = view.selected_comment == std::pair{c.page_index, c.annot_index};
         if (!selected) {
           for (const ViewRect& r : comment_view_rects(c, page.second, info)) {
-            outline(list, grown(r, kHandleGrow + 0.5F), kAccentHover, 2);
+            outline(list, grown(r, kHandleGrow), kAccentHover, ui::kit::StrokeAt::Outside, 2);
           }
         }
       }
@@ -142,7 +142,7 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
       if (const render::CommentSummary* c = find_comment(comments, page.first, view.selected_comment->second)) {
         if (is_text_markup(*c) && !c->quad_points.empty()) {
           for (const ViewRect& r : comment_view_rects(*c, page.second, info))
-            outline(list, grown(r, kHandleGrow), kAccent);
+            outline(list, grown(r, kHandleGrow), kAccent, ui::kit::StrokeAt::Centre);
         } else {
           const ViewRect box =
               comment_view_rect_during_edit(frame, page, *c, st, pointer ? std::optional(mouse) : std::nullopt);
@@ -154,11 +154,11 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
           // The carried picture already shows the comment at its new place; a frame round it
           // would only hide the picture's edge.
           const bool carried_by_preview = previewed && dragged && st.drag->mode == CommentDrag::Mode::Moving;
-          if (!carried_by_preview) outline(list, grown(box, kHandleGrow), kAccent);
+          if (!carried_by_preview) outline(list, grown(box, kHandleGrow), kAccent, ui::kit::StrokeAt::Centre);
           if (!carried_by_preview && editable && annotation_resizes_by_box(*c)) {
             for (const auto& h : comment_handle_points(grown(box, kHandleGrow))) {
               list.AddCircleFilled({h[0], h[1]}, kHandleRadius, IM_COL32_WHITE);
-              list.AddCircle({h[0], h[1]}, kHandleRadius, kAccent, 0, 1);
+              ui::kit::stroke_circle(list, {h[0], h[1]}, kHandleRadius, kAccent, 1, ui::kit::StrokeAt::Centre);
             }
           }
         }
@@ -204,14 +204,12 @@ void CommentToolsArea::paint_preview(const PageToolFrame& frame, const DrawnPage
       break;
     }
     case CommentTool::Rectangle:
-      list.AddRect({box.x0 + width / 2, box.y0 + width / 2}, {box.x1 - width / 2, box.y1 - width / 2}, colour, 0, 0,
-                   width);
+      ui::kit::stroke_rect(list, {box.x0, box.y0}, {box.x1, box.y1}, colour, width, ui::kit::StrokeAt::Inside);
       break;
     case CommentTool::Oval: paint_ellipse(list, box, colour, width); break;
     case CommentTool::Callout: {
       list.AddLine(first, last, colour, width);
-      list.AddRect({last.x + width / 2, last.y + width / 2},
-                   {last.x + 160 * s - width / 2, last.y + 40 * s - width / 2}, colour, 0, 0, width);
+      ui::kit::stroke_rect(list, last, {last.x + 160 * s, last.y + 40 * s}, colour, width, ui::kit::StrokeAt::Inside);
       break;
     }
     case CommentTool::Polygon:
@@ -220,7 +218,7 @@ void CommentToolsArea::paint_preview(const PageToolFrame& frame, const DrawnPage
       if (ImGui::IsMousePosValid() && frame.hovered) points.push_back(ImGui::GetIO().MousePos);
       list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, width);
       if (drawing.tool != CommentTool::ConnectedLines && drawing.points.size() >= 3) {
-        list.AddCircle(first, 5, kAccent, 0, 1);
+        ui::kit::stroke_circle(list, first, 5, kAccent, 1, ui::kit::StrokeAt::Centre);
       }
       break;
     }

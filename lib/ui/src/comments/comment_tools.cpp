@@ -386,9 +386,11 @@ bool CommentToolsArea::run_selection(const PageToolFrame& frame) {
   st.drawing.reset();
   if (handle) {
     // Only a Fill & Sign picture keeps its shape, the picture's own as the view is turned; other
-    // stamps and boxes resize freely.
+    // stamps and boxes resize freely, and so does a locked picture, which is never carried as one.
     std::optional<float> aspect =
-        engine::signature_stamp_aspect(frame.session, view.selected_comment->first, view.selected_comment->second);
+        selected != nullptr && is_picture_comment(*selected)
+            ? engine::signature_stamp_aspect(frame.session, view.selected_comment->first, view.selected_comment->second)
+            : std::nullopt;
     if (aspect && view.view_rotation % 180 != 0) aspect = 1 / *aspect;
     st.drag = CommentDrag{CommentDrag::Mode::Resizing,
                           view.selected_comment->first,

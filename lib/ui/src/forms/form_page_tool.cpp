@@ -138,14 +138,14 @@ void FormPageArea::paint(const PageToolFrame& frame) {
         list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, premultiplied(27, 52, 84, 89));
         const bool extra = std::ranges::find(doc.extra, w.ref) != doc.extra.end();
         const float thick = extra ? 2.0F : 1.0F;
-        list.AddRect({r.x0 + thick / 2, r.y0 + thick / 2}, {r.x1 - thick / 2, r.y1 - thick / 2},
-                     extra || is_primary ? kBlue : IM_COL32(90, 90, 90, 255), 0, 0, thick);
+        ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, extra || is_primary ? kBlue : IM_COL32(90, 90, 90, 255),
+                             thick, ui::kit::StrokeAt::Inside);
         paint_label(list, r, w.ref.full_name, label, is_primary);
         if (is_primary) {
-          list.AddRect({r.x0 - 2, r.y0 - 2}, {r.x1 + 2, r.y1 + 2}, kBlue, 0, 0, 2);
+          ui::kit::stroke_rect(list, {r.x0 - 1, r.y0 - 1}, {r.x1 + 1, r.y1 + 1}, kBlue, 2, ui::kit::StrokeAt::Outside);
           for (const ImVec2 c : {ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y0), ImVec2(r.x0, r.y1), ImVec2(r.x1, r.y1)}) {
             list.AddCircleFilled(c, 3.5F, IM_COL32_WHITE);
-            list.AddCircle(c, 3.5F, kBlue, 0, 1.5F);
+            ui::kit::stroke_circle(list, c, 3.5F, kBlue, 1.5F, ui::kit::StrokeAt::Centre);
           }
         }
       }
@@ -153,7 +153,7 @@ void FormPageArea::paint(const PageToolFrame& frame) {
         const ViewRect& pr = page.second.rect;
         const ViewRect r = spanned_rect(clamped_point(doc.drag->start, pr), clamped_point(now, pr));
         list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, premultiplied(27, 52, 84, 89));
-        list.AddRect({r.x0 + 0.5F, r.y0 + 0.5F}, {r.x1 - 0.5F, r.y1 - 0.5F}, kBlue);
+        ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, kBlue, 1, ui::kit::StrokeAt::Inside);
       }
       continue;
     }

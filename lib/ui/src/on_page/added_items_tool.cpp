@@ -11,6 +11,7 @@
 #include "on_page/content_edit_area.hpp"
 #include "on_page/content_edit_logic.hpp"
 #include "page_view/page_tool.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -156,17 +157,17 @@ void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
                                 io.MousePos.y - g->press[1]);
         }
         const ViewRect o{r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1};
-        frame.list.AddRect({o.x0 - 0.75F, o.y0 - 0.75F}, {o.x1 + 0.75F, o.y1 + 0.75F}, kBlue, 0, 0, 1.5F);
+        ui::kit::stroke_rect(frame.list, {o.x0, o.y0}, {o.x1, o.y1}, kBlue, 1.5F, ui::kit::StrokeAt::Outside);
         for (const float x : {o.x0, o.x1}) {
           for (const float y : {o.y0, o.y1}) {
             frame.list.AddCircleFilled({x, y}, 3.5F, IM_COL32_WHITE);
-            frame.list.AddCircle({x, y}, 3.5F, kBlue, 0, 1.5F);
+            ui::kit::stroke_circle(frame.list, {x, y}, 3.5F, kBlue, 1.5F, ui::kit::StrokeAt::Centre);
           }
         }
       } else if (ViewRect{rects[i].x0 - 2, rects[i].y0 - 2, rects[i].x1 + 2, rects[i].y1 + 2}.contains(io.MousePos.x,
                                                                                                        io.MousePos.y)) {
-        frame.list.AddRect({rects[i].x0 - 1.5F, rects[i].y0 - 1.5F}, {rects[i].x1 + 1.5F, rects[i].y1 + 1.5F},
-                           kHoverBlue, 0, 0, 1);
+        ui::kit::stroke_rect(frame.list, {rects[i].x0 - 1, rects[i].y0 - 1}, {rects[i].x1 + 1, rects[i].y1 + 1},
+                             kHoverBlue, 1, ui::kit::StrokeAt::Outside);
       }
     }
   }

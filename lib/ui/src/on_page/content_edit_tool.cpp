@@ -25,7 +25,7 @@ void outline_outside(ImDrawList& list, const ViewRect& r, ImU32 colour, float wi
 
 void paint_handle(ImDrawList& list, float x, float y) {
   list.AddRectFilled({x - 4, y - 4}, {x + 4, y + 4}, IM_COL32_WHITE);
-  list.AddRect({x - 4, y - 4}, {x + 4, y + 4}, kBlue, 0, 0, 1);
+  ui::kit::stroke_rect(list, {x - 4, y - 4}, {x + 4, y + 4}, kBlue, 1, ui::kit::StrokeAt::Centre);
 }
 
 void paint_grips(ImDrawList& list, const ViewRect& box) {
@@ -201,7 +201,8 @@ void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
           outline_outside(frame.list, preview, kBlue, 1.5F, 2);
           if (g.part != BoxHit::Body) paint_grips(frame.list, preview);
         } else {
-          frame.list.AddRect({preview.x0, preview.y0}, {preview.x1, preview.y1}, kBlue, 0, 0, 1);
+          ui::kit::stroke_rect(frame.list, {preview.x0, preview.y0}, {preview.x1, preview.y1}, kBlue, 1,
+                               ui::kit::StrokeAt::Centre);
         }
       }
     } else if (frame.hovered && page.second.rect.contains(io.MousePos.x, io.MousePos.y) &&

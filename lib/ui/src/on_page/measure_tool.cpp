@@ -10,6 +10,7 @@
 #include "on_page/measure_session.hpp"
 #include "on_page/measure_state.hpp"
 #include "quirelet/engine/measurements.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -98,7 +99,7 @@ void paint_measurement(const PageToolFrame& frame, const MeasureState& state, Me
   if (!state.pointer || state.pointer->page != *state.page) return;
   const ImVec2 at = frame.to_view(*page, state.pointer->point.x, state.pointer->point.y);
   if (state.pointer->snap) {
-    list.AddCircle(at, 6, kSnapColour, 0, 1);
+    ui::kit::stroke_circle(list, at, 6, kSnapColour, 1, ui::kit::StrokeAt::Centre);
     const std::string_view name = ui::tr(snap_label(*state.pointer->snap));
     const std::string text(name);
     list.AddText(ImGui::GetFont(), 11, {at.x + 10, at.y - 10 - 11}, kLineColour, text.c_str());

@@ -244,10 +244,8 @@ void PlaceArea::paint_overlays(const PageToolFrame& frame) {
                           static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])};
     const ViewRect box = frame.rect_to_view(*page, r);
     const bool selected = state_.selected_link == LinkRef{link.page, link.index};
-    // The stroke lies outside the box.
-    const float width = selected ? 2.0F : 1.0F;
-    list.AddRect({box.x0 - width / 2, box.y0 - width / 2}, {box.x1 + width / 2, box.y1 + width / 2},
-                 selected ? kBlue : blue(153), 0, 0, width);
+    ui::kit::stroke_rect(list, {box.x0, box.y0}, {box.x1, box.y1}, selected ? kBlue : blue(153), selected ? 2.0F : 1.0F,
+                         ui::kit::StrokeAt::Outside);
   }
   if (state_.link_drag && at) {
     if (frame.drawn(state_.link_drag->page) != nullptr) {
@@ -256,8 +254,7 @@ void PlaceArea::paint_overlays(const PageToolFrame& frame) {
       const ViewRect band{std::min(sx, (*at)[0]), std::min(sy, (*at)[1]), std::max(sx, (*at)[0]),
                           std::max(sy, (*at)[1])};
       list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, blue(20));
-      // The stroke lies inside the edge.
-      list.AddRect({band.x0 + 0.5F, band.y0 + 0.5F}, {band.x1 - 0.5F, band.y1 - 0.5F}, kBlue, 0, 0, 1);
+      ui::kit::stroke_rect(list, {band.x0, band.y0}, {band.x1, band.y1}, kBlue, 1, ui::kit::StrokeAt::Inside);
     }
   }
 }

@@ -1245,10 +1245,10 @@ TEST_F(CommentToolsWindow, ASelectedCommentsOutlineStaysOnItsPage) {
   ASSERT_TRUE(selected.is_object()) << "the click selected nothing";
   EXPECT_EQ(selected["page"], 1);
   const ui::testing::Picture shot = screenshot("outline.png");
-  // The outline's own blue.
+  // The outline's blue, also where its stroke, centred on a pixel edge, covers two pixels by half.
   const auto accent = [&](int x, int y) {
     const auto p = shot.at(x, y);
-    return std::abs(p[0] - 20) < 30 && std::abs(p[1] - 115) < 30 && std::abs(p[2] - 230) < 30;
+    return int(p[2]) - int(p[0]) > 60 && int(p[1]) < 215;
   };
   const int left = static_cast<int>(at(55, 0)[0]);
   const int right = static_cast<int>(at(165, 0)[0]);
@@ -1261,6 +1261,59 @@ TEST_F(CommentToolsWindow, ASelectedCommentsOutlineStaysOnItsPage) {
   }
   EXPECT_GT(on_page, 50) << "no outline on the page";
   EXPECT_EQ(below, 0) << "the outline runs past the page's edge";
+}
+
+// Both comment frames stand 2 points off the comment's edge: the chosen one's 1-point stroke is
+// centred on that line, the hovered one's lies outside it. Where a stroke lies is read as the
+// middle of its ink across the left edge, which holds whatever the zoom puts the edge on.
+TEST_F(CommentToolsWindow, CommentFramesLieWhereTheyAreDrawnFor) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R 5 0 R] >>");
+  // White and borderless, so only the frames are blue.
+  pdf.add("<< /Type /Annot /Subtype /Square /Rect [40 40 120 160] /C [1 1 1] /Border [0 0 0] >>");
+  pdf.add("<< /Type /Annot /Subtype /Square /Rect [170 40 250 160] /C [1 1 1] /Border [0 0 0] >>");
+  start_page(pdf.build("/Root 1 0 R"));
+  if (HasFatalFailure() || IsSkipped()) return;
+  click({80, 100});
+  ASSERT_TRUE(ok({"state"})["comment_tools"]["selected_comment"].is_object()) << "the click selected nothing";
+  const auto hover = at(210, 100);
+  ok({"move", "x=" + std::to_string(hover[0]), "y=" + std::to_string(hover[1])});
+  const ui::testing::Picture shot = screenshot("comment-frames.png");
+  // The middle of the blue ink in columns `from` to `to` of the row through PDF height `y`.
+  const auto ink_middle = [&](int from, int to, double y) {
+    const int row = static_cast<int>(at(0, y)[1]);
+    double sum = 0;
+    double weighted = 0;
+    for (int x = from; x <= to; ++x) {
+      const auto c = shot.at(x, row);
+      const double ink = std::max(0, int(c[2]) - int(c[0]));
+      sum += ink;
+      weighted += ink * (x + 0.5);
+    }
+    return sum > 0 ? weighted / sum : std::nan("");
+  };
+  struct Case {
+    const char* what;
+    double left;    // the comment's left edge, PDF points
+    double y;       // the row read, PDF points
+    int from, to;   // the columns read, from the edge's column
+    double middle;  // where the stroke's middle belongs, screen points out from the edge
+  };
+  for (const Case c : {
+           // Between the corner and the middle handle, clear of both.
+           Case{"chosen frame", 40, 130, -8, 2, 2},
+           Case{"hovered frame", 170, 130, -8, 2, 2.5},
+           // The middle handle of the left side: a 4.5-point circle on the frame, whose white
+           // fill hides the frame across it.
+           Case{"handle", 40, 100, -9, -4, 2 + 4.5},
+       }) {
+    SCOPED_TRACE(c.what);
+    const double edge = at(c.left, 0)[0];
+    const int column = static_cast<int>(edge);
+    EXPECT_NEAR(ink_middle(column + c.from, column + c.to, c.y), edge - c.middle, 0.2);
+  }
 }
 
 // A click within 6 pixels of the first of three vertices closes a polygon without adding itself;

@@ -488,6 +488,36 @@ TEST_F(FormLayoutWindow, FieldsAddedMovedAndResizedHaveTheDraggedRectanglesAndUn
 }
 
 // A drag across the words selects them with the Select tool, but not while the fields are laid out.
+// A laid-out field's 1-point outline lies inside its box; the chosen field's 2-point outline lies
+// outside the box grown by 1 point. Both fields' left edges fall on the pixel grid at 100 %.
+TEST_F(FormLayoutWindow, FieldOutlinesLieInsideTheBoxAndTheChosenOnesOutsideIt) {
+  prepare_at_full_size(two_text_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"click", at(120, 211)[0], at(120, 211)[1]});
+  ASSERT_EQ(view()["form"]["primary"], json({{"field", "First"}, {"widget", 0}})) << view()["form"].dump();
+  const ui::testing::Picture shot = screenshot("field-outlines.png");
+  const double edge = screen(60, 0).first;
+  ASSERT_NEAR(edge, std::round(edge), 0.01) << "the fields' left edge is off the pixel grid";
+  const int e = static_cast<int>(std::round(edge));
+  const auto pixel = [&](int x, double y) { return shot.at(x, static_cast<int>(screen(0, y).second)); };
+
+  // "Second": the grey stroke fills the first column inside the edge; the next is only tinted.
+  EXPECT_LT(int(pixel(e, 161)[0]), 115) << "the outline's column";
+  EXPECT_GT(int(pixel(e + 1, 161)[0]), 155) << "the field's tint only";
+
+  // "First": the middle of the blue ink outside the edge lies 2 points out.
+  double sum = 0;
+  double weighted = 0;
+  for (int x = e - 6; x <= e - 1; ++x) {
+    const auto c = pixel(x, 211);
+    const double ink = std::max(0, int(c[2]) - int(c[0]));
+    sum += ink;
+    weighted += ink * (x + 0.5);
+  }
+  ASSERT_GT(sum, 0) << "no outline outside the chosen field";
+  EXPECT_NEAR(weighted / sum, edge - 2, 0.2);
+}
+
 TEST_F(FormLayoutWindow, ADragAcrossTheTextSelectsNoneOfItWhileFieldsAreLaidOut) {
   start(name_to_fill_in());
   if (HasFatalFailure() || IsSkipped()) return;

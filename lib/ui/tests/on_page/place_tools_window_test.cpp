@@ -322,6 +322,59 @@ TEST_F(PlaceToolsWindow, TheNewLinkBandFollowsThePointerPastThePageEdge) {
   ok({"click", "label=Cancel"});
 }
 
+// Link outlines lie outside the link's box: 1 point for a link, 2 for the chosen one. Where a
+// stroke lies is read as the middle of its ink across the left edge, which holds whatever the
+// zoom puts the edge on.
+TEST_F(PlaceToolsWindow, LinkOutlinesLieOutsideTheirBoxes) {
+  ok({"command", "id=edit.link"});
+  const double edge = at(20, 0)[0];
+  const int row = static_cast<int>(at(0, 40)[1]);
+  const auto ink_middle = [&](const ui::testing::Picture& shot) {
+    double sum = 0;
+    double weighted = 0;
+    for (int x = static_cast<int>(edge) - 5; x <= static_cast<int>(edge) + 3; ++x) {
+      const auto c = shot.at(x, row);
+      const double ink = std::max(0, int(c[2]) - int(c[0]));
+      sum += ink;
+      weighted += ink * (x + 0.5);
+    }
+    return sum > 0 ? weighted / sum : edge;
+  };
+  EXPECT_NEAR(ink_middle(screenshot("link-outline.png")), edge - 0.5, 0.2) << "a link";
+  click(70, 40);
+  ASSERT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+  EXPECT_NEAR(ink_middle(screenshot("link-outline-chosen.png")), edge - 1, 0.2) << "the chosen link";
+}
+
+// The new link band's 1-point outline lies inside its edge: with the edges on the pixel grid the
+// column just inside each one is full blue, the next one only tinted, the one outside untouched.
+TEST_F(PlaceToolsWindow, TheNewLinkBandsOutlineLiesInsideItsEdge) {
+  ok({"command", "id=edit.link"});
+  const auto grid = [&](double x, double y) {
+    const auto p = at(x, y);
+    return std::array<double, 2>{std::round(p[0]), std::round(p[1])};
+  };
+  const auto from = grid(60, 170);
+  const auto to = grid(180, 80);
+  ok({"drag", point("from", from), point("to", to), "steps=6", "release=false"});
+  const ui::testing::Picture held = screenshot("link-band-outline.png");
+  const int middle = static_cast<int>((from[1] + to[1]) / 2);
+  const auto bluer = [&](double x) {
+    const auto c = held.at(static_cast<int>(x), middle);
+    return int(c[2]) - int(c[0]);
+  };
+  struct Edge {
+    double inside, further_in, outside;
+  };
+  for (const Edge e : {Edge{from[0], from[0] + 1, from[0] - 1}, Edge{to[0] - 1, to[0] - 2, to[0]}}) {
+    SCOPED_TRACE(e.inside);
+    EXPECT_GT(bluer(e.inside), 150) << "the outline's column";
+    EXPECT_LT(bluer(e.further_in), 40) << "the band's tint only";
+    EXPECT_LT(bluer(e.outside), 10) << "the page beside the band";
+  }
+  ok({"click", "x=" + std::to_string(to[0]), "y=" + std::to_string(to[1])});
+  ok({"click", "label=Cancel"});
+}
 // A page tool chosen again from the command palette stays chosen and says again how to use it:
 // nothing in the palette shows that a second choice would put it down.
 TEST_F(PlaceToolsWindow, APageToolChosenAgainFromThePaletteStaysChosen) {

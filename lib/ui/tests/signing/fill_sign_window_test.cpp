@@ -640,6 +640,44 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
   }
 }
 
+// A locked signature is no picture the Select tool carries: selecting it builds no backdrop, and
+// its corner handle drags the outline freely instead of holding the picture's 3:1 shape.
+TEST_F(FillSignWindow, ALockedSignatureKeepsNoShapeWhileItsCornerIsDragged) {
+  write_picture();
+  start_fill_sign(0);
+  save_picture_signature();
+  if (HasFatalFailure()) return;
+  click_page(60, 200);
+  ok({"key", "key=Escape"});
+  const auto middle = screen(108, 200);
+  const std::string mx = "x=" + std::to_string(middle[0]), my = "y=" + std::to_string(middle[1]);
+  ok({"click", mx, my, "button=right"});
+  ok({"click", "label=Properties\u2026"});
+  ok({"click", "label=Locked"});
+  ok({"click", "label=OK"});
+  ok({"command", "id=file.save"});
+  const json comments = saved_comments();
+  ASSERT_EQ(comments.size(), 1u);
+  ASSERT_EQ(comments[0]["locked"], true);
+  const auto box = user_rect(comments[0]);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // not a double click
+  ok({"click", mx, my});
+  ASSERT_EQ(ok({"state"})["active"]["selected_comment"], json({{"page", 1}, {"index", 1}}));
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["backdrop"].is_null());
+  // The bottom-right handle lies 2 screen points outside the box; 60 across and 5 down moves the
+  // bottom edge 5 down when free, 20 down when the 3:1 shape is held.
+  const auto corner = screen(box[2], box[1]);
+  const std::array<double, 2> grab{corner[0] + 2, corner[1] + 2};
+  const auto point = [](std::array<double, 2> p) { return json({p[0], p[1]}).dump(); };
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ok({"drag", "from=" + point(grab), "to=" + point({grab[0] + 60, grab[1] + 5}), "steps=10", "release=false"});
+  const auto shot = screenshot("locked_resize.png");
+  const double across = (screen(box[0], 0)[0] + corner[0] + 60) / 2;
+  EXPECT_TRUE(selection_blue_near(shot, {across, corner[1] + 5})) << "the bottom edge where the pointer put it";
+  EXPECT_FALSE(selection_blue_near(shot, {across, corner[1] + 20})) << "a bottom edge held to the picture's shape";
+}
+
 // The picture carried by the pointer is the signature's own, not the page's pixels under its old
 // box: a second signature lying over the right half of the first stays where it is while the
 // first is dragged away, and the carried picture's clear half shows the page, not that one.
