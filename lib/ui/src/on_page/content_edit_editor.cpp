@@ -327,7 +327,14 @@ void ContentEditArea::draw_text_box_editor() {
     // inside what will be written, not elsewhere on the page, so the box stays open. The keys are
     // not handed back at once: taking the focus anew selects the text, and the next key would
     // replace it all.
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) return;
+    // Keys that give the field up (Ctrl+Enter) write the box wherever the pointer rests.
+    const bool pressed_here =
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+        (ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseReleased(ImGuiMouseButton_Left));
+    if (pressed_here) {
+      state.text_box_had_focus = false;
+      return;
+    }
     state.text_box_had_focus = false;
     // A new box stays open while its look is chosen on the Format text panel.
     if (format_panel_.pressed_on_panel && !box.existing) return;
