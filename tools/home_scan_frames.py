@@ -69,7 +69,7 @@ class Window:
         answers.write_text(f"{folder}\n")
         (scratch / "home").mkdir()
         env = dict(os.environ, QUIRELET_STATE_DETAILS="1", DISPLAY=display, HOME=str(scratch / "home"), XDG_DATA_HOME=str(scratch / "xdg"),
-                   QUIRELET_DIALOG_ANSWERS=str(answers), ASAN_OPTIONS="detect_leaks=0")
+                   QUIRELET_DIALOG_ANSWERS=str(answers), QUIRELET_TEST_HOOKS="1", ASAN_OPTIONS="detect_leaks=0")
         self.process = subprocess.Popen([gui, "--control", str(self.control)], env=env, stdout=subprocess.DEVNULL,
                                         stderr=open(scratch / "window.err", "wb"))
         for _ in range(600):

@@ -55,7 +55,7 @@ def main():
     if shutil.which("xdotool") is None:
         sys.exit("xdotool is not installed")
 
-    with xvfb_window.started(args.gui, args.cli) as window:
+    with xvfb_window.started(args.gui, args.cli, test_hooks=True) as window:
         ui = window.call
 
         def view():

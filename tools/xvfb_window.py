@@ -57,7 +57,7 @@ class Window:
 
 
 @contextlib.contextmanager
-def started(gui, cli, screen="1600x1000x24"):
+def started(gui, cli, screen="1600x1000x24", test_hooks=False):
     if shutil.which("Xvfb") is None:
         sys.exit("Xvfb is not installed")
     work = pathlib.Path(tempfile.mkdtemp(prefix="xvfb-window-"))
@@ -66,6 +66,9 @@ def started(gui, cli, screen="1600x1000x24"):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     env = dict(os.environ, QUIRELET_STATE_DETAILS="1", DISPLAY=f":{display}", XDG_DATA_HOME=str(work / "xdg"),
                XDG_CONFIG_HOME=str(work / "config"), HOME=str(work))
+    if test_hooks:
+        # The window knows its test-only options (such as frame_stats) only with this switch.
+        env["QUIRELET_TEST_HOOKS"] = "1"
     control = work / "control.json"
     program = None
     try:

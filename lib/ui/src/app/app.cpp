@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/unsaved_prompt.hpp"
 #include "banners/document_banner_host.hpp"
@@ -319,8 +321,28 @@ nlohmann::json ControlStateReport::operator()() const {
   return report;
 }
 
+namespace {
+
+// Options only the window tests and the measuring scripts use: canned file-dialog answers, rows
+// and runs started without their dialogs, the frame counters, dialogs opened on a named field or
+// link. A window started without the switch knows none of them, so what a user can set is the
+// documented list and nothing a test left behind.
+constexpr std::string_view kTestHookOptions[] = {
+    "preset-path", "no-preset-path", "preset-picks", "no-preset-picks", "frame_stats",
+    "combine-add", "action-run",     "button-icon",  "link-properties", "field-properties"};
+
+bool test_hooks_switched_on() {
+  const char* text = std::getenv("QUIRELET_TEST_HOOKS");
+  return text != nullptr && std::string_view(text) == "1";
+}
+
+}  // namespace
+
 std::expected<void, std::string> ControlOptionParser::operator()(const std::string& key,
                                                                  const std::string& value) const {
+  if (std::ranges::find(kTestHookOptions, key) != std::end(kTestHookOptions) && !test_hooks_switched_on()) {
+    return std::unexpected("unknown option " + key);
+  }
   if (auto done = app_.set_document_option(key, value)) return *done;
   if (auto handled = app_.organizer_.set_option(key, value)) return *handled;
   if (auto combine = app_.combine_.set_option(key, value)) return *combine;

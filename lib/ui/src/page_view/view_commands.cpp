@@ -1,5 +1,7 @@
 // The page view's commands (page display, fit modes, fitting the visible content, the rectangle
 // tools), its control-channel options and its part of the state report.
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -185,10 +187,14 @@ std::optional<std::expected<void, std::string>> PageViewArea::set_view_option(co
     // The find bar opens on the query, as the user would type it there.
     PanelDocument& bar = areas_.panels.documents[tab.document_id];
     open_find(bar);
+    // A field being typed in keeps its own copy of the text and would write the old query back.
+    ImGui::ClearActiveID();
     bar.find->query = value;
     // Only the bar's own search restarts: a second search on the tab would paint its hits
     // again over the bar's and outlive the bar once Escape closes it.
-    (void)restart_find(*bar.find, bar.texts, tab.current_page);
+    const engine::DocumentSession* session = engine_.find(tab.document_id);
+    if (restart_find(*bar.find, bar.texts, tab.current_page) && session != nullptr)
+      scroll_to_current_match(bar, *session, tab);
     return std::expected<void, std::string>{};
   }
   if (key == "zoom") {

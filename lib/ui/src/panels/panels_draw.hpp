@@ -107,6 +107,7 @@ void open_find(PanelDocument& doc);
 bool refresh_find(PanelFrame& frame);
 // Makes the current match's page the tab's current page.
 void scroll_to_current_match(PanelFrame& frame);
+void scroll_to_current_match(const PanelDocument& doc, const engine::DocumentSession& session, DocumentTab& tab);
 
 // The muted icon and the label that name an empty panel.
 void panel_empty_state(PanelFrame& frame, std::string_view icon, std::string_view message);

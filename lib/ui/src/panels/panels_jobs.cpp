@@ -102,22 +102,26 @@ bool refresh_find(PanelFrame& frame) {
 }
 
 void scroll_to_current_match(PanelFrame& frame) {
-  const FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
+  scroll_to_current_match(frame.doc, frame.session, frame.tab);
+}
+
+void scroll_to_current_match(const PanelDocument& doc, const engine::DocumentSession& session, DocumentTab& tab) {
+  const FindState* find = doc.find ? &*doc.find : nullptr;
   if (find == nullptr || !find->current || *find->current >= find->matches.size()) return;
   // The page view brings the match's page into view; the matches stay highlighted there while
   // the search is open, and the outline flashing once around the current one draws the eye.
   const FindMatch& match = find->matches[*find->current];
-  const auto& pages = frame.session.inspection.pages;
+  const auto& pages = session.inspection.pages;
   if (match.page >= pages.size()) return;
-  const auto text = frame.doc.texts.texts.find(match.page);
-  const bool known = text != frame.doc.texts.texts.end() && text->second && match.first < text->second->size();
+  const auto text = doc.texts.texts.find(match.page);
+  const bool known = text != doc.texts.texts.end() && text->second && match.first < text->second->size();
   // Not the page's top: a match low on a tall page would stay out of view.
-  frame.tab.reveal_find_hit(
+  tab.reveal_find_hit(
       match.page, known ? search_hit_fraction(text->second->chars[match.first].y0, pages[match.page].height) : 0.0F);
   if (!known) return;
   const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
   if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
-    frame.tab.view.highlight = TargetFlash{match.page, *box};
+    tab.view.highlight = TargetFlash{match.page, *box};
 }
 
 }  // namespace quirelet::gui

@@ -214,5 +214,32 @@ TEST_F(WindowOptions, StartUpOptionsApplyToTheDocumentsOfTheCommandLine) {
   EXPECT_NE(logged.find("--zoom abc: invalid float literal"), std::string::npos) << logged;
 }
 
+// Without the switch, the options only tests use are unknown, from the command line and through
+// ui.set alike; with it, one of them does its work.
+TEST_F(WindowOptions, TestOnlyOptionsAreUnknownUnlessTheWindowIsStartedForTests) {
+  const fs::path file = write_document();
+  start_window({{"QUIRELET_TEST_HOOKS", "0"}}, {file.string(), "--combine-add", file.string()});
+  documents_when(1);
+  for (const char* name : {"preset-path", "no-preset-path", "preset-picks", "no-preset-picks", "frame_stats",
+                           "combine-add", "action-run", "button-icon", "link-properties", "field-properties"}) {
+    check({name, file.string(), std::string("unknown option ") + name,
+           [](const json& s) { return s["combine"]["rows"].empty(); }});
+  }
+  std::ifstream log(scratch_.path() / "window.err");
+  const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logged.find("--combine-add " + file.string() + ": unknown option combine-add"), std::string::npos)
+      << logged;
+}
+
+TEST_F(WindowOptions, TestOnlyOptionsWorkWhenTheWindowIsStartedForTests) {
+  const fs::path file = write_document();
+  start_window({{"QUIRELET_TEST_HOOKS", "1"}}, {"--combine-add", file.string()});
+  const json rows =
+      state_when([](const json& s) { return s["combine"]["rows"].size() == 1; }, "the start-up row never came");
+  EXPECT_EQ(rows["combine"]["rows"][0]["name"], "ten.pdf");
+  ok({"set", "key=combine-add", "value=" + file.string()});
+  state_when([](const json& s) { return s["combine"]["rows"].size() == 2; }, "the row set through ui.set never came");
+}
+
 }  // namespace
 }  // namespace quirelet::gui

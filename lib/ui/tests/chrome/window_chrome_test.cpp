@@ -46,6 +46,7 @@ class WindowChrome : public ::testing::Test {
     std::ofstream(file(), std::ios::binary) << page_pdf();
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
+    env["QUIRELET_TEST_HOOKS"] = "1";
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
                                                       scratch_.path() / "window.err");

@@ -59,6 +59,7 @@ class CombineWindow : public ::testing::Test {
     std::ofstream(path("folder/notes.txt")) << "not a PDF";
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
+    env["QUIRELET_TEST_HOOKS"] = "1";
     env["XDG_DATA_HOME"] = path("xdg").string();
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", path("control.json").string()},
                                                       env, path("window.err"));

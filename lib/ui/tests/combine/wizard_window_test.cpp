@@ -40,6 +40,7 @@ TEST(WizardWindow, TheChosenActionRunsOverFilesIntoTheFolder) {
   std::ofstream(path("in/b.pdf"), std::ios::binary) << one_page("Banana");
   std::map<std::string, std::string> env = kChildSanitizers;
   env["DISPLAY"] = server->display();
+  env["QUIRELET_TEST_HOOKS"] = "1";
   env["XDG_DATA_HOME"] = path("xdg").string();
   auto window = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", path("control.json").string()}, env,
                                                    path("window.err"));

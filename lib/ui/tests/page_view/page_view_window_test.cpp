@@ -418,6 +418,24 @@ TEST_F(PageViewWindow, FindOptionHitsGoWithTheFindBar) {
   EXPECT_FALSE(tinted_at(view_hit, false)) << "the option's old hit is not painted beside the new query's";
 }
 
+// A second find option while the bar's field holds the keys: the bar searches the new query, and
+// with every page's text already held its first hit from the current page on comes into view.
+TEST_F(PageViewWindow, ASecondFindOptionReplacesTheFocusedQueryAndShowsItsHit) {
+  start(pages_pdf(5, 300, 200, text_pages));
+  ok({"set", "key=find", "value=view"});
+  state_when([](const json& s) { return s["panels"]["find"]["searched_pages"] == 5; }, "not every page was searched");
+  EXPECT_EQ(view()["page"], 1);
+  ok({"set", "key=find", "value=page 4"});
+  // A few frames on, so that a field writing back its own text would have done so.
+  const json state =
+      state_when([](const json& s) { return s["active"]["page"] == 4; }, "the new query's hit never came into view");
+  settled();
+  const json find = ok({"state"})["panels"]["find"];
+  EXPECT_EQ(find["query"], "page 4");
+  EXPECT_EQ(find["status"], "1 of 1");
+  EXPECT_EQ(state["panels"]["find"]["matches"][0][0], 4);
+}
+
 // With a person's pointer and keys: a Shift-click moves the end of a selection on its page and
 // clears one on another page; a selection dragged backwards takes what the forward one takes.
 TEST_F(PageViewWindow, AShiftClickMovesTheSelectionsEndOnItsPageAndABackwardDragSelectsTheSame) {

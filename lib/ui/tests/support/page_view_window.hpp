@@ -36,6 +36,7 @@ class PageViewWindow : public ::testing::Test {
     std::ofstream(file(), std::ios::binary) << bytes;
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
+    env["QUIRELET_TEST_HOOKS"] = "1";
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
     for (const auto& [name, value] : extra_env) env[name] = value;
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,

@@ -61,6 +61,9 @@ class WindowSession : public ::testing::Test {
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
+    // The options only tests use (canned file-dialog answers, frame counters) are known to the
+    // window only with this switch; a test may take it away through `environment`.
+    env["QUIRELET_TEST_HOOKS"] = "1";
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
     for (const auto& [key, value] : environment) env[key] = value;
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, args, env, scratch_.path() / "window.err");
