@@ -211,7 +211,7 @@ void ContentEditArea::draw_paragraph_editor() {
   options.width = width;
   options.request_focus = std::exchange(edit.focus_request, false);
   const ui::kit::IdGuard opening(state.paragraph_opening);
-  const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Paragraph text", edit.text, options);
+  const ui::kit::Response response = ui::kit::text_area(app_.ui(), ui::tr("Paragraph text"), edit.text, options);
   ImGui::SetWindowFontScale(1);
   // Ctrl+Enter, or a click elsewhere on the pages, takes the keys from the field: the edit is
   // done. A press beside the pages (a side panel such as Format text) leaves it open.
@@ -284,7 +284,7 @@ void ContentEditArea::draw_text_box_editor() {
     }
     ImGui::SetWindowFontScale(scale);
     const ui::kit::IdGuard opening(state.text_box_opening);
-    response = ui::kit::text_area(app_.ui(), "Text box", box.text, options);
+    response = ui::kit::text_area(app_.ui(), ui::tr("Text box"), box.text, options);
     ImGui::SetWindowFontScale(1);
   }
   // The Done button keeps its place at the box's right end whatever side the text is set to.

@@ -1169,6 +1169,43 @@ TEST_F(ContentEditWindow, TheBoxBeingTypedShowsTheChosenFaceAndAlignment) {
   EXPECT_EQ(items[0]["text"], "illi illi");
 }
 
+// The fields typed over the page are announced in the window's language, as every other field is.
+class GermanContentEditWindow : public ContentEditWindow {};
+
+TEST_F(GermanContentEditWindow, TheFieldsTypedOverThePageAreNamedInTheWindowsLanguage) {
+  start(content_pdf(), {{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}});
+  (void)settled();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  struct Case {
+    std::string command;
+    double x, y;  // page points from the top left
+    std::string name;
+  };
+  // An empty spot for a new box; the first paragraph's words for the paragraph editor.
+  for (const Case& c : {Case{"id=edit.text", 100, 130, "Textfeld"}, Case{"id=edit.edit_text", 60, 36, "Absatztext"}}) {
+    SCOPED_TRACE(c.name);
+    ok({"command", c.command});
+    const json state = until([&](const json& s) { return s["active"]["tool"] == c.command.substr(3); });
+    const json page = rect_of(state["active"], 1);
+    const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+    ASSERT_TRUE(person->click(page[0].get<double>() + c.x * scale, page[1].get<double>() + c.y * scale).has_value());
+    json field;
+    for (int i = 0; i < 200 && !field.is_object(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json shown = ok({"inspect", "limit=5000"});
+      for (const json& w : shown["widgets"])
+        if (w.value("role", "") == "MultilineTextInput") field = w;
+    }
+    ASSERT_TRUE(field.is_object()) << "no field opened";
+    EXPECT_EQ(field.value("label", ""), c.name);
+    ok({"key", "key=Escape"});
+    until([](const json& s) {
+      return s["content_edit"]["text_box"].is_null() && s["content_edit"]["paragraph_editor"].is_null();
+    });
+  }
+}
+
 // Typed with a person's keyboard and clicked with a person's pointer: each new box starts empty
 // and takes what is typed next; each click away writes the box that was open, once.
 TEST_F(ContentEditWindow, EachNewTextBoxStartsEmptyAndTakesTheKeysTypedIntoIt) {
