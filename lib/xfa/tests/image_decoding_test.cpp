@@ -43,6 +43,60 @@ std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height, 
   return out;
 }
 
+// A PNG written here byte by byte, so that bit depths and chunks the encoder of the tests does not
+// write can be given: `rows` are the unfiltered scanlines, `before_data` a chunk put before them.
+std::vector<std::uint8_t> raw_png(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                                  std::uint8_t colour_type, const std::vector<std::uint8_t>& rows,
+                                  const std::vector<std::uint8_t>& before_data = {}) {
+  std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto be32 = [](std::vector<std::uint8_t>& to, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+    be32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typed = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    be32(out, chunk_crc(std::span(out).subspan(typed)));
+  };
+  std::vector<std::uint8_t> header;
+  be32(header, width);
+  be32(header, height);
+  header.insert(header.end(), {depth, colour_type, 0, 0, 0});
+  chunk("IHDR", header);
+  if (!before_data.empty()) out.insert(out.end(), before_data.begin(), before_data.end());
+  // One stored deflate block in a zlib stream, then its Adler-32.
+  const auto length = static_cast<std::uint16_t>(rows.size());
+  std::vector<std::uint8_t> zlib{0x78,
+                                 0x01,
+                                 0x01,
+                                 static_cast<std::uint8_t>(length & 0xFF),
+                                 static_cast<std::uint8_t>(length >> 8),
+                                 static_cast<std::uint8_t>(~length & 0xFF),
+                                 static_cast<std::uint8_t>((~length >> 8) & 0xFF)};
+  zlib.insert(zlib.end(), rows.begin(), rows.end());
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const std::uint8_t byte : rows) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  be32(zlib, (b << 16) | a);
+  chunk("IDAT", zlib);
+  chunk("IEND", {});
+  return out;
+}
+
+// A gamma chunk of gamma 1.0, whose decoder would lighten every sample it converted to sRGB.
+std::vector<std::uint8_t> linear_gamma_chunk() {
+  std::vector<std::uint8_t> data{0, 1, 0x86, 0xA0};  // 100000: gamma 1.0
+  std::vector<std::uint8_t> out{0, 0, 0, 4, 'g', 'A', 'M', 'A'};
+  out.insert(out.end(), data.begin(), data.end());
+  const std::uint32_t sum = chunk_crc(std::span(out).subspan(4));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(sum >> shift));
+  return out;
+}
+
 std::string decode_error(const std::vector<std::uint8_t>& bytes) {
   auto decoded = decode_image_samples(bytes);
   return decoded ? std::string("decoded") : decoded.error();
@@ -93,6 +147,21 @@ TEST(DecodeXfaImage, PngColourTypesBecomeGreyOrRgbWithAlpha) {
   EXPECT_EQ(*grey_alpha->alpha, (std::vector<std::uint8_t>{0, 255}));
   EXPECT_EQ(grey_alpha->width, 2u);
   EXPECT_EQ(grey_alpha->height, 1u);
+}
+
+// The samples are kept as stored: 16-bit samples give their high byte and a gamma chunk is not
+// applied, where a conversion to sRGB would lighten both.
+TEST(DecodeXfaImage, PngSamplesAreKeptAsStored) {
+  const auto deep = decode_image_samples(raw_png(2, 1, 16, 0, {0, 0x80, 0x00, 0x40, 0xFF}));
+  ASSERT_TRUE(deep) << deep.error();
+  EXPECT_EQ(deep->colour_space, "DeviceGray");
+  EXPECT_EQ(deep->samples, (std::vector<std::uint8_t>{0x80, 0x40}));
+  const auto tagged = decode_image_samples(raw_png(2, 1, 8, 0, {0, 64, 128}, linear_gamma_chunk()));
+  ASSERT_TRUE(tagged) << tagged.error();
+  EXPECT_EQ(tagged->samples, (std::vector<std::uint8_t>{64, 128}));
+  const auto deep_colour = decode_image_samples(raw_png(1, 1, 16, 2, {0, 0x10, 0x01, 0x80, 0xFF, 0xFE, 0x00}));
+  ASSERT_TRUE(deep_colour) << deep_colour.error();
+  EXPECT_EQ(deep_colour->samples, (std::vector<std::uint8_t>{0x10, 0x80, 0xFE}));
 }
 
 TEST(DecodeXfaImage, GifGreyOrColour) {

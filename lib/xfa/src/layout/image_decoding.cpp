@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -88,36 +90,85 @@ DecodedImage split_pixels(std::span<const std::uint8_t> pixels, std::size_t chan
   return image;
 }
 
-struct PngReader {
-  png_image image{};
-  PngReader() { image.version = PNG_IMAGE_VERSION; }
-  PngReader(const PngReader&) = delete;
-  PngReader& operator=(const PngReader&) = delete;
-  ~PngReader() { png_image_free(&image); }
+// The classic libpng reader: the simplified one converts to sRGB, reading 16-bit samples as
+// linear light and applying a gamma chunk, where a picture's samples are to be kept as stored.
+// libpng reports errors by a long jump, so the two functions that can take one hold no object
+// with a destructor; everything they fill is made before them.
+struct PngSource {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  std::size_t at = 0;
+  std::array<char, 128> message{};
 };
 
-std::expected<DecodedImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
-  PngReader png;
-  if (png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()) == 0) {
-    return std::unexpected(image_error_note(png.image.message));
+void png_read_from_source(png_structp png, png_bytep out, png_size_t count) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (count > source->size - source->at) png_error(png, "short image data");
+  std::memcpy(out, source->data + source->at, count);
+  source->at += count;
+}
+
+[[noreturn]] void png_fail(png_structp png, png_const_charp message) {
+  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(source->message.data(), source->message.size(), "%s", message);
+  png_longjmp(png, 1);
+}
+
+void png_warn(png_structp, png_const_charp) {}
+
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+  explicit PngReader(PngSource& source) {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, png_fail, png_warn);
+    if (png != nullptr) info = png_create_info_struct(png);
   }
-  if (too_large(png.image.width, png.image.height)) return std::unexpected(pixel_limit_note());
-  // Palettes, low bit depths and transparency chunks come out expanded, 16-bit samples as 8.
-  png.image.format &= ~static_cast<png_uint_32>(PNG_FORMAT_FLAG_LINEAR | PNG_FORMAT_FLAG_COLORMAP);
-  const std::size_t buffer = PNG_IMAGE_SIZE(png.image);
-  if (buffer == 0) return std::unexpected(image_failure_note("image too large"));
-  if (buffer > kPngDecoderMemory) {
+  ~PngReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+};
+
+// Reads up to the first image data and sets the transformations: palettes, low bit depths and
+// transparency chunks expanded, 16-bit samples stripped to their high byte, no gamma applied.
+bool png_read_header(png_structp png, png_infop info, PngSource* source) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_read_fn(png, source, png_read_from_source);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_packing(png);
+  (void)png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return true;
+}
+
+bool png_read_rows(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_read_image(png, rows);
+  return true;
+}
+
+std::expected<DecodedImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
+  PngSource source{bytes.data(), bytes.size()};
+  PngReader reader(source);
+  if (reader.png == nullptr || reader.info == nullptr) return std::unexpected(image_failure_note("out of memory"));
+  if (!png_read_header(reader.png, reader.info, &source))
+    return std::unexpected(image_error_note(source.message.data()));
+  const std::uint32_t width = png_get_image_width(reader.png, reader.info);
+  const std::uint32_t height = png_get_image_height(reader.png, reader.info);
+  if (too_large(width, height)) return std::unexpected(pixel_limit_note());
+  const std::size_t channels = png_get_channels(reader.png, reader.info);
+  const std::size_t line = png_get_rowbytes(reader.png, reader.info);
+  if (channels == 0 || line != channels * width) return std::unexpected(image_failure_note("image too large"));
+  if (line > kPngDecoderMemory / std::max<std::size_t>(height, 1)) {
     return std::unexpected(image_error_note("the picture needs more than the decoder's 64 MiB of memory"));
   }
-  std::vector<std::uint8_t> frame(buffer);
-  if (png_image_finish_read(&png.image, nullptr, frame.data(), 0, nullptr) == 0) {
-    return std::unexpected(image_error_note(png.image.message));
-  }
-  const std::size_t channels = PNG_IMAGE_PIXEL_CHANNELS(png.image.format);
-  const std::size_t line = PNG_IMAGE_ROW_STRIDE(png.image);
-  if (frame.size() < line * png.image.height) return std::unexpected(short_image_data_note());
-  const bool has_alpha = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  return split_pixels(frame, channels, has_alpha, png.image.width, png.image.height);
+  std::vector<std::uint8_t> frame(line * height);
+  std::vector<png_bytep> rows(height);
+  for (std::size_t y = 0; y < height; ++y) rows[y] = frame.data() + y * line;
+  if (!png_read_rows(reader.png, rows.data())) return std::unexpected(image_error_note(source.message.data()));
+  const bool has_alpha = (png_get_color_type(reader.png, reader.info) & PNG_COLOR_MASK_ALPHA) != 0;
+  return split_pixels(frame, channels, has_alpha, width, height);
 }
 
 struct StbFree {
