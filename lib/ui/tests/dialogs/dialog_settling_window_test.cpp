@@ -47,14 +47,17 @@ class DialogSettlingWindow : public WindowSession {
     start_window({}, {}, Screen{.width = 1600, .height = 1000, .dpi = std::nullopt, .window_manager = false});
   }
 
-  // The widget once two readings a quarter of a second apart agree on its place: the window has
-  // stopped drawing, so the place is the one the last frame left on screen.
+  // The widget once five readings a quarter of a second apart agree on its place: the window has
+  // stopped drawing, so the place is the one the last frame left on screen. A whole second of
+  // agreement, not two readings, so that a loaded machine's slow frames are not taken for rest.
   json resting(const std::string& role, const std::string& label) {
     json before = once_drawn(role, label);
-    for (int i = 0; i < 40 && before.is_object(); ++i) {
+    int agreeing = 0;
+    for (int i = 0; i < 80 && before.is_object(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       json now = last_drawn(role, label);
-      if (now.is_object() && now["rect"] == before["rect"]) return now;
+      agreeing = now.is_object() && now["rect"] == before["rect"] ? agreeing + 1 : 0;
+      if (agreeing == 4) return now;
       before = std::move(now);
     }
     return nullptr;
