@@ -41,7 +41,17 @@ FormPageDocument& FormPageArea::document(DocumentTab& tab, const engine::Documen
   // Edits made in the last frame are applied before anything reads the fields again.
   if (!doc.deferred_operations.empty()) (void)apply_pending_form_edits(doc, runner(tab.document_id));
   if (!doc.fields_read || doc.revision != session.revision) {
+    // Tab opens the next field's editor before the fill just committed is applied, so it shows
+    // that field as it was: a total the fill recalculates would show, and be written back, stale.
+    // An editor nothing was typed into yet takes the field's value as the fill left it.
+    const forms::FormField* shown = doc.field_edit ? field_named(doc.fields, doc.field_edit->name) : nullptr;
+    const bool untouched = shown != nullptr && doc.field_edit->values == shown->values &&
+                           doc.field_edit->text == (shown->values.empty() ? std::string() : shown->values.front());
     doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
+    if (const forms::FormField* now = untouched ? field_named(doc.fields, doc.field_edit->name) : nullptr) {
+      doc.field_edit->values = now->values;
+      doc.field_edit->text = now->values.empty() ? std::string() : now->values.front();
+    }
     // A button an XFA form gives a click script has no PDF action; marked, its press runs the script.
     if (session.document) engine::mark_xfa_click_buttons(*session.document, doc.fields);
     doc.revision = session.revision;

@@ -13,6 +13,7 @@
 #include "forms/scripts_logic.hpp"
 #include "quirelet/forms/script_storage.hpp"
 #include "quirelet/ui/kit/code_field.hpp"
+#include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
@@ -37,11 +38,27 @@ void dialog_heading(ui::kit::Ui& ui, std::string_view text) {
 // it follows the newest line while it is scrolled to the end.
 void console_output_area(ui::kit::Ui& ui, const std::vector<std::string>& lines, const ui::Palette& palette,
                          float width) {
-  const float line = ImGui::GetTextLineHeightWithSpacing();
-  const float content = std::max(kTranscriptMin, line * static_cast<float>(lines.size()));
+  // The lines are drawn in the monospace face and inside the area's margins, so the area is sized
+  // by those: measured in the body face without the margins it scrolled well before its full height.
+  float line = 0;
+  {
+    const FontScope mono(ui, ui::shell::kMonospaceFamily, ImGui::GetFontSize());
+    line = ImGui::GetTextLineHeightWithSpacing();
+  }
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float drawn = lines.empty() ? 0 : line * static_cast<float>(lines.size()) - style.ItemSpacing.y;
+  const float content = std::max(kTranscriptMin, drawn + 2 * style.WindowPadding.y);
   const float height = std::min(kTranscriptMax, content);
   const ui::kit::StyleColorGuard fill(ImGuiCol_ChildBg, ui::kit::color(palette.field));
-  if (ImGui::BeginChild("console-output", ImVec2(width, height), true)) {
+  const bool shown = ImGui::BeginChild("console-output", ImVec2(width, height), true);
+  const ImVec2 at = ImGui::GetWindowPos();
+  ui::kit::AccessNode node;
+  node.id = ImGui::GetID("##console-output");
+  node.role = ui::kit::Role::GenericContainer;
+  node.label = std::string("console_output");
+  node.bounds = ui::kit::Bounds{at.x, at.y, at.x + width, at.y + height};
+  const ui::kit::ContainerScope scope(ui, std::move(node));
+  if (shown) {
     const bool at_end = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1;
     if (lines.empty()) {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));

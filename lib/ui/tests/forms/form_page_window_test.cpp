@@ -229,6 +229,29 @@ std::string two_text_fields() {
   return pdf.build("/Root 1 0 R");
 }
 
+// Text fields "First" (40, at 60, 200) and "Second" (2, at 60, 150), and "Total" at (60, 100),
+// which the form calculates as their sum and which holds 42.
+std::string two_fields_and_their_total() {
+  testing::PdfBuilder pdf;
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R 7 0 R] /CO [7 0 R] "
+      "/DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R 7 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add(
+      "<< /FT /Tx /T (First) /V (40) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add(
+      "<< /FT /Tx /T (Second) /V (2) /Type /Annot /Subtype /Widget /Rect [60 150 180 172] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add(
+      "<< /FT /Tx /T (Total) /V (42) /Type /Annot /Subtype /Widget /Rect [60 100 180 122] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) /AA << /C << /S /JavaScript "
+      "/JS (AFSimple_Calculate\\(\"SUM\", new Array\\(\"First\", \"Second\"\\)\\);) >> >> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 // A single-line text field "Line" holding "abc" at (60, 200) and a multi-line one "Notes"
 // holding "été café" at (60, 100), 60 points high.
 std::string line_and_notes_fields() {
@@ -1249,6 +1272,42 @@ TEST_F(FormLayoutWindow, TabOntoTheSameFieldAgainKeepsWhatWasTyped) {
     server_.reset();
     fs::remove(control());
   }
+}
+
+// Tab out of a field the form's total adds up opens the total's editor on the sum that value
+// makes, not on the one from before it: typing 30 and 12 into the two fields, by real keys,
+// opens the total on 42.
+TEST_F(FormLayoutWindow, TabOntoACalculatedFieldOpensItOnTheNewTotal) {
+  start(two_fields_and_their_total());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto editing = [&](const std::string& field) -> json {
+    for (int i = 0; i < 200; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json now = view()["form"]["editing"];
+      if (now.is_object() && now["field"] == field) return now["text"];
+    }
+    return nullptr;
+  };
+  const auto [fx, fy] = screen(120, 211);
+  ASSERT_TRUE(person->click(fx, fy).has_value());
+  ASSERT_EQ(editing("First"), "40");
+  // The editor opens with its value selected: what is typed replaces it.
+  ASSERT_TRUE(person->type("30").has_value());
+  ASSERT_TRUE(person->tap("Tab").has_value());
+  ASSERT_EQ(editing("Second"), "2") << "the second field opens on its own value";
+  ASSERT_TRUE(person->type("12").has_value());
+  ASSERT_TRUE(person->tap("Tab").has_value());
+  EXPECT_EQ(editing("Total"), "42");
+  // Leaving it keeps the sum, which is what the file holds.
+  ASSERT_TRUE(person->tap("Tab").has_value());
+  std::map<std::string, json> values = saved_values();
+  EXPECT_EQ(values["First"], "30");
+  EXPECT_EQ(values["Second"], "12");
+  EXPECT_EQ(values["Total"], "42");
 }
 
 // Ctrl+S pressed while a value is typed into a field on the page waits one frame for the value

@@ -89,7 +89,8 @@ class ScriptsWindow : public PageViewWindow {
             .has_value());
   }
   // Types `script` into the open console's input line with real keys and runs it with Ctrl+Return.
-  void run_in_console(RealInput& person, const std::string& script) {
+  // With `replace` the text already in the line is selected and deleted first.
+  void run_in_console(RealInput& person, const std::string& script, bool replace = false) {
     // The console's one multi-line field is its input line.
     const auto input_line = [&] {
       const json shown = ok({"inspect", "limit=5000"});
@@ -114,6 +115,11 @@ class ScriptsWindow : public PageViewWindow {
       focused = line.is_object() && line.value("focused", false);
     }
     ASSERT_TRUE(focused) << "the click never gave the input line the keys";
+    if (replace) {
+      ASSERT_TRUE(person.tap_holding("a", "Control_L").has_value());
+      ASSERT_TRUE(person.tap("Delete").has_value());
+      state_when([](const json& s) { return s["scripts"]["console_input"] == ""; }, "the input line kept its text");
+    }
     ASSERT_TRUE(person.type(script).has_value());
     ASSERT_TRUE(person.tap_holding("Return", "Control_L").has_value());
   }
@@ -205,6 +211,55 @@ TEST_F(ScriptsWindow, TheConsoleRunsScriptsInTheDocumentsHostAndKeepsItsTranscri
   type_into("Console input", "1");
   click("Run");
   EXPECT_EQ(scripts()["console"], json::array({"> 1", "Error: JavaScript is turned off (Preferences ▸ JavaScript)"}));
+}
+
+// The transcript's area is 160 points high while the log is short and grows with it: every line
+// stays in view until the area is 220 points high, and only then does it scroll, with the newest
+// line at its bottom.
+TEST_F(ScriptsWindow, TheTranscriptGrowsToItsFullHeightBeforeItScrolls) {
+  ok({"command", "id=tools.js_console"});
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto top = [](const json& w) { return w["rect"][1].get<double>(); };
+  const auto bottom = [](const json& w) { return w["rect"][3].get<double>(); };
+  // The area and the labels of the log's first and last lines, once two frames agree on them.
+  struct Shown {
+    json area, first, last;
+    bool operator==(const Shown&) const = default;
+  };
+  const auto shown = [&](const json& log) {
+    Shown now, before;
+    for (int i = 0; i < 200; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      before = now;
+      now = {widget("console_output"), widget(log.front()), widget(log.back())};
+      if (i > 0 && now == before && now.area.is_object()) break;
+    }
+    return now;
+  };
+  const Shown empty = shown(json::array({"Output appears here."}));
+  ASSERT_TRUE(empty.area.is_object());
+  EXPECT_NEAR(bottom(empty.area) - top(empty.area), 160, 0.5);
+  for (const int printed : {1, 6, 9, 40}) {
+    ASSERT_NO_FATAL_FAILURE(real_click(*person, widget("Clear")));
+    state_when([](const json& s) { return s["scripts"]["console"].empty(); }, "Clear left the log");
+    // A run leaves its text in the input line: each script replaces the one before.
+    ASSERT_NO_FATAL_FAILURE(run_in_console(
+        *person, "for (var i = 0; i < " + std::to_string(printed) + "; i++) console.println('line ' + i);", true));
+    const json log = state_when([&](const json& s) { return s["scripts"]["console"].size() > std::size_t(printed); },
+                                "the script's lines never reached the log")["scripts"]["console"];
+    const Shown now = shown(log);
+    ASSERT_TRUE(now.area.is_object() && now.first.is_object() && now.last.is_object()) << printed;
+    const double height = bottom(now.area) - top(now.area);
+    EXPECT_GE(height, 160 - 0.5) << printed;
+    EXPECT_LE(height, 220 + 0.5) << printed;
+    EXPECT_LE(bottom(now.last), bottom(now.area) + 0.5) << "the newest line is out of view with " << printed;
+    if (height < 219.5) {
+      EXPECT_GE(top(now.first), top(now.area) - 0.5) << "the area scrolled at " << height << " points";
+    } else {
+      EXPECT_LT(top(now.first), top(now.area)) << "a long log does not scroll";
+    }
+  }
 }
 
 TEST_F(ScriptsWindow, DocumentScriptsSavedInTheDialogAreThoseTheToolsList) {
