@@ -91,9 +91,9 @@ struct PasswordPrompt {
   std::optional<std::string> error;
   base::SharedBytes bytes;
   bool activate = true;
-  // The field takes the keyboard once, when the prompt comes up: asked for on every frame it
-  // would take back every press on the prompt's buttons.
-  bool focus_field = true;
+  // Whether the field held the keyboard on the last frame: the prompt takes it back whenever it
+  // has lost it, so typing always goes into the field.
+  bool field_active = false;
 };
 
 // Images chosen for a new PDF and the create-from-images dialog's choices.

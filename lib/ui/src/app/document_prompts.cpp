@@ -47,11 +47,13 @@ void App::draw_password_prompt() {
     ui::kit::TextFieldOptions field;
     field.hint = std::string(ui::tr("Password"));
     field.password = true;
-    // Focus is asked for when the prompt appears, not every frame: asking again while the entry
-    // has it selects the typed text, and asking while a button is held takes the press from it.
-    field.request_focus = std::exchange(prompt.focus_field, false);
+    // Focus is asked for whenever the entry has lost it, but not while it has it (asking again
+    // would select the typed text) nor while a pointer button is held (the press on a button
+    // would be taken from it).
+    field.request_focus = !prompt.field_active && !ImGui::IsAnyMouseDown();
     field.width = 400;
     const ui::kit::Response entry = ui::kit::text_field(ui_, ui::tr("Password"), prompt.password, field);
+    prompt.field_active = entry.has_focus;
     if ((entry.has_focus || entry.drag_stopped) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) {
       submit = true;
     }

@@ -21,6 +21,7 @@
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
+#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -261,6 +262,50 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   ok({"click", "label=Cancel"});
   state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
   EXPECT_EQ(state["documents"].size(), 2u);
+}
+
+// The prompt's field takes the keyboard back whenever it has lost it: a click on the prompt's
+// heading halfway through the password, then the rest typed and Enter, opens the document with
+// the whole password, the first part kept rather than replaced.
+TEST_F(WindowFiles, ThePasswordFieldTakesTheKeysBackAfterAClickElsewhereOnThePrompt) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file = scratch_.path() / "locked.pdf";
+  ASSERT_FALSE(write_locked_pdf(file).empty());
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ok({"open", "path=" + file.string()});
+  json heading = nullptr;
+  for (int i = 0; i < 100 && heading.is_null(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    heading = rect_of_role("Password required", "Label");
+  }
+  ASSERT_FALSE(heading.is_null()) << "the prompt never showed";
+  // Keys are typed once the field holds the keyboard, as a person types after seeing the caret.
+  const auto field_focused_is = [&](bool focused) {
+    for (int i = 0; i < 200; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json widgets = ok({"inspect"})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("role", "") == "PasswordInput" && w.value("focused", false) == focused) return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(field_focused_is(true)) << "the field did not take the keys when the prompt came up";
+  ASSERT_TRUE(person->type("sec").has_value());
+  // The press on the heading takes the keys from the field while the button is down.
+  const auto centre = [](const json& r, int axis) { return (r[axis].get<double>() + r[axis + 2].get<double>()) / 2; };
+  ASSERT_TRUE(person->press(centre(heading, 0), centre(heading, 1)).has_value());
+  ASSERT_TRUE(field_focused_is(false)) << "the press on the heading left the keys with the field";
+  ASSERT_TRUE(person->let_go().has_value());
+  ASSERT_TRUE(field_focused_is(true)) << "the field did not take the keys back after the click";
+  ASSERT_TRUE(person->type("ret\n").has_value());
+  const json docs = documents_when(1);
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(docs[0]["name"], "locked.pdf");
+  const json state = ok({"state"});
+  EXPECT_EQ(state["password_prompt"], false);
+  EXPECT_EQ(state["notice"], nullptr);
 }
 
 class WindowFilesGerman : public WindowFiles {
