@@ -169,9 +169,9 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
     ImGui::Dummy(ImVec2(0, 6));
   }
   ImGui::Dummy(ImVec2(0, 6));
-  // The review dialogs' own action row (primary, then "Cancel", left to right) holds over the
-  // dialog's description of a right-to-left row: the row is defined with the review dialogs.
-  const ConfirmAnswer answer = dialog_action_row(app_.ui(), tr("Recognize text"), state_.models_found, width, palette);
+  // The dialog's own layout puts "Recognize text" at the right edge with "Cancel" to its left,
+  // as every dialog of the host ends; the review row from the left edge stays Compare's.
+  const ConfirmAnswer answer = dialog_button_row(app_.ui(), "Recognize text", state_.models_found, width, palette);
   if (answer.confirmed) {
     outcome.recognize = true;
     outcome.close = true;

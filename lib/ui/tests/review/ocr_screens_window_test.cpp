@@ -35,16 +35,21 @@ class PacedOcrScreens : public OcrScreens {
   }
 };
 
-// The review dialogs end in one row from the left edge: the primary button, then Cancel. The
-// Output list's only entry carries the hover text that says what the output is. (No models are
-// needed: the dialog is drawn without them.)
+// Recognize Text ends as the host's dialogs do, its primary button at the right edge with Cancel
+// to its left; Compare Files keeps the review row from the left edge: the primary button, then
+// Cancel. The Output list's only entry carries the hover text that says what the output is. (No
+// models are needed: the dialog is drawn without them.)
 class ReviewDialogRows : public ReviewWindow {};
 
-TEST_F(ReviewDialogRows, ThePrimaryButtonComesBeforeCancelAndTheOutputEntryExplainsItself) {
+TEST_F(ReviewDialogRows, RecognizeTextEndsAtTheRightCompareFromTheLeftAndTheOutputEntryExplainsItself) {
   open(write("one.pdf", fixtures::text_pdf({{"One"}})));
-  const std::pair<const char*, const char*> dialogs[] = {{"ocr.recognize", "Recognize text"},
-                                                         {"doc.compare", "Compare"}};
-  for (const auto& [id, primary] : dialogs) {
+  struct Row {
+    const char* id;
+    const char* primary;
+    bool from_the_right;
+  };
+  const Row dialogs[] = {{"ocr.recognize", "Recognize text", true}, {"doc.compare", "Compare", false}};
+  for (const auto& [id, primary, from_the_right] : dialogs) {
     SCOPED_TRACE(id);
     command(id);
     // The buttons of that name inside the dialog (the tools panel may list a row of the same name).
@@ -71,10 +76,16 @@ TEST_F(ReviewDialogRows, ThePrimaryButtonComesBeforeCancelAndTheOutputEntryExpla
     const json c = in_dialog("Cancel");
     ASSERT_FALSE(r.is_null()) << frame;
     ASSERT_FALSE(c.is_null());
-    EXPECT_NEAR(r[0].get<double>(), frame[0].get<double>() + 8, 1) << "the row does not start at the left edge";
     EXPECT_NEAR(r[1].get<double>(), c[1].get<double>(), 0.5) << "not one row";
-    EXPECT_GT(c[0].get<double>(), r[2].get<double>()) << "Cancel is not after " << primary;
-    EXPECT_LT(c[0].get<double>() - r[2].get<double>(), 12);
+    if (from_the_right) {
+      EXPECT_NEAR(r[2].get<double>(), frame[2].get<double>() - 8, 1) << primary << " is not at the right edge";
+      EXPECT_GT(r[0].get<double>(), c[2].get<double>()) << "Cancel is not to the left of " << primary;
+      EXPECT_LT(r[0].get<double>() - c[2].get<double>(), 12);
+    } else {
+      EXPECT_NEAR(r[0].get<double>(), frame[0].get<double>() + 8, 1) << "the row does not start at the left edge";
+      EXPECT_GT(c[0].get<double>(), r[2].get<double>()) << "Cancel is not after " << primary;
+      EXPECT_LT(c[0].get<double>() - r[2].get<double>(), 12);
+    }
     click("Cancel");
     dialog_is(nullptr);
   }
