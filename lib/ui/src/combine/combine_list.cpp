@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
-#include "quirelet/engine/page_ranges.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/print/page_ranges.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -11,13 +13,15 @@ namespace quirelet::gui {
 namespace {
 
 PageSelection count_selected_pages(const std::string& text, std::uint64_t page_count) {
-  if (text.find_first_not_of(" \t") == std::string::npos) return page_count;
-  // Separators alone, such as ";", name no page at all; the parser's own answer to them speaks
-  // of printing, which would mislead on the combine screen.
-  const bool names_none = text.find_first_not_of(" \t,;") == std::string::npos;
-  auto pages = engine::parse_page_ranges(page_count, text);
-  if (names_none || (pages && pages->empty())) return std::unexpected(std::string(ui::tr("No pages selected")));
-  if (!pages) return std::unexpected(pages.error());
+  if (base::trim_unicode_white_space(text).empty()) return page_count;
+  auto pages = print::parse_page_ranges(page_count, text, {}, print::PageSubset::All, false);
+  // A text that names no page, such as ";", is the parser's answer that no page was found: the
+  // row tells it in its own words, where the parser's speaks of printing.
+  if ((!pages && std::holds_alternative<print::PrintError::NoPages>(pages.error().kind())) ||
+      (pages && pages->empty())) {
+    return std::unexpected(std::string(ui::tr("No pages selected")));
+  }
+  if (!pages) return std::unexpected(pages.error().fmt());
   return pages->size();
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "combine/combine_screen.hpp"
 #include "combine/combine_status.hpp"
@@ -296,8 +298,23 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: page 4 is out of range (1\u20131)");
   EXPECT_EQ(combine_summary_text(list), "2 files \u00b7 3 pages \u00b7 2.1 KB");
   EXPECT_EQ(list.entries()[1].attention_rank(), 0);
-  list.entries()[1].pages_text = " ;, ";
-  EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: No pages selected");
+  // Blank texts of any white space take every page; texts naming no page, whatever white space
+  // stands between their separators, say so in the row's words and not the printer's.
+  const std::pair<const char*, std::optional<std::uint64_t>> texts[] = {{" ;, ", std::nullopt},
+                                                                        {";\u00a0", std::nullopt},
+                                                                        {",\u2003;\t", std::nullopt},
+                                                                        {"\u3000\u00a0", std::uint64_t{1}},
+                                                                        {"\u2028", std::uint64_t{1}}};
+  for (const auto& [text, pages] : texts) {
+    SCOPED_TRACE(text);
+    list.entries()[1].pages_text = text;
+    if (pages) {
+      EXPECT_EQ(list.entries()[1].selected_pages(), *pages);
+      EXPECT_EQ(combine_blocker(list), std::nullopt);
+    } else {
+      EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: No pages selected");
+    }
+  }
   // The answer for a text is kept until the text or the page count changes: the kept answer is
   // what the row gives for the same text, and a new text or page count is looked at afresh.
   CombineEntry& b = list.entries()[1];
