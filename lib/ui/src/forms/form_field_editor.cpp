@@ -293,7 +293,22 @@ void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocumen
     ImGui::SetNextWindowSizeConstraints({std::max(r.width(), 160.0F), 0},
                                         {std::max(r.width(), 160.0F), kMaxListHeight});
     const std::string id = "##form-choices-" + std::to_string(frame.tab.document_id);
-    ImGui::Begin(id.c_str(), nullptr, kEditorFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    // The list lies over the page as a menu does: on the menus' fill, inside their outline and
+    // corners, so that the page never shows through it or runs into its rows.
+    {
+      const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ImGui::GetColorU32(ImGuiCol_PopupBg));
+      const ui::kit::StyleVarGuard outline(ImGuiStyleVar_WindowBorderSize, style.PopupBorderSize);
+      const ui::kit::StyleVarGuard corner(ImGuiStyleVar_WindowRounding, style.PopupRounding);
+      ImGui::Begin(id.c_str(), nullptr, kEditorFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    }
+    const ImVec2 list_at = ImGui::GetWindowPos();
+    const ImVec2 list_size = ImGui::GetWindowSize();
+    ui::kit::AccessNode list_node;
+    list_node.id = ImGui::GetID("##choices");
+    list_node.role = ui::kit::Role::GenericContainer;
+    list_node.label = std::string("field_choices");
+    list_node.bounds = ui::kit::Bounds{list_at.x, list_at.y, list_at.x + list_size.x, list_at.y + list_size.y};
+    const ui::kit::ContainerScope list_scope(app_.ui(), std::move(list_node));
     const bool opening = entry.focus_request;
     if (opening) ImGui::SetWindowFocus();
     entry.focus_request = false;

@@ -14,6 +14,7 @@
 
 #include "page_view_window.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 #include "real_input.hpp"
 #include "xfa_form.hpp"
 
@@ -852,6 +853,43 @@ TEST_F(FormLayoutWindow, EscapeClosesAChoiceFieldsList) {
   const std::map<std::string, json> values = saved_values();
   EXPECT_EQ(values.at("Size"), "y");
   EXPECT_EQ(values.at("Fruit"), json::array({"b", "b"}));
+}
+
+// Both choice fields' lists, opened by a person's click, lie over the page's grey as a menu
+// does: on the menus' fill, inside their outline.
+TEST_F(FormLayoutWindow, AChoiceFieldsListIsDrawnOnTheMenusFillInsideTheirOutline) {
+  start(choice_fields());
+  if (HasFatalFailure() || IsSkipped()) return;
+  page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const ui::Palette palette = ui::light_palette();
+  const auto near = [](std::array<std::uint8_t, 4> got, ui::Rgba wanted) {
+    return std::abs(got[0] - wanted.r) <= 10 && std::abs(got[1] - wanted.g) <= 10 && std::abs(got[2] - wanted.b) <= 10;
+  };
+  for (const ChoiceList& c : kChoiceLists) {
+    SCOPED_TRACE(c.field);
+    const auto [fx, fy] = screen(c.x, c.y);
+    ASSERT_TRUE(person->click(fx, fy).has_value());
+    ASSERT_EQ(shown_rows(c.role, c.options, c.options.size()), c.options.size()) << "the list never opened";
+    json list;
+    const json shown = ok({"inspect", "query=field_choices"});
+    for (const json& w : shown["widgets"])
+      if (w.value("label", "") == "field_choices") list = w["rect"];
+    ASSERT_TRUE(list.is_array()) << "the open list is not in the window's tree";
+    const ui::testing::Picture shot = screenshot(std::string("choices-") + c.field + ".png");
+    const int left = static_cast<int>(std::floor(list[0].get<double>()));
+    const int top = static_cast<int>(std::floor(list[1].get<double>()));
+    const int middle = static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
+    const int centre = static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
+    const auto edge = shot.at(left, middle);
+    const auto inside = shot.at(centre, top + 3);
+    EXPECT_TRUE(near(edge, palette.border)) << "outline " << int(edge[0]) << "," << int(edge[1]) << "," << int(edge[2]);
+    EXPECT_TRUE(near(inside, palette.window))
+        << "fill " << int(inside[0]) << "," << int(inside[1]) << "," << int(inside[2]);
+    ok({"key", "key=Escape"});
+    ASSERT_EQ(shown_rows(c.role, c.options, 0), 0u) << "Escape left the list open";
+  }
 }
 
 // Choosing another tool while a choice field's list is open, here the link tool through its
