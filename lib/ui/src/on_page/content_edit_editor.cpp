@@ -205,6 +205,9 @@ void ContentEditArea::draw_paragraph_editor() {
   const ui::kit::StyleVarGuard frame(ImGuiStyleVar_WindowBorderSize, 1.5F);
   const ui::kit::StyleVarGuard corners(ImGuiStyleVar_WindowRounding, 0.0F);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
+  // The toolkit's smallest window is 32 points tall: a one-line paragraph's editor would cover
+  // the line below it.
+  const ui::kit::StyleVarGuard smallest(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
   const ui::kit::AreaScope area(app_.ui(), "paragraph-editor", {box.x0, box.y0}, ui::kit::Layer::Foreground);
   ImGui::SetWindowFontScale(scale);
   ui::kit::TextAreaOptions options;

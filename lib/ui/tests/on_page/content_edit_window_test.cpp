@@ -688,6 +688,43 @@ TEST_F(ContentEditWindow, TheParagraphEditorShowsCourierFixedPitchAndBoldHeavier
   EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
 }
 
+// A one-line paragraph of small print: its editor's frame closes just under the typed row, so
+// the line below it stays in sight (the toolkit's smallest window is 32 points tall).
+TEST_F(ContentEditWindow, AOneLineParagraphsEditorIsNoTallerThanItsRow) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
+      "/Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add_stream("", "BT /F1 5 Tf 30 200 Td (small print words) Tj ET\n");
+  start(pdf.build("/Root 1 0 R"));
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  const json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
+  const json box = state["content_edit"]["paragraphs"][0]["rect"];
+  ok({"click", "x=" + std::to_string((box[0].get<double>() + box[2].get<double>()) / 2),
+      "y=" + std::to_string((box[1].get<double>() + box[3].get<double>()) / 2)});
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  const json field = editor_rect();
+  ASSERT_FALSE(field.is_null());
+  const double field_bottom = field[3].get<double>();
+  ASSERT_LT(field_bottom - field[1].get<double>(), 26) << "the row is too tall to tell a 32-point frame apart";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const ui::testing::Picture shot = screenshot("small-paragraph-editor.png");
+  // The frame's blue, down the middle of the field: its lowest row is the frame's bottom edge.
+  const int x = static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
+  int frame_bottom = -1;
+  for (int y = static_cast<int>(field[1].get<double>()); y < static_cast<int>(field_bottom) + 40; ++y) {
+    const auto p = shot.at(x, y);
+    if (std::abs(p[0] - 20) < 30 && std::abs(p[1] - 115) < 30 && std::abs(p[2] - 230) < 30) frame_bottom = y;
+  }
+  ASSERT_GE(frame_bottom, static_cast<int>(field_bottom) - 1) << "no frame under the field";
+  EXPECT_LE(frame_bottom, field_bottom + 3)
+      << "the frame reaches " << frame_bottom - field_bottom << " points below the row";
+}
+
 TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItems) {
   start(content_pdf());
   save_copy_of_original();
