@@ -56,11 +56,14 @@ bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
   // has let go of the selected comment (a comment just made comes selected: the first Escape
   // drops that selection, the next one the tool). The measuring tool keeps its tool: there Escape
   // drops the points placed so far, and the next measurement starts with the next click. While a
-  // text field holds the keyboard focus, Escape is that field's.
+  // text field holds the keyboard focus, Escape is that field's; while a dialog, the palette or
+  // an open menu is over the pages, it is theirs. The pointer may be anywhere: over the tools
+  // panel the tool in hand is still the pages' tool.
   const bool keeps_selection = (active_tool_.family == ToolFamily::Link && areas_.place.holds_selection()) ||
                                frame.tab.view.selected_comment.has_value();
   const bool keeps_tool = active_tool_.family == ToolFamily::Select || active_tool_.family == ToolFamily::Measure;
-  if (!keeps_tool && frame.hovered && !keeps_selection && !ImGui::GetIO().WantTextInput &&
+  const bool menu_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  if (!keeps_tool && canvas_input_ && !menu_open && !keeps_selection && !ImGui::GetIO().WantTextInput &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_active_tool({}, {});
   }

@@ -352,6 +352,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
     return;
   }
   drawn_frame_ = frame;
+  canvas_input_ = canvas_input;
   tab.sync_with_document(*session);
   draw_banner(tab, *session);
   PageViewState& view = tab.view;

@@ -186,6 +186,8 @@ class PageViewArea {
   std::uint64_t drawn_frame_ = 0;
   bool focus_page_field_ = false;
   bool page_field_focused_ = false;
+  // This frame's canvas takes keys and gestures: no dialog, close question or palette over it.
+  bool canvas_input_ = false;
 };
 
 }  // namespace quirelet::gui

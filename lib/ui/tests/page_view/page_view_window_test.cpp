@@ -211,6 +211,56 @@ TEST_F(PageViewWindow, TheWheelTurnsNoPageUnderADialogOrThePalette) {
   }
 }
 
+// With a person's keys: Escape puts the tool in hand down with the pointer beside the pages (on
+// the side rail) as well as over them, and while a dialog is open Escape only closes the dialog.
+TEST_F(PageViewWindow, EscapePutsTheToolDownWhereverThePointerIsButADialogTakesItFirst) {
+  start(pages_pdf(1, 300, 200, text_pages));
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json v = settled()["viewport"];
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const double y = (v[1].get<double>() + v[3].get<double>()) / 2;
+  const auto tool_when = [&](const std::string& wanted) {
+    json tool = view()["tool"];
+    for (int i = 0; i < 60 && tool != wanted; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      tool = view()["tool"];
+    }
+    return tool;
+  };
+  struct Case {
+    const char* name;
+    double x;
+    bool dialog;
+    const char* tool_after;
+  };
+  const Case cases[] = {{"over the pages", v[0].get<double>() + 40, false, "select"},
+                        {"on the side rail", v[2].get<double>() + 16, false, "select"},
+                        {"under the properties dialog", v[0].get<double>() + 40, true, "comment.square"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ok({"command", "id=comment.square"});
+    ASSERT_EQ(tool_when("comment.square"), "comment.square");
+    ASSERT_TRUE(person->hover(c.x, y).has_value());
+    if (c.dialog) {
+      ok({"key", "key=D", R"(modifiers=["command"])"});
+      ASSERT_FALSE(ok({"state"})["dialog"].is_null());
+    }
+    ASSERT_TRUE(person->tap("Escape").has_value());
+    if (c.dialog) {
+      json dialog = ok({"state"})["dialog"];
+      for (int i = 0; i < 60 && !dialog.is_null(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        dialog = ok({"state"})["dialog"];
+      }
+      EXPECT_TRUE(dialog.is_null()) << "Escape left the dialog open";
+      // Each answer comes from a frame of its own: the key has been read by now.
+      for (int i = 0; i < 4; ++i) (void)ok({"state"});
+    }
+    EXPECT_EQ(tool_when(c.tool_after), c.tool_after);
+  }
+}
+
 // A quick flick of the wheel in single-page layout: each notch turns a page of its own, also
 // when the notches reach the window together and are read in one frame.
 TEST_F(PageViewWindow, EachNotchOfAQuickFlickTurnsAPage) {
