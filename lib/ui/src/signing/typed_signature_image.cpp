@@ -29,25 +29,40 @@ std::vector<std::uint32_t> render_typed_signature(std::string_view text, std::ui
   const double s = std::min(0.95 * w / box_w, 0.9 * h / box_h);
   const double left = (w - s * box_w) / 2;
   const double middle = (max_y + min_y) / 2 * s + h / 2;
-  std::vector<std::vector<std::array<double, 2>>> polygons;
-  polygons.reserve(outline.contours.size());
+  // Each edge is kept with the rows whose middles it crosses, so a row meets only its own edges:
+  // a row that went through every edge of the text made each typed letter cost the whole name
+  // again for every row.
+  struct Edge {
+    std::array<double, 2> a, b;
+  };
+  std::vector<std::vector<Edge>> starting(height);
   for (const fonts::Contour& contour : outline.contours) {
-    std::vector<std::array<double, 2>> mapped;
-    mapped.reserve(contour.size());
-    for (const fonts::OutlinePoint& p : contour) mapped.push_back({(p.x - min_x) * s + left, middle - p.y * s});
-    polygons.push_back(std::move(mapped));
+    const auto mapped = [&](std::size_t i) -> std::array<double, 2> {
+      const fonts::OutlinePoint& p = contour[i % contour.size()];
+      return {(p.x - min_x) * s + left, middle - p.y * s};
+    };
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+      const std::array<double, 2> a = mapped(i);
+      const std::array<double, 2> b = mapped(i + 1);
+      // The rows whose middle y has exactly one end of the edge at or above it.
+      const double low = std::min(a[1], b[1]);
+      const double high = std::max(a[1], b[1]);
+      const double first = std::max(std::ceil(low - 0.5), 0.0);
+      const double last = std::min(std::ceil(high - 0.5), h);
+      if (!(first < last)) continue;
+      starting[static_cast<std::size_t>(first)].push_back({a, b});
+    }
   }
+  std::vector<Edge> active;
   std::vector<double> crossings;
   for (std::uint32_t row = 0; row < height; ++row) {
     const double y = row + 0.5;
+    std::erase_if(active, [&](const Edge& e) { return (e.a[1] <= y) == (e.b[1] <= y); });
+    active.insert(active.end(), starting[row].begin(), starting[row].end());
     crossings.clear();
-    for (const auto& polygon : polygons) {
-      for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const auto& a = polygon[i];
-        const auto& b = polygon[(i + 1) % polygon.size()];
-        if ((a[1] <= y) == (b[1] <= y)) continue;
-        crossings.push_back(a[0] + (y - a[1]) / (b[1] - a[1]) * (b[0] - a[0]));
-      }
+    for (const Edge& e : active) {
+      if ((e.a[1] <= y) == (e.b[1] <= y)) continue;
+      crossings.push_back(e.a[0] + (y - e.a[1]) / (e.b[1] - e.a[1]) * (e.b[0] - e.a[0]));
     }
     std::ranges::sort(crossings);
     for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
