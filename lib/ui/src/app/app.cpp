@@ -222,10 +222,10 @@ void App::choose_tool_by_key() {
 }
 
 std::expected<std::uint16_t, std::string> App::start_control(const std::string& file) {
-  auto calls = std::make_shared<ui::control::ControlCalls>(shared_.ui_context);
-  auto server = ui::control::start_control_server(calls);
+  ui::control::InstalledControl control = ui::control::install_control_plugin(shared_.ui_context);
+  auto server = ui::control::start_control_server(control.sender);
   if (!server) return std::unexpected(server.error());
-  control_bridge_.emplace(calls);
+  control_bridge_ = std::move(control.inbox);
   if (auto written = ui::control::write_control_file(file, *server); !written)
     return std::unexpected(std::move(written.error()));
   return server->port;

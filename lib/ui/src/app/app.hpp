@@ -596,7 +596,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool typed_value_held_ = false;
   bool close_confirmed_ = false;
   // Present only with --control FILE.
-  std::optional<ui::control::ControlInbox> control_bridge_;
+  std::unique_ptr<ui::control::ControlInbox> control_bridge_;
   ui::control::UiAutomation automation_{registry_, *this};
 };
 
