@@ -563,7 +563,8 @@ void App::use_read_files(PickPurpose purpose, std::vector<PickedFile> files) {
       return;
     }
     case PickPurpose::ReplacePages:
-      for (PickedFile& file : files) prepare_replace_pages(std::move(file.name), std::move(file.bytes));
+      // The dialog takes one replacement file; any further files are left out.
+      replace_pages_from_file(std::move(files.front().name), std::move(files.front().bytes));
       return;
     case PickPurpose::RecognizeText: choose_searchable_folder(std::move(files)); return;
     case PickPurpose::CreatePdf: create_pdf_from_files(std::move(files)); return;
