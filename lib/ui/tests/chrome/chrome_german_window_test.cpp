@@ -206,6 +206,14 @@ TEST_F(ChromeGerman, AnEditedDocumentJoinsTheCombineListWithItsNoteInGerman) {
       state_when([](const json& s) { return !s["combine"]["rows"].empty(); }, "the document never joined the list");
   EXPECT_NE(german("Includes unsaved changes"), "Includes unsaved changes");
   EXPECT_EQ(state["combine"]["rows"][0]["warnings"], json::array({german("Includes unsaved changes")}));
+  // The row's page field is named in German too.
+  bool named = false;
+  for (int i = 0; i < 100 && !named; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    named = widget("Seiten von draft.pdf").is_object();
+  }
+  EXPECT_TRUE(named);
+  EXPECT_FALSE(widget("Pages of draft.pdf").is_object());
 }
 
 TEST_F(ChromeGerman, TheCreateFromImagesDialogSpeaksTheInterfaceLanguage) {
