@@ -17,15 +17,10 @@
 namespace quirelet::gui {
 namespace {
 
+// Filter text is trimmed of every Unicode white space, as a blank-looking variable (a no-break
+// space pasted from a web page) must still give the default filter.
 std::string_view trim(std::string_view text) {
-  while (!text.empty() &&
-         (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r')) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
+  return base::trim_unicode_white_space(text);
 }
 
 void write_stderr(std::string_view line) {

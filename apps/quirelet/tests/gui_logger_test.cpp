@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -36,6 +37,8 @@ TEST(LogFilter, DirectivesDecideWhatIsWritten) {
       {"a=info,a=warn", LogLevel::Info, "a", false},
       {"a=warn,a=info", LogLevel::Info, "a", true},
       {" WARN , a = Debug ", LogLevel::Debug, "a", true},
+      {"\u00a0debug\u3000,a=\u2003off", LogLevel::Debug, "b", true},
+      {"\u00a0debug\u3000,a=\u2003off", LogLevel::Error, "a", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.filter) + " " + c.target);
@@ -43,6 +46,17 @@ TEST(LogFilter, DirectivesDecideWhatIsWritten) {
   }
   EXPECT_EQ(LogFilter::parse("warn,Quirelet*=info").max_level(), LogLevel::Info);
   EXPECT_EQ(LogFilter::parse("off").max_level(), LogLevel::Off);
+}
+
+TEST(LogFilter, ABlankVariableGivesTheDefaultFilter) {
+  for (const char* value : {"", " \t", "\u00a0\u3000"}) {
+    SCOPED_TRACE(value);
+    ASSERT_EQ(::setenv(kLogFilterVariable.data(), value, 1), 0);
+    EXPECT_EQ(log_filter_text(), kDefaultLogFilter);
+  }
+  ASSERT_EQ(::setenv(kLogFilterVariable.data(), "\u00a0debug ", 1), 0);
+  EXPECT_EQ(log_filter_text(), "\u00a0debug ");
+  ::unsetenv(kLogFilterVariable.data());
 }
 
 base::LogRecord record(std::string message, std::string thread = "main", LogLevel level = LogLevel::Warn) {

@@ -247,6 +247,15 @@ TEST(CompiledCatalogs, EveryLineIsAccepted) {
       continue;
     }
     EXPECT_TRUE(language.catalog_text().starts_with("# "));
+    // Shipped catalogs end every line, the last included, with a carriage return and a line feed.
+    const std::string_view text = language.catalog_text();
+    EXPECT_TRUE(text.ends_with("\r\n"));
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+      if (at == 0 || text[at - 1] != '\r') {
+        ADD_FAILURE() << "a bare line feed after byte " << at;
+        break;
+      }
+    }
     EXPECT_GE(load.catalog.plain.size(), 45U);
     EXPECT_EQ(load.catalog.plural_forms.size(), 4U);
     EXPECT_TRUE(load.catalog.command_titles.empty());

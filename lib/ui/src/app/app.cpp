@@ -222,10 +222,10 @@ void App::choose_tool_by_key() {
 }
 
 std::expected<std::uint16_t, std::string> App::start_control(const std::string& file) {
-  auto calls = std::make_shared<ui::control::ControlCalls>(shared_.ui_context);
-  auto server = ui::control::start_control_server(calls);
+  ui::control::InstalledControl control = ui::control::install_control_plugin(shared_.ui_context);
+  auto server = ui::control::start_control_server(control.sender);
   if (!server) return std::unexpected(server.error());
-  control_bridge_.emplace(calls);
+  control_bridge_ = std::move(control.inbox);
   if (auto written = ui::control::write_control_file(file, *server); !written)
     return std::unexpected(std::move(written.error()));
   return server->port;
@@ -563,7 +563,8 @@ void App::use_read_files(PickPurpose purpose, std::vector<PickedFile> files) {
       return;
     }
     case PickPurpose::ReplacePages:
-      for (PickedFile& file : files) prepare_replace_pages(std::move(file.name), std::move(file.bytes));
+      // The dialog takes one replacement file; any further files are left out.
+      replace_pages_from_file(std::move(files.front().name), std::move(files.front().bytes));
       return;
     case PickPurpose::RecognizeText: choose_searchable_folder(std::move(files)); return;
     case PickPurpose::CreatePdf: create_pdf_from_files(std::move(files)); return;

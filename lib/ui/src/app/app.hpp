@@ -306,7 +306,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
     return create_documents_.offer_image_files(paths);
   }
   // A file picked to replace pages of the active document with, kept for the Replace Pages dialog.
-  void prepare_replace_pages(std::string name, base::SharedBytes bytes) {
+  void replace_pages_from_file(std::string name, base::SharedBytes bytes) {
     page_files_.replace_pages_from_file(std::move(name), std::move(bytes));
   }
   // Text recognition over files: the folder for their searchable copies is asked for, then the
@@ -596,7 +596,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool typed_value_held_ = false;
   bool close_confirmed_ = false;
   // Present only with --control FILE.
-  std::optional<ui::control::ControlInbox> control_bridge_;
+  std::unique_ptr<ui::control::ControlInbox> control_bridge_;
   ui::control::UiAutomation automation_{registry_, *this};
 };
 

@@ -89,6 +89,8 @@ bool job_progress_cancel(ui::kit::Ui& ui, float width, ui::Rgba ink) {
   const std::string cancel_label(ui::tr("Cancel"));
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - ImGui::CalcTextSize(cancel_label.c_str()).x -
                        2 * ImGui::GetStyle().FramePadding.x);
+  // The theme's button fills suit the theme's own background; on the inverse card the hover fill
+  // would hide the light label, so the button is tinted with the card's ink instead.
   const ui::kit::StyleColorGuard face(ImGuiCol_Button, ui::kit::color(ui::kit::scaled(ink, 0.14F)));
   const ui::kit::StyleColorGuard hover(ImGuiCol_ButtonHovered, ui::kit::color(ui::kit::scaled(ink, 0.24F)));
   const ui::kit::StyleColorGuard press(ImGuiCol_ButtonActive, ui::kit::color(ui::kit::scaled(ink, 0.32F)));

@@ -75,7 +75,7 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
 
   const ImVec2 centre(max.x - 16, (min.y + max.y) / 2);
   const std::string close_id = std::string(id) + "_close";
-  const std::string close_name = "Close " + view.title;
+  const std::string close_name = ui::fill_placeholders(ui::tr("Close {name}"), {{"name", view.title}});
   const ui::kit::Response close = ui::kit::custom_widget(
       ui, {.id = close_id, .size = {20, 20}, .label = close_name, .at = ImVec2(centre.x - 10, centre.y - 10)});
   if (close.hovered) {

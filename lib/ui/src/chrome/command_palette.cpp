@@ -60,7 +60,7 @@ void tool_search_field(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::
                                         .request_focus = !focused && !pointer_held,
                                         .width = field_width,
                                         .edge = false};
-  const ui::kit::Response search = ui::kit::text_field(ui, "Find tools and commands", query, field);
+  const ui::kit::Response search = ui::kit::text_field(ui, ui::tr("Find tools and commands"), query, field);
   ImGui::SetWindowFontScale(1);
   const bool had_focus = focused;
   focused = search.has_focus;

@@ -72,7 +72,8 @@ void step_row(ui::kit::Ui& ui, engine::ActionStep& step, std::size_t index, floa
     ImGui::SameLine(kStepTextX);
     ui::kit::TextFieldOptions text;
     text.width = kStepTextWidth;
-    (void)ui::kit::text_field(ui, "Text of step " + std::to_string(index + 1), step.text, text);
+    (void)ui::kit::text_field(ui, ui::fill_placeholders(ui::tr("Text of step {n}"), {{"n", std::to_string(index + 1)}}),
+                              step.text, text);
   }
   remove_step_button(ui, right, index, removal);
 }

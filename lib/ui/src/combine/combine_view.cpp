@@ -503,7 +503,8 @@ bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const
   field.enabled = !entry.problem;
   // Two rows of one file keep fields of their own.
   const ui::kit::IdGuard row_scope(static_cast<int>(entry.id));
-  const auto pages = ui::kit::text_field(ui, "Pages of " + entry.name, entry.pages_text, field);
+  const auto pages = ui::kit::text_field(ui, ui::fill_placeholders(ui::tr("Pages of {name}"), {{"name", entry.name}}),
+                                         entry.pages_text, field);
   // A thin outline while the text reads, a thicker red one while it doesn't.
   draw.AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), chosen ? ui::kit::color(palette.border) : kRed, 4, 0,
                chosen ? 1.0F : 1.5F);

@@ -112,11 +112,8 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
   ImDrawList& list = frame.list;
   for (const DrawnPage& page : frame.pages) {
     const render::PageInfo& info = frame.info(page.first);
-    // What belongs to a page is drawn on it alone: a comment that reaches past its cropped
-    // edge is outlined up to the edge, not over the next page.
-    const ViewRect& edge = page.second.rect;
-    list.PushClipRect({edge.x0, edge.y0}, {edge.x1, edge.y1}, true);
-    // The area being marked.
+    // The area being marked follows the pointer beyond the page's edge: the band shows what was
+    // dragged, and the mark itself is cut at the edge when the button is let go.
     if (st.area && st.area->first == page.first && pointer) {
       const auto& a = st.area->second;
       const ImVec2 lo(std::min(a[0], mouse.x), std::min(a[1], mouse.y));
@@ -124,6 +121,10 @@ void CommentToolsArea::paint_overlays(const PageToolFrame& frame) {
       list.AddRectFilled(lo, hi, IM_COL32(227, 34, 34, 31));
       ui::kit::stroke_rect(list, lo, hi, IM_COL32(227, 34, 34, 255), 1.5F, ui::kit::StrokeAt::Inside);
     }
+    // What belongs to a page is drawn on it alone: a comment that reaches past its cropped
+    // edge is outlined up to the edge, not over the next page.
+    const ViewRect& edge = page.second.rect;
+    list.PushClipRect({edge.x0, edge.y0}, {edge.x1, edge.y1}, true);
     // The comment under the pointer, unless it is the selected one.
     if (!hidden && selecting && !st.drawing && !st.drag && pointer && frame.hovered &&
         page.second.rect.contains(mouse.x, mouse.y)) {

@@ -68,6 +68,11 @@ ControlReply complete_screenshot(const shell::Image& image, const std::optional<
                         {"pixels_per_point", std::isfinite(ppp) ? nlohmann::json(ppp) : nlohmann::json(nullptr)}};
 }
 
+InstalledControl install_control_plugin(std::shared_ptr<shell::UiHandle> ui) {
+  auto calls = std::make_shared<ControlCalls>(std::move(ui));
+  return {std::make_unique<ControlInbox>(calls), std::move(calls)};
+}
+
 ControlInbox::~ControlInbox() {
   if (calls_) calls_->close();
   for (PendingReply& entry : pending_) entry.reply.set_value(std::unexpected(std::string(kAppClosed)));

@@ -385,6 +385,7 @@ constexpr std::string_view kActiveMembers[] = {"doc",
                                                "selected_comment",
                                                "comment_composer_open"};
 constexpr std::string_view kDocumentMembers[] = {"tab", "doc", "name", "path", "pages", "dirty", "active"};
+constexpr std::string_view kProgressMembers[] = {"label", "fraction"};
 
 nlohmann::json members_of(const nlohmann::json& object, std::span<const std::string_view> names) {
   nlohmann::json kept = nlohmann::json::object();
@@ -401,6 +402,9 @@ nlohmann::json script_state_report(const nlohmann::json& whole) {
   }
   if (const auto documents = report.find("documents"); documents != report.end() && documents->is_array()) {
     for (nlohmann::json& entry : *documents) entry = members_of(entry, kDocumentMembers);
+  }
+  if (const auto progress = report.find("progress"); progress != report.end() && progress->is_object()) {
+    *progress = members_of(*progress, kProgressMembers);
   }
   return report;
 }

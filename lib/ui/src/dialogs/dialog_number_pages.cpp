@@ -59,11 +59,11 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
       // The prefix field keeps its own frame: a 1-point edge with corners rounded at 5.
       const ui::kit::StyleVarGuard edge(ImGuiStyleVar_FrameBorderSize, 1.0F);
       const ui::kit::StyleVarGuard corners(ImGuiStyleVar_FrameRounding, 5.0F);
-      (void)ui::kit::text_field(app_.ui(), "Prefix", form.label_prefix, entry);
+      (void)ui::kit::text_field(app_.ui(), ui::tr("Prefix"), form.label_prefix, entry);
     }
     ui::kit::control_row_label(app_.ui(), ui::tr("Start"));
     std::uint64_t start = form.label_start;
-    (void)ui::kit::number_field(app_.ui(), "Start", start, 1, kLargestLabelStart);
+    (void)ui::kit::number_field(app_.ui(), ui::tr("Start"), start, 1, kLargestLabelStart);
     form.label_start = static_cast<std::uint32_t>(start);
     ImGui::EndTable();
   }

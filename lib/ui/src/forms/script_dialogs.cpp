@@ -78,7 +78,7 @@ void script_name_row(ui::kit::Ui& ui, std::string& name) {
   ImGui::SameLine();
   ui::kit::TextFieldOptions field;
   field.width = 240;
-  (void)ui::kit::text_field(ui, "Script Name:", name, field);
+  (void)ui::kit::text_field(ui, ui::tr("Script Name:"), name, field);
 }
 
 // The scrolling area of the document's scripts: as tall as its rows, at most 120 points.

@@ -52,7 +52,7 @@ class PreferencesArea {
   SigningArea& signing_;
   // The date pattern as typed while it may differ from the engine's. Named as the Preferences
   // dialog names it; the description of the settings rows calls it date_pattern_edit.
-  std::optional<std::string> date_pattern_input_;
+  std::optional<std::string> date_pattern_edit_;
 };
 
 }  // namespace quirelet::gui

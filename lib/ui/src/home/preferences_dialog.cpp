@@ -284,7 +284,7 @@ void PreferencesArea::fill_sign_date_choices(std::string_view current, ui::kit::
     if (!list.line(date_format_choice_label(engine, preset), preset == current, {}, true)) continue;
     // A refused pattern changes nothing and leaves the list open; the presets always parse.
     if (engine::set_date_format(engine, preset)) {
-      date_pattern_input_.reset();
+      date_pattern_edit_.reset();
       ui::kit::ChoiceList::close();
     }
   }
@@ -320,14 +320,14 @@ void PreferencesArea::date_pattern_row(std::uint32_t muted) {
   engine::Engine& engine = app_.engine();
   fill_sign_dates_row();
   row_label(ui, "Pattern");
-  std::string working = date_pattern_input_.value_or(engine.date_format.value_or("m/d/yyyy"));
+  std::string working = date_pattern_edit_.value_or(engine.date_format.value_or("m/d/yyyy"));
   const ui::kit::Response field = ui::kit::text_field(ui, tr("Pattern"), working, field_options(64, 160));
   if (field.changed) {
     (void)engine::set_date_format(engine, working);
-    date_pattern_input_ = working;
+    date_pattern_edit_ = working;
   }
   const bool valid = engine::parse_date_format(working).has_value();
-  if (!field.has_focus && valid) date_pattern_input_.reset();
+  if (!field.has_focus && valid) date_pattern_edit_.reset();
   const std::optional<std::string> language = sample_date_language(engine);
   // The preview stands under the field, in the controls' column, where the Preferences dialog
   // puts it (the settings' description of the row has it after the field).

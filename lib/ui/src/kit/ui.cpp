@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "quirelet/base/utf.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/text/arabic_shaping.hpp"
 #include "quirelet/ui/text/catalog.hpp"
 #include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+#include "quirelet/ui/theme/theme_style.hpp"
 
 namespace quirelet::ui::kit {
 
@@ -61,6 +66,34 @@ void Ui::close_front_popup_on_escape() {
   ImGui::ClosePopupToLevel(popups.Size - 1, true);
 }
 
+// The toolkit draws no shadows: each open menu, submenu and drop-down list gets the theme's
+// pop-up shadow from a window of its own that takes no input and stands just behind it.
+void Ui::shade_open_popups() {
+  const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
+  if (popups.empty()) return;
+  const ThemeVisuals visuals = theme_visuals(theme_palette().dark);
+  const ui::Shadow& s = visuals.popup_shadow;
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  for (int i = 0; i < popups.Size; ++i) {
+    ImGuiWindow* popup = popups[i].Window;
+    if (popup == nullptr || !popup->Active || (popup->Flags & ImGuiWindowFlags_Modal) != 0) continue;
+    const std::string name = "##popup_shadow_" + std::to_string(i);
+    ImGui::SetNextWindowPos(viewport->Pos);
+    ImGui::SetNextWindowSize(viewport->Size);
+    const StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin(name.c_str(), nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGuiWindow* shade = ImGui::GetCurrentWindow();
+    paint_shadow(*ImGui::GetWindowDrawList(), ImVec2(popup->Pos.x + s.offset_x, popup->Pos.y),
+                 ImVec2(popup->Pos.x + popup->Size.x + s.offset_x, popup->Pos.y + popup->Size.y), visuals.menu_corner,
+                 {s.offset_y, s.blur, IM_COL32(s.colour.r, s.colour.g, s.colour.b, s.colour.a)});
+    ImGui::End();
+    ImGui::BringWindowToDisplayBehind(shade, popup);
+  }
+}
+
 void Ui::end_frame() {
   close_front_popup_on_escape();
   for (ImGuiWindow* w : foreground_) ImGui::BringWindowToDisplayFront(w);
@@ -71,6 +104,7 @@ void Ui::end_frame() {
     if (popup.Window != nullptr && (popup.Window->Active || popup.Window->WasActive))
       ImGui::BringWindowToDisplayFront(popup.Window);
   }
+  shade_open_popups();
   for (ImGuiWindow* w : tooltip_layer_) ImGui::BringWindowToDisplayFront(w);
   registry_.end_frame();
   const ImFontAtlas* atlas = ImGui::GetIO().Fonts;

@@ -75,7 +75,7 @@ void custom_stamp_category_row(ui::kit::Ui& ui, const ui::Palette& palette, std:
   ui::kit::TextFieldOptions category_field;
   category_field.hint = std::string(tr("e.g. My stamps"));
   category_field.width = kFieldWidth;
-  (void)ui::kit::text_field(ui, "Category:", category, category_field);
+  (void)ui::kit::text_field(ui, tr("Category:"), category, category_field);
   if (categories.empty()) return;
   ImGui::SameLine();
   const float side = ImGui::GetFrameHeight();
@@ -213,7 +213,7 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
   ImGui::SameLine(start + field_column());
   ui::kit::TextFieldOptions name_field;
   name_field.width = kFieldWidth;
-  (void)ui::kit::text_field(app_.ui(), "Name:", pending.name, name_field);
+  (void)ui::kit::text_field(app_.ui(), tr("Name:"), pending.name, name_field);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer =
       ok_cancel_row(app_.ui(), custom_stamp_ready(pending.category, pending.name), width, palette);

@@ -156,6 +156,8 @@ void ViewToolbar::draw() const {
   const ui::kit::Response display = icon_button(layout_icon(view.page_layout), 32, display_hover);
   if (display.clicked) ImGui::OpenPopup(kZoomMenu);
   {
+    // The menu spaces its entries as every menu does, not as tightly as the toolbar's buttons.
+    const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
     const ui::kit::PopupScope menu(ui, kZoomMenu, kZoomMenuMinWidth);
     if (menu.open()) out_command = zoom_menu();
   }

@@ -206,6 +206,14 @@ TEST_F(ChromeGerman, AnEditedDocumentJoinsTheCombineListWithItsNoteInGerman) {
       state_when([](const json& s) { return !s["combine"]["rows"].empty(); }, "the document never joined the list");
   EXPECT_NE(german("Includes unsaved changes"), "Includes unsaved changes");
   EXPECT_EQ(state["combine"]["rows"][0]["warnings"], json::array({german("Includes unsaved changes")}));
+  // The row's page field is named in German too.
+  bool named = false;
+  for (int i = 0; i < 100 && !named; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    named = widget("Seiten von draft.pdf").is_object();
+  }
+  EXPECT_TRUE(named);
+  EXPECT_FALSE(widget("Pages of draft.pdf").is_object());
 }
 
 TEST_F(ChromeGerman, TheCreateFromImagesDialogSpeaksTheInterfaceLanguage) {
@@ -308,6 +316,33 @@ TEST_F(ChromeGerman, DialogButtonsTitlesAndLongLabelsAreWholeGerman) {
   const json box = widget(dates);
   ASSERT_TRUE(label.is_object() && box.is_object()) << dates;
   EXPECT_LE(label["rect"][2].get<double>(), box["rect"][0].get<double>()) << "the label runs under its box";
+}
+
+// Fields and buttons are named in the interface language too, not only their visible labels: the
+// tab's close button, the palette's search field and the Number Pages prefix field.
+TEST_F(ChromeGerman, FieldsAndTheTabCloseButtonAreNamedInGerman) {
+  start_in_german();
+  if (IsSkipped()) return;
+  open_blank("pages.pdf", 612, 792);
+  state_with_page();
+  EXPECT_TRUE(widget("pages.pdf schließen").is_object());
+  EXPECT_FALSE(widget("Close pages.pdf").is_object());
+
+  // The field of the palette that Ctrl+K opens, and that of Number Pages.
+  const auto field_named = [this](const std::string& name) {
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (const json& w : widgets()) {
+        if (w.value("role", "") == "TextInput" && w.value("label", "") == name) return true;
+      }
+    }
+    return false;
+  };
+  ok({"key", "key=K", R"(modifiers=["ctrl"])"});
+  EXPECT_TRUE(field_named("Werkzeuge und Befehle suchen"));
+  ok({"key", "key=Escape"});
+  command("page.number");
+  EXPECT_TRUE(field_named("Präfix"));
 }
 
 // Whether the signing dialog is open at that step.

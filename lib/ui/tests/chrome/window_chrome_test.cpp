@@ -262,6 +262,47 @@ TEST_F(WindowChrome, TheMenuDropdownHoldsContentsTwoHundredAndThirtyPointsWide) 
   EXPECT_NEAR(dropdown[2].get<double>() - dropdown[0].get<double>(), 230 + 2 * 8, 0.5);
 }
 
+// An open menu casts the theme's pop-up shadow below it, 4 points down and 16 wide: the panel
+// under the dropdown's lower edge is darker while the menu is open than once it is closed.
+TEST_F(WindowChrome, TheMenuDropdownCastsAShadowBelowItself) {
+  auto pointer = RealInput::open(server_->display());
+  ASSERT_TRUE(pointer.has_value()) << pointer.error();
+  const json menu = rect_of("Menu");
+  const double mx = (menu[0].get<double>() + menu[2].get<double>()) / 2;
+  const double my = (menu[1].get<double>() + menu[3].get<double>()) / 2;
+  ASSERT_TRUE(pointer->click(mx, my).has_value());
+  json dropdown;
+  for (int i = 0; i < 100 && dropdown.is_null(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == "main_menu" && w.contains("rect")) dropdown = w["rect"];
+    }
+  }
+  ASSERT_FALSE(dropdown.is_null()) << "the menu never opened";
+  const auto brightness_below = [&](const std::string& name) {
+    const fs::path shot = scratch_.path() / name;
+    const json taken = ok({"screenshot", "--out", shot.string()});
+    const double scale = taken.value("pixels_per_point", 1.0);
+    const auto picture = ui::testing::read_png(shot);
+    EXPECT_TRUE(picture.has_value());
+    if (!picture) return 0;
+    const int x = static_cast<int>((dropdown[0].get<double>() + dropdown[2].get<double>()) / 2 * scale);
+    const int y = static_cast<int>((dropdown[3].get<double>() + 3) * scale);
+    const auto pixel = picture->at(x, y);
+    return pixel[0] + pixel[1] + pixel[2];
+  };
+  const int open = brightness_below("open.png");
+  ok({"key", "key=Escape"});
+  bool closed = false;
+  for (int i = 0; i < 100 && !closed; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    closed = std::ranges::none_of(widgets(), [](const json& w) { return w.value("label", "") == "main_menu"; });
+  }
+  ASSERT_TRUE(closed) << "the menu stayed open";
+  const int shut = brightness_below("closed.png");
+  EXPECT_LT(open + 30, shut) << "no shadow under the menu: " << open << " against " << shut;
+}
+
 // Empty title bar moves the window when dragged; a double click there maximises it and a second
 // one restores it where it stood; a drag that starts on a button leaves the window in place.
 TEST_F(WindowChrome, EmptyTitleBarMovesMaximisesAndRestoresTheWindow) {

@@ -975,6 +975,30 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   EXPECT_FALSE(ok({"state"})["comment_tools"]["selected_comment"].is_null());
 }
 
+// While an area is dragged past the page's edge with Highlight, the red band follows the pointer
+// beyond the edge; the highlight it leaves is cut at the edge.
+TEST_F(CommentToolsWindow, TheHighlightBandFollowsThePointerPastThePageEdge) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  tool("comment.highlight");
+  // Page 1 is 300 points wide: the pointer stops 60 points past its right edge, button held.
+  ok({"drag", point("from", at(200, 100)), point("to", at(360, 60)), "steps=10", "release=false"});
+  const ui::testing::Picture held = screenshot("highlight-band-past-edge.png");
+  const auto redder = [&](std::array<double, 2> p) {
+    const auto c = held.at(static_cast<int>(p[0]), static_cast<int>(p[1]));
+    return int(c[0]) - int(c[2]);
+  };
+  // Beyond the edge, inside the band, against the same spot above the band.
+  EXPECT_GT(redder(at(330, 80)), redder(at(330, 140)) + 8);
+  // The next click, where the pointer stands, lets the button go.
+  const auto end = at(360, 60);
+  ok({"click", "x=" + std::to_string(end[0]), "y=" + std::to_string(end[1])});
+  const json comments = saved_comments();
+  const auto highlight = find_type(comments, "Highlight");
+  ASSERT_NE(highlight, nullptr) << comments.dump();
+  expect_rect_near((*highlight)["rect"], shown(200, 60, 300, 100), 1, "the highlight");
+}
+
 // With a mark tool a double click marks the word at once; a third quick click counts as a single
 // one, so the word's line is neither selected nor marked.
 TEST_F(CommentToolsWindow, AThirdQuickClickWithAMarkToolMarksTheWordAndNotItsLine) {

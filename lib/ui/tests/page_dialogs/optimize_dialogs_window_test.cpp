@@ -573,6 +573,31 @@ TEST_F(PacedOptimizeDialogs, CancellingLeavesTheDocumentAndTheDiskAsTheyWere) {
   EXPECT_FALSE(fs::exists(scratch_.path() / "answers.txt.asked"));
 }
 
+// The paced job seen as a driving script sees it, without the window's own details.
+class PacedOptimizeScript : public OptimizeDialogs {
+ protected:
+  void SetUp() override {
+    start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()},
+                  {"QUIRELET_JOB_STEP_SECONDS", "0.5"},
+                  {"QUIRELET_STATE_DETAILS", "0"}});
+  }
+};
+
+// While the job runs, a script's report gives its progress text and fraction and nothing more.
+TEST_F(PacedOptimizeScript, TheProgressOfTheJobHoldsItsLabelAndFraction) {
+  open(write("big.pdf", heavy_pdf(20)));
+  answer(scratch_.path() / "big (reduced).pdf");
+  command("optimize.reduce");
+  const json progress = ok({"state"})["progress"];
+  ASSERT_TRUE(progress.is_object()) << "the job ended before its progress was read";
+  std::vector<std::string> names;
+  for (const auto& [name, value] : progress.items()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"fraction", "label"})) << progress.dump();
+  EXPECT_EQ(progress["label"].get<std::string>().rfind("Optimizing\u2026", 0), 0u);
+  click("Cancel");
+  EXPECT_EQ(notice_starting("Optimization cancelled"), "Optimization cancelled");
+}
+
 TEST_F(OptimizeDialogs, PdfAVerifiesConvertsAndListsWhatTheToolFinds) {
   const fs::path input = write("plain.pdf", ramp_pdf(1, 100));
   open(input);

@@ -233,5 +233,34 @@ TEST_F(PageWidthWindow, TheZoomMenuIsAtLeast220PointsWideAndEscapeClosesIt) {
   }
 }
 
+// The zoom menu spaces its entries as the main menu does, not as tightly as the toolbar that
+// opens it.
+TEST_F(PageWidthWindow, TheZoomMenuSpacesItsEntriesAsTheMainMenuDoes) {
+  start(barred_letter_pages(1));
+  if (IsSkipped()) return;
+  (void)settled();
+  const auto top = [](const json& w) { return w["rect"][1].get<double>(); };
+  const auto shown = [this](const std::string& label) {
+    json w = widget(label);
+    for (int i = 0; i < 20 && !w.is_object(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      w = widget(label);
+    }
+    return w;
+  };
+  press("Menu");
+  const json file = shown("File");
+  const json pages = shown("Pages");
+  ASSERT_TRUE(file.is_object() && pages.is_object()) << "the main menu did not open";
+  const double menu_pitch = (top(pages) - top(file)) / 2;
+  ok({"key", "key=Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  press(display_button());
+  const json actual = shown("Actual size");
+  const json page_level = shown("Zoom to page level");
+  ASSERT_TRUE(actual.is_object() && page_level.is_object()) << "the zoom menu did not open";
+  EXPECT_NEAR(top(page_level) - top(actual), menu_pitch, 0.5);
+}
+
 }  // namespace
 }  // namespace quirelet::gui

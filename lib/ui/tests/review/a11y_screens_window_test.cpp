@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
@@ -410,6 +415,30 @@ TEST_F(A11yScreensWindow, IssueListSkipsFixesAndSavesTheToolsReport) {
 
 // The header's Report saves as every single file is saved: a path that cannot be written is
 // reported as any failed save is, and nothing is left behind.
+// A rule's explanation is read in the interface language, also once the language changes under it.
+TEST_F(A11yScreensWindow, TheExplanationFollowsTheInterfaceLanguage) {
+  const fs::path file = write("minutes.pdf", untagged_pdf());
+  open(file);
+  (void)check_through_dialog();
+  right_click("Bookmarks - Passed");
+  click("Explain");
+  const std::vector<std::pair<std::string, std::string>> explained = {
+      {"uk", "Документам понад 20 сторінок потрібні закладки для навігації. Додайте закладки для основних розділів."},
+      {"ja", "20 ページを超える文書には、移動のためのしおりが必要です。主な章にしおりを追加してください。"},
+  };
+  for (const auto& [code, text] : explained) {
+    SCOPED_TRACE(code);
+    ok({"set", "key=language", "value=" + code});
+    // The panel is drawn in the new language from the next frame on.
+    std::size_t shown = 0;
+    for (int i = 0; i < 100 && shown == 0; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = labelled(text).size();
+    }
+    EXPECT_EQ(shown, 1u);
+  }
+}
+
 TEST_F(A11yScreensWindow, ReportThatCannotBeWrittenIsAFailedSave) {
   open(write("minutes.pdf", untagged_pdf()));
   check_through_dialog();

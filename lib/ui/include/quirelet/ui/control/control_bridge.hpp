@@ -120,4 +120,14 @@ class ControlInbox {
   std::uint64_t next_screenshot_ = 1;
 };
 
+// The window's side of the control channel as a start with a control file sets it up: the inbox
+// the update step serves, and for the server the sending end, which wakes the window through
+// `ui`. The toolkit takes no plug-ins: the kit records every frame's widget tree and the shell
+// feeds queued input one batch a frame by themselves, so only the channel is made here.
+struct InstalledControl {
+  std::unique_ptr<ControlInbox> inbox;
+  ControlSender sender;
+};
+[[nodiscard]] InstalledControl install_control_plugin(std::shared_ptr<shell::UiHandle> ui);
+
 }  // namespace quirelet::ui::control

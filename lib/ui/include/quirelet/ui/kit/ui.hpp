@@ -65,6 +65,7 @@ class Ui {
 
  private:
   void close_front_popup_on_escape();
+  void shade_open_popups();
 
   AccessRegistry& registry_;
   shell::Context* context_ = nullptr;
