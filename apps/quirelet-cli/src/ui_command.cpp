@@ -7,7 +7,6 @@
 #include <span>
 
 #include "cli.hpp"
-#include "command_words.hpp"
 #include "commands.hpp"
 #include "quirelet/base/base64.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -30,18 +29,33 @@ struct UiWords {
 constexpr std::string_view kMissingControl =
     "ui: missing --control FILE (start the app with `Quirelet --control FILE`)";
 
-// Unknown options and a second --control or --out are refused, as by every other command,
-// rather than taking the next word as their value: the method word would then be reported
-// missing although it was given.
+// Every word beginning with "--" is an option whose value is the word after it, never a
+// positional word; of --control and --out the first counts, other options are passed over.
 std::expected<UiWords, CliError> split_words(Words words) {
   // A --control with nothing after it names no file: the same failure as no --control at all.
   const auto control = std::ranges::find(words, std::string_view("--control"));
-  if (control != words.end() && std::next(control) == words.end())
+  if (control == words.end() || std::next(control) == words.end())
     return std::unexpected(CliError::message(std::string(kMissingControl)));
-  static constexpr OptionRule kOptions[] = {{"--control"}, {"--out", OptionKind::OutputFile}};
-  auto read = read_command_words(words, {"ui", kOptions});
-  if (!read) return std::unexpected(read.error());
-  return UiWords{read->first("--control"), read->first("--out"), std::move(read->positional)};
+  UiWords split;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (!word.starts_with("--")) {
+      split.positional.emplace_back(word);
+      continue;
+    }
+    if (i + 1 == words.size()) break;
+    const std::string_view value = words[++i];
+    if (word == "--control" && !split.control) split.control = std::string(value);
+    if (word == "--out" && !split.out) {
+      // Elsewhere "-" may mean standard output; here it would quietly become a file named "-".
+      if (value == "-") {
+        return std::unexpected(
+            CliError::message("ui: --out -: standard output is not written; give the name of a file to write"));
+      }
+      split.out = std::string(value);
+    }
+  }
+  return split;
 }
 
 // The control connection's reader of response lines.

@@ -134,6 +134,33 @@ TEST_F(AddedItemCommands, RecordTextIsALiteralString) {
   EXPECT_EQ(texts, (std::vector<std::string>{"u:a(b)c", "u:h\u00e9llo"}));
 }
 
+// A blank page holds only the program's own streams. Once one of two added items is deleted the
+// page's /Contents is the one stream left, not an array holding it.
+TEST_F(AddedItemCommands, DeletingDownToOneStreamLeavesThatStreamAsTheContents) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  write("blank.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "blank.pdf"}},
+    {"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [72, 72], "text": "Stays"}},
+    {"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [72, 300], "text": "Goes"}},
+    {"tool": "content_delete", "args": {"doc": 1, "page": 1, "index": 2}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "edited.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string saved = (folder_ / "edited.pdf").string();
+  const auto pages = quirelet::testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=pages", saved});
+  ASSERT_EQ(pages.exit_code, 0) << pages.output;
+  const Json contents = Json::parse(pages.output).at("pages").at(0).at("contents");
+  ASSERT_EQ(contents.size(), 1u) << contents;
+  const auto shown = quirelet::testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", saved, "-"});
+  EXPECT_NE(shown.output.find("/Contents " + contents.at(0).get<std::string>()), std::string::npos);
+  EXPECT_EQ(shown.output.find("/Contents ["), std::string::npos);
+  EXPECT_NE(text_in(saved, 60, 60, 200, 40).find("Stays"), std::string::npos);
+  EXPECT_EQ(text_in(saved, 0, 0, 612, 792).find("Goes"), std::string::npos);
+}
+
 TEST_F(AddedItemCommands, Refusals) {
   write("plain.pdf", text_document({"Original line"}));
   make_jpeg(folder_, "photo.jpg");

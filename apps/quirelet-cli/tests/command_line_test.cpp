@@ -68,7 +68,6 @@ TEST_F(CommandLine, WordsACommandDoesNotKnowAreRefused) {
       {{"combine", two, two, "--ot", path("x.pdf")}, 1, "combine: unknown option --ot"},
       {{"extract", two, "--page", "1", "--out", path("x.pdf")}, 1, "extract: unknown option --page "},
       {{"run", "doc_open", "--outt", png}, 1, "run: unknown option --outt"},
-      {{"ui", "--controll", "x"}, 1, "ui: unknown option --controll"},
       {{"info", two, two}, 1, "info: unexpected argument " + two + " (one input file, then options)"},
       {{"info", two, "--password"}, 1, "info: --password needs a value"},
       {{"render", two, "--out", png, "--page"}, 1, "render: --page needs a value"},
@@ -276,6 +275,15 @@ TEST_F(CommandLine, UiNamesWhatStopsItBeforeConnecting) {
        "ui: missing method (state, inspect, click, drag, type, key, command, commands, set, open, screenshot)"},
       {{"ui", "click", "foo", "--control", good}, 1, "ui: expected key=value, got foo"},
       {{"ui", "--control", good, "state"}, 1, "can't reach the app on port 1: "},
+      // Any word after an option is its value: an option ui does not use swallows the method word,
+      // a misspelt --control leaves none, and of two --control the first counts.
+      {{"ui", "--verbose", "state", "--control", good},
+       1,
+       "ui: missing method (state, inspect, click, drag, type, key, command, commands, set, open, screenshot)"},
+      {{"ui", "--controll", "x"}, 1, missing},
+      {{"ui", "--control=" + good, "state"}, 1, missing},
+      {{"ui", "--control", good, "state", "--control", path("absent.json")}, 1, "can't reach the app on port 1: "},
+      {{"ui", "--out", "--control", "--control", good, "state"}, 1, "can't reach the app on port 1: "},
   });
 }
 

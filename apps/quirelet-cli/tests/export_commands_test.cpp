@@ -223,6 +223,35 @@ TEST_F(ExportCommands, TextInsideAFormKeepsItsWeightSlantAndColour) {
   EXPECT_NE(rtf.find("{\\pard\\fs24 Plain page text above."), std::string::npos) << rtf;
 }
 
+// A picture drawn inside a form XObject is exported at the size the form's /Matrix gives it.
+// The matrix's numbers are read as a reader draws them: a reference is followed and an element
+// that is no number is passed over, so all three forms scale the 100 by 50 point picture by 2.
+TEST_F(ExportCommands, PicturesInsideAFormTakeTheFormsMatrix) {
+  for (const std::string matrix : {"[2 0 0 2 0 0]", "[2 0 /X 0 2 0 0]", "[2 0 0 7 0 R 0 0]"}) {
+    SCOPED_TRACE(matrix);
+    quirelet::testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Fm0 5 0 R >> >> "
+        "/Contents 4 0 R >>");
+    pdf.add_stream("", "q /Fm0 Do Q");
+    pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Matrix " + matrix +
+                       " /Resources << /XObject << /Im0 6 0 R >> >>",
+                   "q 100 0 0 50 10 10 cm /Im0 Do Q");
+    pdf.add_stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray",
+                   std::string(1, '\x80'));
+    pdf.add("2");
+    write("framed.pdf", pdf.build("/Root 1 0 R"));
+    const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "framed.pdf"}},
+        {"tool": "doc_export_office", "args": {"doc": 1, "path": "out.docx"}}])");
+    const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string document = run_program({"/usr/bin/unzip", "-p", path("out.docx"), "word/document.xml"}).output;
+    EXPECT_NE(document.find("<wp:extent cx=\"2540000\" cy=\"1270000\"/>"), std::string::npos) << document;
+  }
+}
+
 TEST_F(ExportCommands, OfficeRefusals) {
   write("Report.pdf", report_document());
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "Report.pdf"}}, )";

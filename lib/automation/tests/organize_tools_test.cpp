@@ -99,6 +99,29 @@ TEST(OrganizeTools, BookmarksAreAddedRenamedMovedAndDeletedByPath) {
   EXPECT_EQ(list[1]["path"], Json::parse("[2]"));
 }
 
+TEST(OrganizeTools, AMissingBookmarkIsNamedByThePathTheCallerGave) {
+  ToolSession session;
+  fixtures::open_in(session, fixtures::letter_pages(2));
+  fixtures::call(session, "bookmark_add", R"({"doc": 1, "page": 1, "title": "One"})");
+  fixtures::call(session, "bookmark_add", R"({"doc": 1, "page": 2, "title": "Two"})");
+  const std::pair<const char*, const char*> cases[] = {
+      {"bookmark_delete", R"({"doc": 1, "path": [5]})"},
+      {"bookmark_rename", R"({"doc": 1, "path": [1, 2], "title": "x"})"},
+      {"bookmark_set_page", R"({"doc": 1, "path": [1, 2], "page": 1})"},
+      {"bookmark_move", R"({"doc": 1, "path": [5], "parent": []})"},
+      {"bookmark_add", R"({"doc": 1, "page": 1, "title": "x", "parent": [3]})"},
+      // Taking [1] out would leave [3] at [2]; the message still names [3].
+      {"bookmark_move", R"({"doc": 1, "path": [1], "parent": [3]})"},
+  };
+  const char* expected[] = {"[5]", "[1, 2]", "[1, 2]", "[5]", "[3]", "[3]"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(fixtures::call(session, cases[i].first, cases[i].second),
+              std::string("error: there is no bookmark at ") + expected[i])
+        << cases[i].first << " " << cases[i].second;
+  }
+  EXPECT_EQ(fixtures::call(session, "bookmark_list", R"({"doc": 1})")["bookmarks"].size(), 2u);
+}
+
 TEST(OrganizeTools, BoxesByMarginsRectAndReset) {
   ToolSession session;
   fixtures::open_in(session, fixtures::letter_pages(2));

@@ -33,15 +33,19 @@ ContentOperation matrix_op(std::string name, const Matrix& m) {
   return op_with_numbers(std::move(name), {m.a, m.b, m.c, m.d, m.e, m.f});
 }
 
-// The stroking twin of each fill colour operation, so the underline has the text's colour.
+// The stroking twin of each fill colour operation, so the underline has the text's colour; one
+// for each, and SCN for any operator that is not one of the five plain fill operators.
 Operations stroke_color_operations(const Operations& fill) {
+  static constexpr std::pair<std::string_view, std::string_view> kTwins[] = {
+      {"k", "K"}, {"g", "G"}, {"rg", "RG"}, {"sc", "SC"}, {"cs", "CS"}};
   Operations out;
+  out.reserve(fill.size());
   for (const ContentOperation& op : fill) {
-    static constexpr std::pair<std::string_view, std::string_view> kTwins[] = {
-        {"rg", "RG"}, {"g", "G"}, {"k", "K"}, {"cs", "CS"}, {"sc", "SC"}, {"scn", "SCN"}};
-    for (const auto& [fill_name, stroke_name] : kTwins) {
-      if (op.op == fill_name) out.push_back(ContentOperation::make(std::string(stroke_name), op.operands));
+    std::string_view stroke_name = "SCN";
+    for (const auto& [fill_name, twin] : kTwins) {
+      if (op.op == fill_name) stroke_name = twin;
     }
+    out.push_back(ContentOperation::make(std::string(stroke_name), op.operands));
   }
   return out;
 }

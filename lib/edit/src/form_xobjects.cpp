@@ -1,18 +1,33 @@
 #include "form_xobjects.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "object_store.hpp"
 #include "quirelet/content/content.hpp"
-#include "quirelet/pagetree/page_content.hpp"
 
 namespace quirelet::edit::detail {
 namespace {
 
 constexpr std::size_t kMaxFormNesting = 12;
 constexpr std::size_t kMaxFormsPerPage = 4096;
+constexpr std::uint64_t kFormContentLimit = std::uint64_t{1} << 30;
 
 }  // namespace
+
+std::optional<content::Matrix> matrix_from_array_object(const cos::CosDocument& document, const cos::CosObject& value) {
+  const cos::CosArray* array = value.as_array();
+  if (array == nullptr) return std::nullopt;
+  std::vector<double> numbers;
+  for (const cos::CosObject& element : *array) {
+    const cos::ObjectRef resolved = document.resolve(element);
+    if (const std::optional<double> number = resolved->as_number()) numbers.push_back(*number);
+  }
+  if (numbers.size() != 6 || !std::ranges::all_of(numbers, [](double n) { return std::isfinite(n); })) {
+    return std::nullopt;
+  }
+  return content::Matrix{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
+}
 
 std::optional<FormXObjectContent> load_form_xobject(const cos::CosDocument& document,
                                                     const cos::CosDictionary& resources,
@@ -35,13 +50,10 @@ std::optional<FormXObjectContent> load_form_xobject(const cos::CosDocument& docu
   const cos::ObjectRef own_resources = own == nullptr ? cos::ObjectRef{} : document.resolve(*own);
   form.resources = own_resources && own_resources->dictionary_of() != nullptr ? own_resources->dictionary_of()->clone()
                                                                               : resources.clone();
-  form.content = stream->decode(pagetree::kContentReadLimit).value_or(std::vector<std::uint8_t>{});
+  form.content = stream->decode(kFormContentLimit).value_or(std::vector<std::uint8_t>{});
   content::Matrix form_matrix;
   if (const cos::CosObject* written = stream->dict.get("Matrix")) {
-    const cos::ObjectRef value = document.resolve(*written);
-    if (const cos::CosArray* array = value->as_array()) {
-      form_matrix = content::matrix_from_six_operands(*array).value_or(content::Matrix{});
-    }
+    form_matrix = matrix_from_array_object(document, *document.resolve(*written)).value_or(content::Matrix{});
   }
   form.matrix = content::Matrix::concat(form_matrix, ctm);
   return form;

@@ -23,9 +23,14 @@ struct FormXObjectContent {
 // The form named `name` in `xobjects` (the /XObject of `resources`), when it may be entered: not
 // 12 forms deep on `path` (the forms being walked, outermost first), not after 4096 forms entered
 // for the page, and not one already on the path. It counts in `entered` from here on. A form without /Resources uses
-// the resources it is drawn with; a /Matrix that is not six numbers counts as the identity.
+// the resources it is drawn with; a /Matrix that does not give six numbers counts as the identity.
 [[nodiscard]] std::optional<FormXObjectContent> load_form_xobject(
     const cos::CosDocument& document, const cos::CosDictionary& resources, const cos::CosDictionary& xobjects,
     std::string_view name, const content::Matrix& ctm, const std::vector<cos::ObjectId>& path, std::size_t& entered);
+
+// The six numbers of an array: elements that are references are fetched, integers and reals
+// taken, anything else skipped; none unless exactly six finite numbers remain.
+[[nodiscard]] std::optional<content::Matrix> matrix_from_array_object(const cos::CosDocument& document,
+                                                                      const cos::CosObject& value);
 
 }  // namespace quirelet::edit::detail

@@ -128,8 +128,8 @@ std::expected<void, EditError> write_stream(cos::CosDocument& document, cos::Obj
   for (std::size_t s = 0; s < streams.size(); ++s) {
     buffers.push_back(s == changed ? content::write_content(operations) : streams[s].bytes);
   }
-  return detail::set_page_contents(document, page, store_page_content_stream_list(document, streams, buffers),
-                                   std::move(resources));
+  return detail::set_page_content_list(document, page, store_page_content_stream_list(document, streams, buffers),
+                                       std::move(resources));
 }
 
 }  // namespace

@@ -46,20 +46,11 @@ std::expected<void, EditError> set_page_content(cos::CosDocument& document, cos:
   });
 }
 
-std::expected<void, EditError> set_page_contents(cos::CosDocument& document, cos::ObjectId page,
-                                                 std::vector<cos::CosObject> contents,
-                                                 std::optional<cos::CosDictionary> resources) {
-  return rewrite_page(document, page, [&](cos::CosDictionary& dict) {
-    dict.set("Contents", contents.size() == 1 ? std::move(contents.front()) : cos::CosObject(std::move(contents)));
-    if (resources) dict.set("Resources", cos::CosObject(std::move(*resources)));
-  });
-}
-
 std::expected<void, EditError> set_page_content_list(cos::CosDocument& document, cos::ObjectId page,
                                                      std::vector<cos::CosObject> contents,
                                                      std::optional<cos::CosDictionary> resources) {
   return rewrite_page(document, page, [&](cos::CosDictionary& dict) {
-    dict.set("Contents", cos::CosObject(std::move(contents)));
+    dict.set("Contents", contents.size() == 1 ? std::move(contents.front()) : cos::CosObject(std::move(contents)));
     if (resources) dict.set("Resources", cos::CosObject(std::move(*resources)));
   });
 }

@@ -32,11 +32,8 @@ void set_object(cos::CosDocument& document, cos::ObjectId id, cos::CosObject obj
                                                               const cos::CosDictionary& resources,
                                                               cos::CosObject contents, bool write_resources);
 // The page's /Contents set to the only element of `contents` when it has one, else to an array
-// of them, and /Resources to `resources` written directly when given; the other keys stay.
-[[nodiscard]] std::expected<void, EditError> set_page_contents(cos::CosDocument& document, cos::ObjectId page,
-                                                               std::vector<cos::CosObject> contents,
-                                                               std::optional<cos::CosDictionary> resources);
-// The page's /Contents set to an array of `contents`, and /Resources when `resources` is given.
+// of them (an empty one for none), and /Resources to `resources` written directly when given;
+// the other keys stay.
 [[nodiscard]] std::expected<void, EditError> set_page_content_list(cos::CosDocument& document, cos::ObjectId page,
                                                                    std::vector<cos::CosObject> contents,
                                                                    std::optional<cos::CosDictionary> resources);

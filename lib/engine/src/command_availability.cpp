@@ -52,8 +52,7 @@ bool loaded_class_available(const DocumentSession& session, CommandEnablement en
     case CommandEnablement::WatermarkPresent:
     case CommandEnablement::BackgroundPresent: {
       if (!may_modify) return false;
-      const auto stamps = edit::find_existing_stamps(document);
-      return std::ranges::find(stamps, *required_page_mark(enablement)) != stamps.end();
+      return std::ranges::find(session.stamps, *required_page_mark(enablement)) != session.stamps.end();
     }
     case CommandEnablement::SecurityChangeable: return permissions.allow_all(kEverything);
     case CommandEnablement::SecurityRemovable: return permissions.allow_all(kEverything) && encrypted(document);

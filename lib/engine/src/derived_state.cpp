@@ -13,6 +13,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/script_host.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/xfa/layout_driver.hpp"
 #include "shown_pages.hpp"
@@ -112,6 +113,7 @@ std::expected<bool, EngineError> refresh_lightly(DocumentSession& session, EditK
   if (kind == EditKind::FormFill) refresh_field_values(*session.document, session.inspection.fields);
   if (comments) session.inspection.annotations = std::move(*comments);
   session.inspection.file_size = bytes->size();
+  session.fields = read_session_fields(session);
   session.render_source = build_render_source(stages, session.document, *bytes);
   recreate_render_service(session);
   session.file_bytes = std::move(*bytes);
@@ -120,6 +122,20 @@ std::expected<bool, EngineError> refresh_lightly(DocumentSession& session, EditK
 }
 
 }  // namespace
+
+std::shared_ptr<const std::vector<forms::FormField>> read_session_fields(const DocumentSession& session) {
+  if (!session.document) return std::make_shared<const std::vector<forms::FormField>>();
+  std::vector<forms::FormField> fields = forms::collect_fields(*session.document);
+  mark_xfa_click_buttons(*session.document, fields);
+  return std::make_shared<const std::vector<forms::FormField>>(std::move(fields));
+}
+
+void read_document_lists(DocumentSession& session) {
+  session.fields = read_session_fields(session);
+  session.stamps = session.document ? edit::find_existing_stamps(*session.document) : std::vector<edit::StampKind>{};
+  session.added_items = session.document ? edit::read_added_items(*session.document) : std::vector<edit::AddedItem>{};
+  session.links = session.document ? annot::list_links(*session.document) : std::vector<annot::LinkInfo>{};
+}
 
 void DocumentSession::sync_passwords() {
   if (!document) return;
@@ -145,6 +161,7 @@ std::expected<void, EngineError> DocumentSession::rebuild_derived_state(const Op
   if (xfa_layout) {
     if (auto record = xfa::read_xfa_layout_record(*document)) xfa_layout = std::move(*record);
   }
+  read_document_lists(*this);
   if (stages.derive_features) stages.derive_features(*this);
   render_source = build_render_source(stages, document, *bytes);
   restart_render_service(*this);

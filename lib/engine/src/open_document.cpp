@@ -90,6 +90,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   recreate_render_service(session);
   session.trusted_certificates = engine.shared_trusted_certificates();
   session.revision_cache = std::make_shared<sign::ValidationCache>();
+  read_document_lists(session);
   if (session.document && engine.stages.derive_features) engine.stages.derive_features(session);
 
   session.id = ++engine.last_id;

@@ -63,7 +63,8 @@ std::expected<void, std::string> run_field_events(FormScriptSession& session, co
     auto ran = execute_form_scripts(session, entry, value);
     if (!ran) return std::unexpected(ran.error());
     if (!*ran) continue;
-    const bool rejected = (*ran)->error.has_value() || (*ran)->value_truth == false;
+    // Only a run that says the value is valid accepts it: a result that is no Boolean does not.
+    const bool rejected = (*ran)->error.has_value() || (*ran)->value_truth != true;
     if (!rejected || is_blank(value)) continue;
     append_capped(session.context.effects.messages, entry.message.value_or(name + ": the value is not valid"),
                   kMaxScriptMessages, session.texts_left_out);

@@ -172,5 +172,44 @@ TEST(SessionRefresh, ChangesThatTheLightRefreshCannotFollowGetTheFullRebuild) {
   EXPECT_FALSE(f.session().inspection.encrypted);
 }
 
+std::vector<std::string> field_names_and_values(const DocumentSession& session) {
+  std::vector<std::string> listed;
+  for (const forms::FormField& field : *session.fields)
+    listed.push_back(field.name + "=" + (field.values.empty() ? std::string("-") : field.values.front()));
+  return listed;
+}
+
+TEST(SessionRefresh, TheSessionsListsFollowEveryStateOfItsDocument) {
+  Fixture f(form_file());
+  EXPECT_EQ(field_names_and_values(f.session()), (std::vector<std::string>{"t=x", "c=-", "l=a", "e=-"}));
+  EXPECT_TRUE(f.session().stamps.empty());
+  EXPECT_TRUE(f.session().added_items.empty());
+  EXPECT_TRUE(f.session().links.empty());
+
+  // The light refresh of a form fill reads the fields again, and only them.
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"t", forms::FieldValue::Text{"hello"}}));
+  EXPECT_EQ(field_names_and_values(f.session()), (std::vector<std::string>{"t=hello", "c=-", "l=a", "e=-"}));
+
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
+                                 Op::AddLink{annot::LinkTarget::Page{0}, annot::LinkStyle{}, 0, {72, 72, 144, 100}}));
+  EXPECT_EQ(f.session().links.size(), 1u);
+  TextBoxSpec box;
+  box.text = "Note";
+  box.rect = {72, 400, 272, 380};
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::AddTextBox{box, 0}));
+  EXPECT_EQ(f.session().added_items.size(), 1u);
+  Op::SetWatermark watermark{{0}, {}, std::nullopt, false};
+  watermark.options.text = "DRAFT";
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, watermark));
+  EXPECT_EQ(f.session().stamps, (std::vector<edit::StampKind>{edit::StampKind::Watermark}));
+
+  // Undoing back to the opened state brings back what it held.
+  for (int step = 0; step < 4; ++step) ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_EQ(field_names_and_values(f.session()), (std::vector<std::string>{"t=x", "c=-", "l=a", "e=-"}));
+  EXPECT_TRUE(f.session().stamps.empty());
+  EXPECT_TRUE(f.session().added_items.empty());
+  EXPECT_TRUE(f.session().links.empty());
+}
+
 }  // namespace
 }  // namespace quirelet::engine

@@ -277,6 +277,15 @@ TEST(XfaScripts, RejectedNonBlankValuesGiveTheValidationMessage) {
   }
 }
 
+TEST(XfaScripts, AValidateScriptWhoseResultIsNoBooleanRejectsTheValue) {
+  Opened f(form_template(field_xml("echo", script_event("validate", "this.rawValue;", false))));
+  ASSERT_TRUE(f.session().document);
+  const std::string name = full_name(*f.session().document, "echo");
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{name, forms::FieldValue::Text{"abc"}}));
+  ASSERT_EQ(f.session().script_outcome.messages.size(), 1u) << f.notices();
+  EXPECT_EQ(f.session().script_outcome.messages.back(), name + ": the value is not valid");
+}
+
 // The runner itself, over the laid-out document of an opened form.
 struct Runner {
   Opened opened{form_template()};

@@ -296,7 +296,12 @@ std::expected<BookmarkPath, OutlineError> move_bookmark(CosDocument& doc, const 
     --target[k - 1];
   }
   const auto parent_id = resolve_insert_parent(doc, target);
-  if (!parent_id) return std::unexpected(parent_id.error());
+  if (!parent_id) {
+    // The caller named the parent in the tree as it was before the bookmark was taken out.
+    if (parent_id.error().kind == OutlineErrorKind::NoSuchBookmark)
+      return std::unexpected(OutlineError::no_such_bookmark(new_parent));
+    return std::unexpected(parent_id.error());
+  }
   std::vector<ObjectId> children = children_of(doc, *parent_id);
   const std::size_t at = std::min<std::uint64_t>(position, children.size());
   children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), located->item);

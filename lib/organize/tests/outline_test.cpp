@@ -56,6 +56,9 @@ TEST(Bookmarks, RefusesBadRequestsInOrder) {
   EXPECT_EQ(delete_bookmark(doc, {5}).error().describe(), "there is no bookmark at [5]");
   EXPECT_EQ(rename_bookmark(doc, {}, "x").error().describe(), "there is no bookmark at []");
   EXPECT_EQ(move_bookmark(doc, {0}, {0, 1}, 0).error().describe(), "a bookmark cannot be moved inside itself");
+  ASSERT_TRUE(add_bookmark(doc, {}, "B", 99, 0).has_value());
+  // The parent is named in the tree before the move, though taking [0] out shifts it to [1].
+  EXPECT_EQ(move_bookmark(doc, {0}, {2}, 0).error().describe(), "there is no bookmark at [2]");
 }
 
 TEST(Bookmarks, MovesAndDeletesKeepLinksConsistent) {

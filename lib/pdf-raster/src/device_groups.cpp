@@ -1,5 +1,4 @@
 // Transparency groups and soft masks on the raster device.
-#include <bit>
 #include <random>
 
 #include "quirelet/pdf-interpret/cache_fingerprint.hpp"
@@ -16,8 +15,8 @@ RasterDevice::MaskKeyHash::MaskKeyHash() {
 
 std::size_t RasterDevice::MaskKeyHash::operator()(const MaskKey& mask) const noexcept {
   pdf_interpret::Fingerprinter hasher(key[0], key[1]);
-  for (const std::uint32_t part : mask.group_id) hasher.update_u32(part);
-  for (const std::uint64_t part : mask.transform) hasher.update_u64(part);
+  hasher.update_u64(mask.render_key.first);
+  hasher.update_u64(mask.render_key.second);
   hasher.update(mask.backdrop);
   hasher.update_u64(reinterpret_cast<std::uintptr_t>(mask.transfer));
   hasher.update_u32(mask.kind);
@@ -26,8 +25,7 @@ std::size_t RasterDevice::MaskKeyHash::operator()(const MaskKey& mask) const noe
 
 std::shared_ptr<const RasterMask> RasterDevice::resolve_soft_mask(const pdf_interpret::SoftMask& mask) {
   MaskKey key;
-  key.group_id = mask.group_id;
-  for (std::size_t i = 0; i < key.transform.size(); ++i) key.transform[i] = std::bit_cast<std::uint64_t>(mask.ctm[i]);
+  key.render_key = pdf_interpret::render_cache_key(mask);
   key.backdrop = backdrop_bytes(mask);
   key.transfer = mask.transfer.get();
   key.kind = static_cast<std::uint8_t>(mask.kind);

@@ -9,9 +9,9 @@ namespace quirelet::pdf_syntax::detail {
 namespace {
 
 // Every row costs at least a bit (a blank row under two-dimensional coding is one code), so
-// the work is bounded by the data times the row width; the width and the whole image stay
-// within the limits the renderer draws at all.
-constexpr std::uint32_t kMaxColumns = kMaxImageSide;
+// the work is bounded by the data times the row width, and the whole image by the pixel count
+// the renderer draws at all. A fax row may be far wider than a page image is ever drawn.
+constexpr std::uint32_t kMaxColumns = std::uint32_t{1} << 20;
 constexpr std::uint64_t kMaxPixels = kMaxImageArea;
 constexpr std::size_t kMaxReserve = std::size_t{64} << 20;  // a row count is a claim, not data
 

@@ -94,7 +94,7 @@ TEST(CcittFilter, BlackIs1AndOutputForms) {
 TEST(CcittFilter, RefusesUnusableSizesAndKeepsRowsBeforeAnError) {
   const std::string refused[] = {
       "/DecodeParms << /Columns 0 >>",
-      "/DecodeParms << /Columns 65536 >>",
+      "/DecodeParms << /Columns 1048577 >>",
       "/DecodeParms << /Columns 1000000 /Rows 300 >>",
   };
   for (const std::string& entries : refused) {
@@ -123,6 +123,17 @@ TEST(CcittFilter, RowsAreBoundedByTheData) {
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->data.bytes().size(), std::size_t{32} * 65535);
   EXPECT_TRUE(std::ranges::all_of(result->data.bytes(), [](std::uint8_t b) { return b == 255; }));
+
+  // Rows wider than any page image are still fax rows: up to 1,048,576 columns decode.
+  for (const std::uint32_t columns : {70000u, 1048576u}) {
+    SCOPED_TRACE(columns);
+    const auto wide =
+        decode("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns " + std::to_string(columns) + " /Rows 8 >>",
+               testing::from_hex("ff"), image_of(columns, 8, 1, 1, false, true));
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(wide->image->width, columns);
+    EXPECT_EQ(wide->data.bytes().size(), std::size_t{8} * ((columns + 7) / 8));
+  }
 }
 
 fixtures::JpegSpec jpeg_spec(std::uint32_t width, std::uint32_t height, int components, J_COLOR_SPACE in,

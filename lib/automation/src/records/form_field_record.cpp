@@ -168,8 +168,7 @@ std::optional<std::string> check_style_json(const engine::DocumentSession& docum
 }  // namespace
 
 std::vector<forms::FormField> current_form_fields(const engine::DocumentSession& document) {
-  if (!document.document) return {};
-  return forms::collect_fields(*document.document);
+  return *document.fields;
 }
 
 const forms::FormField* find_form_field(const std::vector<forms::FormField>& fields, std::string_view name) {
@@ -213,7 +212,7 @@ std::string_view form_field_type_name(forms::FieldKind kind) noexcept {
 }
 
 Json describe_form_field(const engine::DocumentSession& document, const forms::FormField& field) {
-  return describe_form_field(document, field, current_form_fields(document));
+  return describe_form_field(document, field, *document.fields);
 }
 
 Json describe_form_field(const engine::DocumentSession& document, const forms::FormField& field,

@@ -21,7 +21,7 @@ using TextItem = edit::AddedItemKind::Text;
 using ImageItem = edit::AddedItemKind::Image;
 
 std::vector<edit::AddedItem> added_items_of(const engine::DocumentSession& document) {
-  return document.document ? edit::read_added_items(*document.document) : std::vector<edit::AddedItem>{};
+  return document.added_items;
 }
 
 double display_height(const engine::DocumentSession& document, std::size_t page) {

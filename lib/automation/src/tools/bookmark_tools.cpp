@@ -1,7 +1,10 @@
 // Bookmarks, addressed by their 1-based position path in the outline: bookmark_list,
 // bookmark_add, bookmark_rename, bookmark_delete, bookmark_move and bookmark_set_page.
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
+#include <string>
+#include <variant>
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
@@ -36,6 +39,29 @@ ArgResult<engine::BookmarkPath> read_parent(const Json& args) {
   return to_bookmark_path(**parent);
 }
 
+std::string bracketed(const engine::BookmarkPath& positions, std::uint64_t first) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(positions[i] + first);
+  }
+  return text + "]";
+}
+
+// The organiser names a missing bookmark by its 0-based positions; the caller gave 1-based ones,
+// so the message names the bookmark as the caller wrote it.
+std::expected<Json, ToolError> naming_given_paths(std::expected<Json, ToolError> result,
+                                                  std::initializer_list<const engine::BookmarkPath*> given) {
+  if (result || !std::holds_alternative<ToolError::Failed>(result.error().kind())) return result;
+  constexpr std::string_view kMissing = "there is no bookmark at ";
+  const std::string text = result.error().text();
+  for (const engine::BookmarkPath* path : given) {
+    if (text == std::string(kMissing) + bracketed(*path, 0))
+      return std::unexpected(ToolError::failure(std::string(kMissing) + bracketed(*path, 1)));
+  }
+  return result;
+}
+
 std::expected<Json, ToolError> list(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
@@ -51,7 +77,9 @@ std::expected<Json, ToolError> add(ToolSession& session, const Json& args) {
   if (!position) return std::unexpected(position.error());
   const auto title = require_str_arg(args, "title");
   if (!title) return std::unexpected(title.error());
-  return apply_document_edit(session, args, EditOperation::AddBookmark{*parent, std::string(*title), *position, *page});
+  return naming_given_paths(
+      apply_document_edit(session, args, EditOperation::AddBookmark{*parent, std::string(*title), *position, *page}),
+      {&*parent});
 }
 
 std::expected<Json, ToolError> rename(ToolSession& session, const Json& args) {
@@ -59,14 +87,16 @@ std::expected<Json, ToolError> rename(ToolSession& session, const Json& args) {
   if (!path) return std::unexpected(path.error());
   const auto title = require_str_arg(args, "title");
   if (!title) return std::unexpected(title.error());
-  return apply_document_edit(session, args,
-                             EditOperation::RenameBookmark{to_bookmark_path(*path), std::string(*title)});
+  const engine::BookmarkPath target = to_bookmark_path(*path);
+  return naming_given_paths(
+      apply_document_edit(session, args, EditOperation::RenameBookmark{target, std::string(*title)}), {&target});
 }
 
 std::expected<Json, ToolError> remove(ToolSession& session, const Json& args) {
   const auto path = require_bookmark_path_arg(args);
   if (!path) return std::unexpected(path.error());
-  return apply_document_edit(session, args, EditOperation::DeleteBookmark{to_bookmark_path(*path)});
+  const engine::BookmarkPath target = to_bookmark_path(*path);
+  return naming_given_paths(apply_document_edit(session, args, EditOperation::DeleteBookmark{target}), {&target});
 }
 
 std::expected<Json, ToolError> move(ToolSession& session, const Json& args) {
@@ -76,7 +106,9 @@ std::expected<Json, ToolError> move(ToolSession& session, const Json& args) {
   if (!parent) return std::unexpected(parent.error());
   const auto position = read_child_position(args);
   if (!position) return std::unexpected(position.error());
-  return apply_document_edit(session, args, EditOperation::MoveBookmark{to_bookmark_path(*path), *parent, *position});
+  const engine::BookmarkPath target = to_bookmark_path(*path);
+  return naming_given_paths(apply_document_edit(session, args, EditOperation::MoveBookmark{target, *parent, *position}),
+                            {&target, &*parent});
 }
 
 std::expected<Json, ToolError> set_page(ToolSession& session, const Json& args) {
@@ -84,7 +116,9 @@ std::expected<Json, ToolError> set_page(ToolSession& session, const Json& args) 
   if (!path) return std::unexpected(path.error());
   const auto page = resolve_page(session.engine.sessions, args);
   if (!page) return std::unexpected(page.error());
-  return apply_document_edit(session, args, EditOperation::SetBookmarkDestination{to_bookmark_path(*path), *page});
+  const engine::BookmarkPath target = to_bookmark_path(*path);
+  return naming_given_paths(apply_document_edit(session, args, EditOperation::SetBookmarkDestination{target, *page}),
+                            {&target});
 }
 
 }  // namespace

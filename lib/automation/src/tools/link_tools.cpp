@@ -17,10 +17,10 @@ namespace {
 
 using Op = engine::EditOperation;
 
-// The links of the document's current state, read from its objects; a read-only document is
-// read from its bytes.
+// The links of the document's current state, as its session lists them; a read-only document
+// is read from its bytes.
 std::vector<annot::LinkInfo> document_links(const engine::DocumentSession& document) {
-  if (document.document) return annot::list_links(*document.document);
+  if (document.document) return document.links;
   const auto password = base::optional_byte_view(document.reload_password);
   const auto loaded = cos::load_document(document.file_bytes, password, cos::kMaxDocumentDecodeLimit);
   return loaded ? annot::list_links(*loaded) : std::vector<annot::LinkInfo>{};

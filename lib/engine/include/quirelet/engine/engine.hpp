@@ -14,14 +14,18 @@
 #include <utility>
 #include <vector>
 
+#include "quirelet/annot/links.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
+#include "quirelet/edit/added_items.hpp"
+#include "quirelet/edit/stamp_marks.hpp"
 #include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/engine/engine_error.hpp"
 #include "quirelet/engine/opening_stages.hpp"
 #include "quirelet/engine/script_effects.hpp"
 #include "quirelet/engine/split_plan.hpp"
+#include "quirelet/forms/field_model.hpp"
 #include "quirelet/measure/scale.hpp"
 #include "quirelet/print/print_options.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -100,6 +104,16 @@ struct DocumentSession {
   std::optional<std::string> reload_password;
   // Present exactly when `document` is absent.
   std::optional<std::string> read_only_reason;
+  // What the document holds, read once per state so that readers share one list instead of
+  // walking the objects again; all empty without a document. The terminal form fields, with the
+  // push buttons that carry an XFA click script flagged; every rebuild and every refresh reads
+  // them again.
+  std::shared_ptr<const std::vector<forms::FormField>> fields = std::make_shared<const std::vector<forms::FormField>>();
+  // The page stamps, text boxes and images this program added and the link annotations of every
+  // page. The refresh after a comment or form-filling change leaves them as they were.
+  std::vector<edit::StampKind> stamps;
+  std::vector<edit::AddedItem> added_items;
+  std::vector<annot::LinkInfo> links;
   // The editable document state. `undo`, `redo` and `passwords` belong to it: they are empty
   // whenever it is absent, so a read-only session has no history.
   std::optional<cos::CosDocument> document;
@@ -399,6 +413,12 @@ void restart_render_service(DocumentSession& session);
 // tools, the search of a redaction) open it instead of making those bytes again, so what they
 // read is what is drawn; layers stay as the file sets them.
 [[nodiscard]] render::RenderDocument open_for_reading(const DocumentSession& session);
+
+// The session's form fields as a new shared list: those of its document, XFA click buttons
+// flagged; an empty list without a document.
+[[nodiscard]] std::shared_ptr<const std::vector<forms::FormField>> read_session_fields(const DocumentSession& session);
+// Reads the fields, stamps, added items and links of the session's document again.
+void read_document_lists(DocumentSession& session);
 
 // Appends each new message not yet in `list` while it holds fewer than 50.
 void add_unique_messages(std::vector<std::string>& list, const std::vector<std::string>& messages);

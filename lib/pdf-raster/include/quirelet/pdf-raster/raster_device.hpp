@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "quirelet/pdf-interpret/cache_fingerprint.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/content_device.hpp"
 #include "quirelet/pdf-raster/render_cache.hpp"
@@ -87,13 +88,12 @@ class RasterDevice {
   // clip the draw, when the paint has one (a shading with a BBox).
   [[nodiscard]] std::optional<Path> apply_paint(const Paint& paint, const Path& path, bool stroke);
 
-  // A soft mask's group and transform alone do not decide its pixels: the same group read as
-  // alpha or luminosity, over another backdrop or through another transfer function gives
-  // another mask, so those are part of the key too. The transform is kept as bit patterns so
-  // that NaN entries still order.
+  // The group and its transform are the mask's render cache key; they alone do not decide the
+  // cached pixels, which are the mask after conversion: the same group read as alpha or
+  // luminosity, over another backdrop or through another transfer function gives another
+  // mask, so those are part of the key too.
   struct MaskKey {
-    std::array<std::uint32_t, 2> group_id{};
-    std::array<std::uint64_t, 6> transform{};
+    pdf_interpret::Fingerprint render_key{};
     std::array<std::uint8_t, 4> backdrop{};
     const void* transfer = nullptr;
     std::uint8_t kind = 0;
