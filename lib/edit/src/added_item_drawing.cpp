@@ -61,9 +61,7 @@ std::optional<EditError> check_item(const AddedItemContent& item) {
   if (std::fabs(r.x1 - r.x0) < 1) return EditError::message("the text box is too narrow");
   // Text holding Arabic is drawn by the Arabic face and the standard font together: only what is
   // not an Arabic letter needs a WinAnsi code.
-  const auto refused =
-      holds_arabic_letter(text->text) ? first_non_winansi_char(text->text) : first_undrawable_char(*text);
-  if (refused) return undrawable_char_error(*refused);
+  if (const auto refused = first_undrawable_char(text->text)) return undrawable_char_error(*refused);
   return std::nullopt;
 }
 

@@ -33,15 +33,10 @@ std::vector<std::string> wrapped_line_texts(const AddedItemKind::Text& item) {
   return texts;
 }
 
-std::optional<char32_t> first_undrawable_char(const AddedItemKind::Text& item) {
+std::optional<char32_t> first_undrawable_char(std::string_view text) {
   std::optional<char32_t> refused;
-  // Arabic letters first: the face must have a glyph for each.
-  base::for_each_code_point(item.text, [&](char32_t c) {
-    if (!refused && is_arabic_letter(c) && !fonts::embedded_font_glyph_id(c)) refused = c;
-  });
-  if (refused) return refused;
-  base::for_each_code_point(item.text, [&](char32_t c) {
-    if (refused || c == U'\n' || c == U'\t' || fonts::winansi_code_for_char(c)) return;
+  base::for_each_code_point(text, [&](char32_t c) {
+    if (refused || c == U'\n' || c == U'\t' || is_arabic_letter(c) || fonts::winansi_code_for_char(c)) return;
     refused = c;
   });
   return refused;

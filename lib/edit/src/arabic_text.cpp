@@ -182,15 +182,6 @@ EditError arabic_font_error(fonts::GlyphOutlineError error, std::string_view tex
   return arabic_font_error(fonts::ArabicFontError::TooComplex, text);
 }
 
-std::optional<char32_t> first_non_winansi_char(std::string_view text) {
-  std::optional<char32_t> refused;
-  base::for_each_code_point(text, [&](char32_t c) {
-    if (refused || c == U'\n' || c == U'\t' || is_arabic_letter(c) || fonts::winansi_code_for_char(c)) return;
-    refused = c;
-  });
-  return refused;
-}
-
 std::expected<ShapedLine, EditError> shape_bidi_text(const AddedItemKind::Text& item, std::string_view text,
                                                      std::uint8_t level) {
   ShapedLine line;

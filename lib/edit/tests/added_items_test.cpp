@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,20 @@ TEST(AddedItems, TextBoxDrawsItsLinesAndStoresTheBoxTheyFill) {
   EXPECT_EQ(fonts.get("QZFHelvetica")->as_dictionary()->get_name("Encoding"), "WinAnsiEncoding");
   EXPECT_NE(fonts.get("F1"), nullptr) << "the page's own fonts stay";
   EXPECT_EQ(test::layout(doc, 0), "W C W A");
+}
+
+// What a text box can draw: the window's hint under the box and the drawing itself ask the same
+// question, so Arabic letters pass beside WinAnsi text.
+TEST(AddedItems, FirstUndrawableCharacter) {
+  const std::pair<std::string, std::optional<char32_t>> cases[] = {
+      {"", std::nullopt},       {"\u0645\u0631\u062d\u0628\u0627 Hello\tthere\nnext", std::nullopt},
+      {"a\u061Cb", U'\u061C'},  {"\u20AC 5", std::nullopt},
+      {"Hi \u0416", U'\u0416'}, {"\uFEFC\uFB50\u0870", std::nullopt},
+  };
+  for (const auto& [text, refused] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(first_undrawable_char(text), refused);
+  }
 }
 
 TEST(AddedItems, RefusedItemsLeaveTheDocumentAlone) {

@@ -35,9 +35,7 @@ std::optional<char32_t> TextBoxEdit::first_unencodable_char(UnencodableCache& ca
                             format.family,
                             format.align};
   if (cache.entry && cache.entry->key == key) return cache.entry->answer;
-  edit::AddedItemKind::Text item = format;
-  item.text = key.text;
-  const std::optional<char32_t> answer = edit::first_undrawable_char(item);
+  const std::optional<char32_t> answer = edit::first_undrawable_char(key.text);
   cache.entry = UnencodableCache::Entry{std::move(key), answer};
   return answer;
 }

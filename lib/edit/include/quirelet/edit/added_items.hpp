@@ -70,10 +70,9 @@ struct AddedItem {
 // The width of a line in the item's standard font at its size.
 [[nodiscard]] double standard_family_width(const AddedItemKind::Text& item, std::string_view text);
 
-// The first character of the text that cannot be drawn, or none: an Arabic letter the Arabic face
-// lacks, else any character without a WinAnsi code (tabs and line feeds aside), Arabic letters
-// included, so that text holding Arabic is checked with `first_non_winansi_char` instead.
-[[nodiscard]] std::optional<char32_t> first_undrawable_char(const AddedItemKind::Text& item);
+// The first character of the text a text box cannot draw, or none: tabs, the Arabic letters the
+// Arabic face draws and characters with a WinAnsi code pass; line feeds are not looked at.
+[[nodiscard]] std::optional<char32_t> first_undrawable_char(std::string_view text);
 
 // The names of the Arabic Type3 fonts (/QZAr...) a content stream uses, in content order.
 [[nodiscard]] std::vector<std::string> stream_arabic_font_names(const cos::CosDocument& document, cos::ObjectId stream);

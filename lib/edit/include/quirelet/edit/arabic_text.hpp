@@ -57,9 +57,6 @@ struct ShapedLine {
 [[nodiscard]] double estimate_text_box_line_width(bool arabic_paragraph, const AddedItemKind::Text& item,
                                                   std::uint8_t direction_level, std::string_view line);
 
-// The first character of any line that is not an Arabic letter, not a tab and has no WinAnsi code.
-[[nodiscard]] std::optional<char32_t> first_non_winansi_char(std::string_view text);
-
 // The message of a failing glyph or shaping step, `text` naming what could not be drawn.
 [[nodiscard]] EditError arabic_font_error(fonts::ArabicFontError error, std::string_view text);
 [[nodiscard]] EditError arabic_font_error(fonts::GlyphOutlineError error, std::string_view text);
