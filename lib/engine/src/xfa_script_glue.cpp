@@ -63,8 +63,7 @@ std::expected<void, std::string> run_field_events(FormScriptSession& session, co
     auto ran = execute_form_scripts(session, entry, value);
     if (!ran) return std::unexpected(ran.error());
     if (!*ran) continue;
-    // Only a run that says the value is valid accepts it: a result that is no Boolean does not.
-    const bool rejected = (*ran)->error.has_value() || (*ran)->value_truth != true;
+    const bool rejected = (*ran)->error.has_value() || (*ran)->value_truth == false;
     if (!rejected || is_blank(value)) continue;
     append_capped(session.context.effects.messages, entry.message.value_or(name + ": the value is not valid"),
                   kMaxScriptMessages, session.texts_left_out);

@@ -277,13 +277,14 @@ TEST(XfaScripts, RejectedNonBlankValuesGiveTheValidationMessage) {
   }
 }
 
-TEST(XfaScripts, AValidateScriptWhoseResultIsNoBooleanRejectsTheValue) {
+// A validate script judges by a Boolean; one whose result is none (here the value itself)
+// says nothing against the value, so no message is shown.
+TEST(XfaScripts, AValidateScriptWhoseResultIsNoBooleanLetsTheValueStand) {
   Opened f(form_template(field_xml("echo", script_event("validate", "this.rawValue;", false))));
   ASSERT_TRUE(f.session().document);
   const std::string name = full_name(*f.session().document, "echo");
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{name, forms::FieldValue::Text{"abc"}}));
-  ASSERT_EQ(f.session().script_outcome.messages.size(), 1u) << f.notices();
-  EXPECT_EQ(f.session().script_outcome.messages.back(), name + ": the value is not valid");
+  EXPECT_TRUE(f.session().script_outcome.messages.empty()) << f.notices();
 }
 
 // The runner itself, over the laid-out document of an opened form.
