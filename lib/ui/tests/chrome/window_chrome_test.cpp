@@ -89,6 +89,26 @@ class WindowChrome : public ::testing::Test {
     ADD_FAILURE() << "no row " << label;
   }
 
+  // Clicks Menu with the real pointer and gives the dropdown's rectangle once it is drawn, or
+  // null when it never opens.
+  json open_main_menu() {
+    auto pointer = RealInput::open(server_->display());
+    EXPECT_TRUE(pointer.has_value()) << pointer.error();
+    if (!pointer) return nullptr;
+    const json menu = rect_of("Menu");
+    EXPECT_TRUE(pointer
+                    ->click((menu[0].get<double>() + menu[2].get<double>()) / 2,
+                            (menu[1].get<double>() + menu[3].get<double>()) / 2)
+                    .has_value());
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (const json& w : widgets()) {
+        if (w.value("label", "") == "main_menu" && w.contains("rect")) return w["rect"];
+      }
+    }
+    return nullptr;
+  }
+
   // The widgets drawn inside the container or submenu labelled `parent`, one level down.
   static std::vector<json> children(const json& all, std::string_view parent) {
     std::vector<json> out;
@@ -244,20 +264,7 @@ TEST_F(WindowChrome, EscapeClosesASubmenuAndThenTheMenu) {
 
 // The Menu dropdown's contents are 230 points wide in English, between its 8-point margins.
 TEST_F(WindowChrome, TheMenuDropdownHoldsContentsTwoHundredAndThirtyPointsWide) {
-  auto pointer = RealInput::open(server_->display());
-  ASSERT_TRUE(pointer.has_value()) << pointer.error();
-  const json menu = rect_of("Menu");
-  ASSERT_TRUE(pointer
-                  ->click((menu[0].get<double>() + menu[2].get<double>()) / 2,
-                          (menu[1].get<double>() + menu[3].get<double>()) / 2)
-                  .has_value());
-  json dropdown;
-  for (int i = 0; i < 100 && dropdown.is_null(); ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (const json& w : widgets()) {
-      if (w.value("label", "") == "main_menu" && w.contains("rect")) dropdown = w["rect"];
-    }
-  }
+  const json dropdown = open_main_menu();
   ASSERT_FALSE(dropdown.is_null()) << "the menu never opened";
   EXPECT_NEAR(dropdown[2].get<double>() - dropdown[0].get<double>(), 230 + 2 * 8, 0.5);
 }
@@ -265,19 +272,7 @@ TEST_F(WindowChrome, TheMenuDropdownHoldsContentsTwoHundredAndThirtyPointsWide) 
 // An open menu casts the theme's pop-up shadow below it, 4 points down and 16 wide: the panel
 // under the dropdown's lower edge is darker while the menu is open than once it is closed.
 TEST_F(WindowChrome, TheMenuDropdownCastsAShadowBelowItself) {
-  auto pointer = RealInput::open(server_->display());
-  ASSERT_TRUE(pointer.has_value()) << pointer.error();
-  const json menu = rect_of("Menu");
-  const double mx = (menu[0].get<double>() + menu[2].get<double>()) / 2;
-  const double my = (menu[1].get<double>() + menu[3].get<double>()) / 2;
-  ASSERT_TRUE(pointer->click(mx, my).has_value());
-  json dropdown;
-  for (int i = 0; i < 100 && dropdown.is_null(); ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (const json& w : widgets()) {
-      if (w.value("label", "") == "main_menu" && w.contains("rect")) dropdown = w["rect"];
-    }
-  }
+  const json dropdown = open_main_menu();
   ASSERT_FALSE(dropdown.is_null()) << "the menu never opened";
   const auto brightness_below = [&](const std::string& name) {
     const fs::path shot = scratch_.path() / name;

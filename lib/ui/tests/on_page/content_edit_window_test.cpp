@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "helvetica_page.hpp"
 #include "page_view_window.hpp"
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -691,15 +692,7 @@ TEST_F(ContentEditWindow, TheParagraphEditorShowsCourierFixedPitchAndBoldHeavier
 // A one-line paragraph of small print: its editor's frame closes just under the typed row, so
 // the line below it stays in sight (the toolkit's smallest window is 32 points tall).
 TEST_F(ContentEditWindow, AOneLineParagraphsEditorIsNoTallerThanItsRow) {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  pdf.add(
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
-      "/Resources << /Font << /F1 3 0 R >> >> >>");
-  pdf.add_stream("", "BT /F1 5 Tf 30 200 Td (small print words) Tj ET\n");
-  start(pdf.build("/Root 1 0 R"));
+  start(testing_pages::helvetica_page_pdf("BT /F1 5 Tf 30 200 Td (small print words) Tj ET\n"));
   settled();
   ok({"command", "id=edit.edit_text"});
   const json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "field_drag.hpp"
+#include "helvetica_page.hpp"
 #include "page_view_window.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -26,15 +27,7 @@ constexpr double kPageHeight = 300;
 
 // One 400 x 300 page with one line of 12 point Helvetica near the top.
 std::string one_paragraph() {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  pdf.add(
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
-      "/Resources << /Font << /F1 3 0 R >> >> >>");
-  pdf.add_stream("", "BT /F1 12 Tf 30 260 Td (A line to format) Tj ET\n");
-  return pdf.build("/Root 1 0 R");
+  return testing_pages::helvetica_page_pdf("BT /F1 12 Tf 30 260 Td (A line to format) Tj ET\n");
 }
 
 // The same line close to the page's foot, where a larger size that wraps it runs off the page.
