@@ -13,6 +13,7 @@
 
 #include "helvetica_page.hpp"
 #include "page_view_window.hpp"
+#include "quirelet/fonts/arabic_face.hpp"
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -990,6 +991,40 @@ TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderThe
   const json items = tool_on(file(), "content_list", json::object())["items"];
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0]["text"], "Lodz");
+}
+
+// Arabic letters are drawn by the Arabic face: a box holding them shows no warning and Done
+// writes it like any other box.
+TEST_F(ContentEditWindow, ABoxOfArabicTextIsWrittenWithoutAWarning) {
+  if (!fonts::has_arabic_face()) GTEST_SKIP() << "this build has no Arabic face";
+  json state = start_with_add_text();
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 100 * scale),
+      "y=" + std::to_string(page[1].get<double>() + 200 * scale)});
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  const std::string arabic = "\u0645\u0631\u062d\u0628\u0627";
+  ok({"type", "text=" + arabic});
+  until([&](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == arabic;
+  });
+  json done = nullptr;
+  const json tree = ok({"inspect", "limit=5000"});
+  for (const json& w : tree["widgets"]) {
+    EXPECT_FALSE(w.value("label", "").starts_with("The standard fonts can't draw")) << w.value("label", "");
+    if (w.value("label", "") == "Done adding text" && w.value("role", "") == "Button") done = w;
+  }
+  ASSERT_FALSE(done.is_null());
+  const json& r = done["rect"];
+  ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+      "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  until(
+      [](const json& s) { return s["content_edit"]["text_box"].is_null() && s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  const json items = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["text"], arabic);
 }
 
 // A save that waits for a box the standard fonts cannot draw goes back to the box's page, so
