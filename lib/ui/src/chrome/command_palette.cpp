@@ -59,7 +59,8 @@ void tool_search_field(ui::kit::Ui& ui, ui::Rgba tint, std::string& query, std::
   const ui::kit::TextFieldOptions field{.hint = std::string(ui::tr("Search tools and commands…")),
                                         .request_focus = !focused && !pointer_held,
                                         .width = field_width,
-                                        .edge = false};
+                                        .edge = false,
+                                        .key = "palette-search"};
   const ui::kit::Response search = ui::kit::text_field(ui, ui::tr("Find tools and commands"), query, field);
   ImGui::SetWindowFontScale(1);
   const bool had_focus = focused;

@@ -233,7 +233,7 @@ namespace {
 // `height` in points for a multi-line field; 0 leaves it to the toolkit.
 Response sized_text_field(Ui& ui, std::string_view name, std::string& text, const TextFieldOptions& options,
                           float height) {
-  const std::string toolkit = "##" + std::string(name);
+  const std::string toolkit = "##" + (options.key.empty() ? std::string(name) : options.key);
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
   if ((ui.take_click(id) && options.enabled) || options.request_focus) ImGui::SetKeyboardFocusHere(0);
   ImGuiInputTextFlags flags = 0;

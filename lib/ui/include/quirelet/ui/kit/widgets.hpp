@@ -39,6 +39,9 @@ struct TextFieldOptions {
   // A field that stands inside a frame of its own (the command palette's search row) draws no
   // edge of its own.
   bool edge = true;
+  // What the toolkit knows the field by, when not its name: a name in the interface language
+  // would make the field a new one at a change of language, dropping the text being typed.
+  std::string key = {};
 };
 // `name` is the field's accessible name; it is not drawn.
 Response text_field(Ui& ui, std::string_view name, std::string& text, const TextFieldOptions& options = {});
