@@ -7,15 +7,6 @@
 #include <type_traits>
 #include <variant>
 
-#include "quirelet/annot/annot_error.hpp"
-#include "quirelet/edit/edit_error.hpp"
-#include "quirelet/forms/form_error.hpp"
-#include "quirelet/measure/measure_error.hpp"
-#include "quirelet/organize/organize_error.hpp"
-#include "quirelet/organize/outline.hpp"
-#include "quirelet/redact/redact_error.hpp"
-#include "quirelet/xfdf/records.hpp"
-
 namespace quirelet::engine {
 
 // Why another PDF file could not be used as a source of pages; its text follows "couldn't use"
@@ -48,6 +39,12 @@ struct OpenError {
   [[nodiscard]] std::string describe() const;
 };
 
+// The message of a feature subsystem's own error (page organisation, bookmarks, comments,
+// measurements, forms, redaction, form data, content editing), which the engine shows unchanged.
+struct SubsystemMessage {
+  std::string text;
+};
+
 class EngineError {
  public:
   struct NoSuchDocument {};
@@ -57,42 +54,23 @@ class EngineError {
   struct NotPermitted {
     std::string change;  // "page changes", "comments", "filling in form fields", ...
   };
-  // A feature subsystem's own error, kept whole and shown with its own message unchanged.
-  struct Organize {
-    organize::OrganizeError error;
-  };
-  struct Outline {
-    organize::OutlineError error;
-  };
-  struct Annot {
-    annot::AnnotError error;
-  };
-  struct Measure {
-    measure::MeasureError error;
-  };
+  struct Organize : SubsystemMessage {};
+  struct Outline : SubsystemMessage {};
+  struct Annot : SubsystemMessage {};
+  struct Measure : SubsystemMessage {};
   struct Security {
     std::string text;
   };
-  struct Forms {
-    forms::FormError error;
-  };
-  struct Redact {
-    redact::RedactError error;
-  };
+  struct Forms : SubsystemMessage {};
+  struct Redact : SubsystemMessage {};
   struct Print {
     std::string text;
   };
   struct Accessibility {
     std::string text;
   };
-  struct FormData {
-    xfdf::FormDataError error;
-    // The data file the error came from when several are read at once; shown before the message.
-    std::string file;
-  };
-  struct Edit {
-    edit::EditError error;
-  };
+  struct FormData : SubsystemMessage {};
+  struct Edit : SubsystemMessage {};
   struct Open {
     OpenError error;
   };
