@@ -95,6 +95,15 @@ class ContentEditWindow : public PageViewWindow {
     ok({"click", "label=" + label});
   }
 
+  // A click on the page point (x, y) of page 1 with Add Text chosen, once the box it opens shows.
+  void open_text_box_at(const json& state, double x, double y) {
+    const json page = rect_of(state["active"], 1);
+    const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+    ok({"click", "x=" + std::to_string(page[0].get<double>() + x * scale),
+        "y=" + std::to_string(page[1].get<double>() + y * scale)});
+    until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  }
+
   // The window on the content page with the Add Text tool chosen; its state once it is.
   json start_with_add_text() {
     start(content_pdf());
@@ -916,11 +925,7 @@ TEST_F(ContentEditWindow, WithTheEditingToolsShownTheSelectToolMovesAnAddedTextB
 // which, and Done leaves the box open.
 TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderTheBoxHoldsItOpen) {
   json state = start_with_add_text();
-  const json page = rect_of(state["active"], 1);
-  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
-  ok({"click", "x=" + std::to_string(page[0].get<double>() + 100 * scale),
-      "y=" + std::to_string(page[1].get<double>() + 200 * scale)});
-  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  open_text_box_at(state, 100, 200);
   const std::string warning =
       "The standard fonts can't draw \u201c\u0141\u201d (U+0141). Only Western European characters can be added "
       "as text for now.";
@@ -997,12 +1002,7 @@ TEST_F(ContentEditWindow, DoneWritesTheBoxAndEndsTheToolUnlessTheWarningUnderThe
 // writes it like any other box.
 TEST_F(ContentEditWindow, ABoxOfArabicTextIsWrittenWithoutAWarning) {
   if (!fonts::has_arabic_face()) GTEST_SKIP() << "this build has no Arabic face";
-  json state = start_with_add_text();
-  const json page = rect_of(state["active"], 1);
-  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
-  ok({"click", "x=" + std::to_string(page[0].get<double>() + 100 * scale),
-      "y=" + std::to_string(page[1].get<double>() + 200 * scale)});
-  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  open_text_box_at(start_with_add_text(), 100, 200);
   const std::string arabic = "\u0645\u0631\u062d\u0628\u0627";
   ok({"type", "text=" + arabic});
   until([&](const json& s) {
