@@ -7,7 +7,7 @@ namespace quirelet::engine {
 std::expected<base::SharedBytes, EngineError> create_blank_document(const std::function<std::uint64_t()>& clock,
                                                                     std::uint64_t count, double width, double height) {
   auto document = create::new_blank_document(width, height, count);
-  if (!document) return std::unexpected(EngineError::Edit{{document.error().describe()}});
+  if (!document) return std::unexpected(EngineError::Edit{edit::EditError::message(document.error().describe())});
   return save_new_document(clock, *document);
 }
 

@@ -24,13 +24,13 @@ std::expected<base::SharedBytes, EngineError> combine_into_new_document(
     const std::string_view ranges = base::trim_unicode_white_space(*inputs[i].page_ranges);
     if (ranges.empty()) continue;
     auto count = organize::page_count(sources[i].source);
-    if (!count) return std::unexpected(EngineError::Organize{{count.error().describe()}});
+    if (!count) return std::unexpected(EngineError::Organize{count.error()});
     auto pages = parse_page_ranges(*count, ranges);
     if (!pages) return std::unexpected(EngineError::Print{inputs[i].name + ": " + pages.error()});
     sources[i].pages = std::move(*pages);
   }
   auto combined = organize::combine_files(sources);
-  if (!combined) return std::unexpected(EngineError::Organize{{combined.error().describe()}});
+  if (!combined) return std::unexpected(EngineError::Organize{combined.error()});
   return save_new_document(clock, *combined);
 }
 

@@ -41,7 +41,7 @@ std::expected<std::uint64_t, EngineError> count_file_pages(const std::string& na
   const auto loaded = open_source_document(name, bytes, std::nullopt);
   if (!loaded) return std::unexpected(loaded.error());
   const auto nodes = organize::collect_page_nodes(*loaded);
-  if (!nodes) return std::unexpected(EngineError::Organize{{nodes.error().describe()}});
+  if (!nodes) return std::unexpected(EngineError::Organize{nodes.error()});
   return nodes->size();
 }
 

@@ -16,7 +16,7 @@ namespace {
 using Op = EditOperation;
 
 EngineError edit_error(std::string text) {
-  return EngineError::Edit{{std::move(text)}};
+  return EngineError::Edit{edit::EditError::message(std::move(text))};
 }
 
 template <class T>

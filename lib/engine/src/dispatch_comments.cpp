@@ -22,7 +22,7 @@ annot::CommentContext comment_context(EditContext& context) {
 
 template <class T>
 Result mapped(std::expected<T, annot::AnnotError> result) {
-  if (!result) return std::unexpected(EngineError::Annot{{result.error().describe()}});
+  if (!result) return std::unexpected(EngineError::Annot{result.error()});
   return {};
 }
 
@@ -44,7 +44,7 @@ Result answered(cos::CosDocument& document, std::size_t page, std::size_t index,
 }
 
 Result unknown_comment_operation() {
-  return std::unexpected(EngineError::Annot{{"that is not a comment operation"}});
+  return std::unexpected(EngineError::Annot{annot::AnnotError::message("that is not a comment operation")});
 }
 
 }  // namespace
@@ -66,7 +66,8 @@ Result comments(cos::CosDocument& document, const EditOperation& operation, Edit
           },
           [&](const Op::SetReviewStatus& op) -> Result {
             if (op.status > static_cast<std::uint8_t>(annot::ReviewStatus::Completed)) {
-              return std::unexpected(EngineError::Annot{{"there is no review status " + std::to_string(op.status)}});
+              return std::unexpected(EngineError::Annot{
+                  annot::AnnotError::message("there is no review status " + std::to_string(op.status))});
             }
             return answered(
                 document, op.page, op.index, context,
@@ -107,7 +108,9 @@ Result comments(cos::CosDocument& document, const EditOperation& operation, Edit
             std::optional<annot::NoteIcon> icon;
             if (op.icon) {
               icon = annot::NoteIcon::from_name(*op.icon);
-              if (!icon) return std::unexpected(EngineError::Annot{{"there is no note icon named " + *op.icon}});
+              if (!icon)
+                return std::unexpected(
+                    EngineError::Annot{annot::AnnotError::message("there is no note icon named " + *op.icon)});
             }
             return mapped(annot::set_comment_info(document, op.page, op.index, op.author, op.second_text, icon,
                                                   comment_context(context)));

@@ -54,11 +54,14 @@ Result protect(cos::CosDocument& document, const ProtectionSettings& settings, E
 
 Result document_info(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   const auto* op = operation.get_if<Op::SetInfoEntry>();
-  if (op == nullptr) return std::unexpected(EngineError::Organize{{"that is not a document information change"}});
+  if (op == nullptr)
+    return std::unexpected(
+        EngineError::Organize{organize::OrganizeError::invalid("that is not a document information change")});
   // An empty key would write the bare name "/" into Info, an entry no reader can name or show.
-  if (op->key.empty()) return std::unexpected(EngineError::Organize{{"the information entry has no key"}});
+  if (op->key.empty())
+    return std::unexpected(EngineError::Organize{organize::OrganizeError::invalid("the information entry has no key")});
   if (auto set = organize::set_info_entry(document, op->key, op->value); !set) {
-    return std::unexpected(EngineError::Organize{{set.error().describe()}});
+    return std::unexpected(EngineError::Organize{set.error()});
   }
   return {};
 }

@@ -35,7 +35,11 @@ Result protection(cos::CosDocument& document, const EditOperation& operation, Ed
 // its own family, so this shows a routing fault, which must not read as a missing feature.
 template <class Variant>
 [[nodiscard]] EngineError not_owned(std::string_view family) {
-  return Variant{{std::string(family) + " was handed an operation it does not carry out"}};
+  std::string text = std::string(family) + " was handed an operation it does not carry out";
+  if constexpr (std::is_same_v<Variant, EngineError::Edit>)
+    return Variant{edit::EditError::message(std::move(text))};
+  else
+    return Variant{std::move(text)};
 }
 
 }  // namespace quirelet::engine::dispatch

@@ -20,7 +20,7 @@ Result flattening(cos::CosDocument& document, const EditOperation& operation, Ed
     if (auto drawn = annot::comments_with_appearances(document)) document = std::move(*drawn);
   }
   const auto flattened = edit::flatten_page_annotations(document, every_page, mode);
-  if (!flattened) return std::unexpected(EngineError::Edit{{flattened.error().describe()}});
+  if (!flattened) return std::unexpected(EngineError::Edit{flattened.error()});
   return {};
 }
 

@@ -20,13 +20,14 @@ using Op = EditOperation;
 
 template <class T>
 Result mapped(std::expected<T, forms::FormError> result) {
-  if (!result) return std::unexpected(EngineError::Forms{{result.error().describe()}});
+  if (!result) return std::unexpected(EngineError::Forms{result.error()});
   return {};
 }
 
 Result tab_order(cos::CosDocument& document, const Op::SetTabOrder& op) {
   if (op.order > static_cast<std::uint8_t>(forms::TabOrder::Unspecified)) {
-    return std::unexpected(EngineError::Forms{{"there is no tab order " + std::to_string(op.order)}});
+    return std::unexpected(
+        EngineError::Forms{forms::FormError::from_message("there is no tab order " + std::to_string(op.order))});
   }
   return mapped(forms::set_tab_order(document, op.pages, static_cast<forms::TabOrder>(op.order)));
 }
@@ -34,7 +35,7 @@ Result tab_order(cos::CosDocument& document, const Op::SetTabOrder& op) {
 // The picture is stored first; the button takes it at its pixel size.
 Result button_image(cos::CosDocument& document, const Op::SetButtonImage& op) {
   auto image = create::add_image_file_xobject(document, "", op.image.span());
-  if (!image) return std::unexpected(EngineError::Forms{{image.error().describe()}});
+  if (!image) return std::unexpected(EngineError::Forms{forms::FormError::from_message(image.error().describe())});
   std::uint32_t size[2] = {1, 1};
   const cos::ObjectRef stored = document.get_object(image->id.number);
   if (const cos::CosDictionary* dict = stored->dictionary_of()) {
@@ -52,7 +53,8 @@ Result button_image(cos::CosDocument& document, const Op::SetButtonImage& op) {
 Result duplicate(cos::CosDocument& document, const Op::DuplicateField& op) {
   auto added = forms::duplicate_field(document, op.name, op.pages);
   if (!added) return mapped(std::move(added));
-  if (*added == 0) return std::unexpected(EngineError::Forms{{op.name + " is already on those pages"}});
+  if (*added == 0)
+    return std::unexpected(EngineError::Forms{forms::FormError::from_message(op.name + " is already on those pages")});
   return {};
 }
 
@@ -81,7 +83,9 @@ Result form_fields(cos::CosDocument& document, const EditOperation& operation, E
           },
           [&](const Op::SetButtonImage& op) { return button_image(document, op); },
           [&](const Op::DuplicateField& op) { return duplicate(document, op); },
-          [](const auto&) -> Result { return std::unexpected(EngineError::Forms{{"not a form-field operation"}}); },
+          [](const auto&) -> Result {
+            return std::unexpected(EngineError::Forms{forms::FormError::from_message("not a form-field operation")});
+          },
       },
       operation.kind);
 }

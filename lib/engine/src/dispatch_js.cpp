@@ -11,7 +11,7 @@ namespace {
 using Op = EditOperation;
 
 Result mapped(const std::expected<void, forms::FormError>& result) {
-  if (!result) return std::unexpected(EngineError::Forms{{result.error().describe()}});
+  if (!result) return std::unexpected(EngineError::Forms{result.error()});
   return {};
 }
 
@@ -28,7 +28,7 @@ Result javascript(cos::CosDocument& document, const EditOperation& operation, Ed
           [&](const Op::SetFieldScript& op) -> Result {
             if (auto set = forms::set_field_script(document, op.field, op.event, op.script); !set) return mapped(set);
             if (auto recalculated = forms::recalculate_fields(document, runner); !recalculated)
-              return std::unexpected(EngineError::Forms{{recalculated.error().describe()}});
+              return std::unexpected(EngineError::Forms{recalculated.error()});
             return {};
           },
           [&](const Op::RunJavaScript& op) { return mapped(forms::run_script_changes(document, op.actions, runner)); },

@@ -10,7 +10,7 @@ namespace {
 using Op = EditOperation;
 
 Result annot_failure(const annot::AnnotError& error) {
-  return std::unexpected(EngineError::Annot{{error.describe()}});
+  return std::unexpected(EngineError::Annot{error});
 }
 
 annot::LinkRect corners(const PdfRect& rect) {
@@ -25,7 +25,7 @@ std::optional<annot::LinkRect> corners(const std::optional<PdfRect>& rect) {
 // A count of zero is the operation's own failure: an edit that changes nothing is no step.
 Result counted(const std::expected<std::uint64_t, annot::AnnotError>& count, std::string_view none) {
   if (!count) return annot_failure(count.error());
-  if (*count == 0) return std::unexpected(EngineError::Edit{{std::string(none)}});
+  if (*count == 0) return std::unexpected(EngineError::Edit{edit::EditError::message(std::string(none))});
   return {};
 }
 
@@ -57,7 +57,9 @@ Result links(cos::CosDocument& document, const EditOperation& operation, EditCon
             return counted(annot::create_links_from_web_addresses(document, op.placements, op.style),
                            "no web addresses were found");
           },
-          [](const auto&) -> Result { return std::unexpected(EngineError::Annot{{"that is not a link operation"}}); },
+          [](const auto&) -> Result {
+            return std::unexpected(EngineError::Annot{annot::AnnotError::message("that is not a link operation")});
+          },
       },
       operation.kind);
 }

@@ -11,7 +11,7 @@ namespace {
 using Op = EditOperation;
 
 Result measure_failure(const measure::MeasureError& error) {
-  return std::unexpected(EngineError::Measure{{error.describe()}});
+  return std::unexpected(EngineError::Measure{error});
 }
 
 }  // namespace
@@ -31,7 +31,8 @@ Result measurements(cos::CosDocument& document, const EditOperation& operation, 
                           return {};
                         },
                         [](const auto&) -> Result {
-                          return std::unexpected(EngineError::Measure{{"that is not a measurement operation"}});
+                          return std::unexpected(EngineError::Measure{
+                              measure::MeasureError::message("that is not a measurement operation")});
                         },
                     },
                     operation.kind);

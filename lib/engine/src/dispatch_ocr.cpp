@@ -16,7 +16,7 @@ Result text_recognition(cos::CosDocument& document, const EditOperation& operati
         {word.text, {word.origin.x, word.origin.y}, {word.baseline.x, word.baseline.y}, {word.up.x, word.up.y}});
   }
   auto added = edit::add_marked_stream_to_page(document, recognized->page, "OCR", ocr::write_ocr_text_layer(words));
-  if (!added) return std::unexpected(EngineError::Edit{{added.error().describe()}});
+  if (!added) return std::unexpected(EngineError::Edit{added.error()});
   return {};
 }
 

@@ -20,23 +20,25 @@ using Op = EditOperation;
 
 template <class T>
 Result organized(const std::expected<T, organize::OrganizeError>& result) {
-  if (!result) return std::unexpected(EngineError::Organize{{result.error().describe()}});
+  if (!result) return std::unexpected(EngineError::Organize{result.error()});
   return {};
 }
 
 template <class T>
 Result outlined(const std::expected<T, organize::OutlineError>& result) {
-  if (!result) return std::unexpected(EngineError::Outline{{result.error().describe()}});
+  if (!result) return std::unexpected(EngineError::Outline{result.error()});
   return {};
 }
 
 Result not_a(std::string_view what) {
-  return std::unexpected(EngineError::Edit{{"that is not " + std::string(what) + " operation"}});
+  return std::unexpected(
+      EngineError::Edit{edit::EditError::message("that is not " + std::string(what) + " operation")});
 }
 
 Result set_page_boxes(cos::CosDocument& document, const Op::SetPageBoxes& op) {
   if (op.box_kind > static_cast<std::uint8_t>(organize::PageBoxKind::ArtBox)) {
-    return std::unexpected(EngineError::Organize{{"there is no page box kind " + std::to_string(op.box_kind)}});
+    return std::unexpected(EngineError::Organize{
+        organize::OrganizeError::invalid("there is no page box kind " + std::to_string(op.box_kind))});
   }
   return organized(
       organize::set_page_boxes(document, op.pages, static_cast<organize::PageBoxKind>(op.box_kind), op.geometry));
@@ -44,7 +46,8 @@ Result set_page_boxes(cos::CosDocument& document, const Op::SetPageBoxes& op) {
 
 Result set_page_labels(cos::CosDocument& document, const Op::SetPageLabels& op) {
   if (op.style > static_cast<std::uint8_t>(organize::PageLabelStyle::None)) {
-    return std::unexpected(EngineError::Organize{{"there is no numbering style " + std::to_string(op.style)}});
+    return std::unexpected(EngineError::Organize{
+        organize::OrganizeError::invalid("there is no numbering style " + std::to_string(op.style))});
   }
   return organized(organize::edit_page_labels(document, op.first, op.last,
                                               static_cast<organize::PageLabelStyle>(op.style), op.prefix, op.start));

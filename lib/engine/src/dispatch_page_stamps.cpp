@@ -17,7 +17,7 @@ using Op = EditOperation;
 
 template <class T>
 Result edited(const std::expected<T, edit::EditError>& result) {
-  if (!result) return std::unexpected(EngineError::Edit{{result.error().describe()}});
+  if (!result) return std::unexpected(EngineError::Edit{result.error()});
   return {};
 }
 
@@ -85,7 +85,7 @@ Result remove_stamps(cos::CosDocument& document, StampKind kind) {
   for (std::size_t i = 0; i < every_page.size(); ++i) every_page[i] = i;
   const auto removed = edit::remove_page_stamps(document, every_page, static_cast<edit::StampKind>(kind));
   if (!removed) return edited(removed);
-  if (*removed == 0) return std::unexpected(EngineError::Edit{{"there is nothing to remove"}});
+  if (*removed == 0) return std::unexpected(EngineError::Edit{edit::EditError::message("there is nothing to remove")});
   return {};
 }
 
@@ -102,7 +102,9 @@ Result page_stamps(cos::CosDocument& document, const EditOperation& operation, E
           [&](const Op::SetWatermark& op) { return watermark(document, op); },
           [&](const Op::SetBackground& op) { return background(document, op); },
           [&](const Op::RemovePageStamps& op) { return remove_stamps(document, op.kind); },
-          [](const auto&) -> Result { return std::unexpected(EngineError::Edit{{"not a page stamp operation"}}); },
+          [](const auto&) -> Result {
+            return std::unexpected(EngineError::Edit{edit::EditError::message("not a page stamp operation")});
+          },
       },
       operation.kind);
 }

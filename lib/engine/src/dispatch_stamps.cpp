@@ -13,7 +13,8 @@ namespace quirelet::engine::dispatch {
 
 Result stamps_as_comments(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
   const auto* op = operation.get_if<EditOperation::AddStamp>();
-  if (op == nullptr) return std::unexpected(EngineError::Annot{{"that is not a stamp operation"}});
+  if (op == nullptr)
+    return std::unexpected(EngineError::Annot{annot::AnnotError::message("that is not a stamp operation")});
   const auto placed = place_stamp_source(document, op->source);
   if (!placed) return std::unexpected(placed.error());
 
@@ -21,7 +22,7 @@ Result stamps_as_comments(cos::CosDocument& document, const EditOperation& opera
   std::optional<int> rotation;
   if (clicked && placed->is_image) {
     const auto page_rotation = organize::page_rotation_at(document, op->page);
-    if (!page_rotation) return std::unexpected(EngineError::Organize{{page_rotation.error().describe()}});
+    if (!page_rotation) return std::unexpected(EngineError::Organize{page_rotation.error()});
     rotation = static_cast<int>(((*page_rotation % 360) + 360) % 360);
   }
   double width = std::max(placed->width, 1.0);
@@ -53,7 +54,7 @@ Result stamps_as_comments(cos::CosDocument& document, const EditOperation& opera
                                    rotation};
   const auto created = annot::create_comment(
       document, comment, annot::CommentContext{next_annotation_identity(context).name, context.now_date});
-  if (!created) return std::unexpected(EngineError::Annot{{created.error().describe()}});
+  if (!created) return std::unexpected(EngineError::Annot{created.error()});
   return {};
 }
 

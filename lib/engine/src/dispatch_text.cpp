@@ -15,7 +15,7 @@ namespace {
 using content::Matrix;
 
 Result edit_failure(const edit::EditError& error) {
-  return std::unexpected(EngineError::Edit{{error.describe()}});
+  return std::unexpected(EngineError::Edit{error});
 }
 
 // Maps the placement's box onto the target rectangle.
@@ -50,10 +50,10 @@ Result image_operation(cos::CosDocument& document, const EditOperation::ImageOpe
   } else if (const auto* replace = std::get_if<ImageAction::Replace>(&op.action.kind)) {
     // Refused before the picture is embedded, so a refusal stores nothing.
     if (placement.kind == edit::PlacementKind::Form) {
-      return std::unexpected(EngineError::Edit{{std::string(edit::kFormReplacementRefusal)}});
+      return std::unexpected(EngineError::Edit{edit::EditError::message(std::string(edit::kFormReplacementRefusal))});
     }
     const auto embedded = create::add_image_file_xobject(document, replace->file_name, replace->bytes.span());
-    if (!embedded) return std::unexpected(EngineError::Edit{{embedded.error().describe()}});
+    if (!embedded) return std::unexpected(EngineError::Edit{edit::EditError::message(embedded.error().describe())});
     request.kind = edit::ImageEdit::Replace{embedded->id};
   } else {
     request.kind = edit::ImageEdit::Delete{};
@@ -77,7 +77,7 @@ Result text_and_images(cos::CosDocument& document, const EditOperation& operatio
     if (!edited) return edit_failure(edited.error());
     return {};
   }
-  return std::unexpected(EngineError::Edit{{"this edit is not one of the page text edits"}});
+  return std::unexpected(EngineError::Edit{edit::EditError::message("this edit is not one of the page text edits")});
 }
 
 }  // namespace quirelet::engine::dispatch

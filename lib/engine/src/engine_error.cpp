@@ -5,6 +5,27 @@
 
 namespace quirelet::engine {
 
+template <class Error>
+SubsystemError<Error>::SubsystemError(Error held) : error(std::move(held)) {}
+template <class Error>
+SubsystemError<Error>::SubsystemError(const SubsystemError& other) = default;
+template <class Error>
+SubsystemError<Error>::SubsystemError(SubsystemError&& other) noexcept = default;
+template <class Error>
+SubsystemError<Error>& SubsystemError<Error>::operator=(const SubsystemError& other) = default;
+template <class Error>
+SubsystemError<Error>& SubsystemError<Error>::operator=(SubsystemError&& other) noexcept = default;
+template <class Error>
+SubsystemError<Error>::~SubsystemError() = default;
+
+template struct SubsystemError<organize::OrganizeError>;
+template struct SubsystemError<organize::OutlineError>;
+template struct SubsystemError<annot::AnnotError>;
+template struct SubsystemError<measure::MeasureError>;
+template struct SubsystemError<forms::FormError>;
+template struct SubsystemError<redact::RedactError>;
+template struct SubsystemError<edit::EditError>;
+
 std::string SourceOpenError::describe() const {
   return std::visit(
       base::Overloaded{
@@ -33,7 +54,14 @@ std::string EngineError::describe() const {
             return "the document's security settings don't allow " + e.change +
                    "; open it with the owner password to make this change";
           },
-          [](const SubsystemMessage& e) { return e.text; },
+          [](const Organize& e) { return e.error.describe(); },
+          [](const Outline& e) { return e.error.describe(); },
+          [](const Annot& e) { return e.error.describe(); },
+          [](const Measure& e) { return e.error.describe(); },
+          [](const Forms& e) { return e.error.describe(); },
+          [](const Redact& e) { return e.error.describe(); },
+          [](const FormData& e) { return e.file.empty() ? e.error.message() : e.file + ": " + e.error.message(); },
+          [](const Edit& e) { return e.error.describe(); },
           [](const Security& e) { return e.text; },
           [](const Print& e) { return e.text; },
           [](const Accessibility& e) { return e.text; },
@@ -60,7 +88,8 @@ std::string EngineError::describe() const {
 }
 
 EngineError missing_page_image_error(std::uint64_t page, std::uint64_t image) {
-  return EngineError::Edit{{"page " + std::to_string(page + 1) + " has no image " + std::to_string(image + 1)}};
+  return EngineError::Edit{
+      edit::EditError::message("page " + std::to_string(page + 1) + " has no image " + std::to_string(image + 1))};
 }
 
 EngineError not_laid_out_xfa_error() {

@@ -30,9 +30,9 @@ namespace dispatch {
 
 Result form_data(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   const auto* op = std::get_if<EditOperation::ImportFormData>(&operation.kind);
-  if (op == nullptr) return std::unexpected(EngineError::FormData{{"not a form-data operation"}});
+  if (op == nullptr) return std::unexpected(EngineError::Edit{edit::EditError::message("not a form-data operation")});
   auto imported = xfdf::FormDataImport(document, op->data.span());
-  if (!imported) return std::unexpected(EngineError::FormData{{imported.error().message()}});
+  if (!imported) return std::unexpected(EngineError::FormData{imported.error(), {}});
   return {};
 }
 
@@ -62,7 +62,7 @@ std::expected<MergedTable, EngineError> merge_form_data_to_csv(const std::vector
   std::vector<std::vector<xfdf::FieldData>> records;
   for (const NamedBytes& file : files) {
     auto values = xfdf::read_form_data_values(file.bytes.span());
-    if (!values) return std::unexpected(EngineError::FormData{{file.name + ": " + values.error().message()}});
+    if (!values) return std::unexpected(EngineError::FormData{values.error(), file.name});
     records.push_back(std::move(*values));
   }
   return MergedTable{xfdf::write_merged_csv(records), xfdf::merged_columns(records).size(), records.size()};

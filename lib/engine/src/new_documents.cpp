@@ -34,7 +34,7 @@ template <class Source>
 std::expected<base::SharedBytes, EngineError> save_page_subset(const Engine& engine, const Source& source,
                                                                const std::vector<std::uint64_t>& indices) {
   auto subset = organize::write_page_subset(source, indices);
-  if (!subset) return std::unexpected(EngineError::Organize{{subset.error().describe()}});
+  if (!subset) return std::unexpected(EngineError::Organize{subset.error()});
   return save_new_document(engine.clock, *subset);
 }
 
@@ -65,7 +65,7 @@ std::expected<base::SharedBytes, EngineError> combine_files(const Engine& engine
     sources.push_back({input.name, std::move(*loaded), std::nullopt});
   }
   auto combined = organize::combine_files(sources);
-  if (!combined) return std::unexpected(EngineError::Organize{{combined.error().describe()}});
+  if (!combined) return std::unexpected(EngineError::Organize{combined.error()});
   return save_new_document(engine.clock, *combined);
 }
 
@@ -118,7 +118,7 @@ std::expected<SplitCursor, EngineError> split_cursor(const Engine& engine, std::
   auto session = copyable_session(engine, id, "splitting the document");
   if (!session) return std::unexpected(session.error());
   auto count = organize::page_count(*(*session)->document);
-  if (!count) return std::unexpected(EngineError::Organize{{count.error().describe()}});
+  if (!count) return std::unexpected(EngineError::Organize{count.error()});
   return SplitCursor(engine, *(*session)->document, plan_split_ranges(*count, plan));
 }
 
@@ -145,7 +145,7 @@ std::optional<SplitPart> SplitCursor::next_split_part() {
   if (!subset_) {
     auto read = organize::read_subset_source(*source_);
     if (!read) {
-      error_ = EngineError::Organize{{read.error().describe()}};
+      error_ = EngineError::Organize{read.error()};
       return std::nullopt;
     }
     subset_ = std::make_shared<const organize::SubsetSource>(std::move(*read));
@@ -163,7 +163,7 @@ std::expected<std::vector<SplitPart>, EngineError> Engine::split_by_size(std::ui
   auto session = copyable_session(*this, id, "splitting the document");
   if (!session) return std::unexpected(session.error());
   auto count = organize::page_count(*(*session)->document);
-  if (!count) return std::unexpected(EngineError::Organize{{count.error().describe()}});
+  if (!count) return std::unexpected(EngineError::Organize{count.error()});
   std::vector<std::uint64_t> starts;
   std::uint64_t running = 0;
   for (std::uint64_t page = 0; page < *count; ++page) {

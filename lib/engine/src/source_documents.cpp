@@ -84,7 +84,7 @@ std::expected<PlacedPicture, EngineError> place_stamp_source(cos::CosDocument& d
   auto loaded = cos::load_document(source.bytes, std::nullopt, 0x40000000);
   if (!loaded) return std::unexpected(EngineError::CouldNotUse{source.file_name + ": " + loaded.error().describe()});
   auto form = organize::import_page_as_form(document, *loaded, source.page);
-  if (!form) return std::unexpected(EngineError::Organize{{form.error().describe()}});
+  if (!form) return std::unexpected(EngineError::Organize{form.error()});
   return PlacedPicture{form->id, form->width, form->height, false};
 }
 

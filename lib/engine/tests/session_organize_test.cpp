@@ -148,6 +148,18 @@ TEST(SessionOrganize, FailuresLeaveTheSessionAsItWas) {
     EXPECT_TRUE(f.session().undo.empty());
     EXPECT_EQ(f.widths(), (std::vector<int>{100, 200}));
   }
+  // The organiser's own error comes back whole, so a caller can tell its kind without reading
+  // the text.
+  const auto last = apply_session_edit(f.engine, f.id, Op::DeletePages{{0, 1}});
+  ASSERT_FALSE(last);
+  const auto* organized = std::get_if<EngineError::Organize>(&last.error().kind());
+  ASSERT_NE(organized, nullptr);
+  EXPECT_EQ(organized->error.kind, organize::OrganizeErrorKind::LastPage);
+  const auto missing = apply_session_edit(f.engine, f.id, Op::RenameBookmark{{3, 1}, "x"});
+  ASSERT_FALSE(missing);
+  const auto* outlined = std::get_if<EngineError::Outline>(&missing.error().kind());
+  ASSERT_NE(outlined, nullptr);
+  EXPECT_EQ(outlined->error.path, (organize::BookmarkPath{3, 1}));
 }
 
 TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {

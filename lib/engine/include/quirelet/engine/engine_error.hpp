@@ -7,6 +7,15 @@
 #include <type_traits>
 #include <variant>
 
+#include "quirelet/annot/annot_error.hpp"
+#include "quirelet/edit/edit_error.hpp"
+#include "quirelet/forms/form_error.hpp"
+#include "quirelet/measure/measure_error.hpp"
+#include "quirelet/organize/organize_error.hpp"
+#include "quirelet/organize/outline.hpp"
+#include "quirelet/redact/redact_error.hpp"
+#include "quirelet/xfdf/records.hpp"
+
 namespace quirelet::engine {
 
 // Why another PDF file could not be used as a source of pages; its text follows "couldn't use"
@@ -39,11 +48,29 @@ struct OpenError {
   [[nodiscard]] std::string describe() const;
 };
 
-// The message of a feature subsystem's own error (page organisation, bookmarks, comments,
-// measurements, forms, redaction, form data, content editing), which the engine shows unchanged.
-struct SubsystemMessage {
-  std::string text;
+// Holds a feature subsystem's error value. Its copies and moves are compiled once, in
+// engine_error.cpp, never inlined where an error is returned: GCC 12 at -O2 cannot follow the
+// active alternative of the nested variants there and refuses the build with
+// -Wmaybe-uninitialized.
+template <class Error>
+struct SubsystemError {
+  Error error;
+
+  SubsystemError(Error held);  // NOLINT(google-explicit-constructor)
+  SubsystemError(const SubsystemError& other);
+  SubsystemError(SubsystemError&& other) noexcept;
+  SubsystemError& operator=(const SubsystemError& other);
+  SubsystemError& operator=(SubsystemError&& other) noexcept;
+  ~SubsystemError();
 };
+
+extern template struct SubsystemError<organize::OrganizeError>;
+extern template struct SubsystemError<organize::OutlineError>;
+extern template struct SubsystemError<annot::AnnotError>;
+extern template struct SubsystemError<measure::MeasureError>;
+extern template struct SubsystemError<forms::FormError>;
+extern template struct SubsystemError<redact::RedactError>;
+extern template struct SubsystemError<edit::EditError>;
 
 class EngineError {
  public:
@@ -54,23 +81,42 @@ class EngineError {
   struct NotPermitted {
     std::string change;  // "page changes", "comments", "filling in form fields", ...
   };
-  struct Organize : SubsystemMessage {};
-  struct Outline : SubsystemMessage {};
-  struct Annot : SubsystemMessage {};
-  struct Measure : SubsystemMessage {};
+  // A feature subsystem's own error, kept whole and shown with its own message unchanged.
+  struct Organize : SubsystemError<organize::OrganizeError> {
+    using SubsystemError::SubsystemError;
+  };
+  struct Outline : SubsystemError<organize::OutlineError> {
+    using SubsystemError::SubsystemError;
+  };
+  struct Annot : SubsystemError<annot::AnnotError> {
+    using SubsystemError::SubsystemError;
+  };
+  struct Measure : SubsystemError<measure::MeasureError> {
+    using SubsystemError::SubsystemError;
+  };
   struct Security {
     std::string text;
   };
-  struct Forms : SubsystemMessage {};
-  struct Redact : SubsystemMessage {};
+  struct Forms : SubsystemError<forms::FormError> {
+    using SubsystemError::SubsystemError;
+  };
+  struct Redact : SubsystemError<redact::RedactError> {
+    using SubsystemError::SubsystemError;
+  };
   struct Print {
     std::string text;
   };
   struct Accessibility {
     std::string text;
   };
-  struct FormData : SubsystemMessage {};
-  struct Edit : SubsystemMessage {};
+  struct FormData {
+    xfdf::FormDataError error;
+    // The data file the error came from when several are read at once; shown before the message.
+    std::string file;
+  };
+  struct Edit : SubsystemError<edit::EditError> {
+    using SubsystemError::SubsystemError;
+  };
   struct Open {
     OpenError error;
   };
