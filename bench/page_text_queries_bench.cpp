@@ -36,14 +36,14 @@ PageText dense_page() {
 
 void BM_FindIgnoringCase(benchmark::State& state) {
   const PageText page = dense_page();
-  for (auto _ : state) benchmark::DoNotOptimize(find(page, "Dolor Σίσυφος", false, false));
+  for (auto _ : state) benchmark::DoNotOptimize(page.find("Dolor Σίσυφος", false, false));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(BM_FindIgnoringCase);
 
 void BM_FindMatchingCaseWholeWord(benchmark::State& state) {
   const PageText page = dense_page();
-  for (auto _ : state) benchmark::DoNotOptimize(find(page, "ipsum", true, true));
+  for (auto _ : state) benchmark::DoNotOptimize(page.find("ipsum", true, true));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(BM_FindMatchingCaseWholeWord);

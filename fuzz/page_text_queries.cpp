@@ -52,20 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.space_before.push_back((info & 4U) != 0);
   }
 
-  check_matches(page, find(page, query, match_case, whole_word), true);
+  check_matches(page, page.find(query, match_case, whole_word), true);
   const TextMatcher every_pair = [](std::span<const char32_t> sequence) {
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     for (std::size_t s = 0; s <= sequence.size() + 1; ++s) pairs.emplace_back(s, s + 2);
     return pairs;
   };
-  check_matches(page, match_with(page, every_pair), false);
+  check_matches(page, page.match_with(every_pair), false);
   for (std::size_t i = 0; i <= page.size(); ++i) {
-    const auto word = word_at(page, i);
+    const auto word = page.word_at(i);
     check(word.has_value() == (i < page.size()));
     if (word) check(word->first <= i && i <= word->last && word->last < page.size());
-    check(selection_rects(page, i, page.size() + 1).size() <= page.size() - i);
+    check(page.selection_rects(i, page.size() + 1).size() <= page.size() - i);
   }
   (void)selected_text(page, 0, page.size());
-  (void)nearest_char(page, 0.5F, 0.5F);
+  (void)page.nearest_char(0.5F, 0.5F);
   return 0;
 }

@@ -88,7 +88,7 @@ std::vector<std::pair<std::size_t, std::size_t>> redaction_ranges(const render::
   if (query.pattern) {
     matches = find_pattern_in_page_text(text, *query.pattern);
   } else {
-    matches = render::find(text, query.text, false, false);
+    matches = text.find(query.text, false, false);
   }
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
   ranges.reserve(matches.size());
@@ -101,7 +101,7 @@ std::vector<RedactionTarget> page_redaction_targets(std::size_t page, const rend
   std::vector<RedactionTarget> targets;
   for (const auto& [start, end] : redaction_ranges(text, query)) {
     RedactionTarget target{page, {}, false};
-    for (const render::TextRect& rect : render::selection_rects(text, start, end))
+    for (const render::TextRect& rect : text.selection_rects(start, end))
       target.quads.push_back(render::display_rect_to_quad(geometry, rect));
     if (!target.quads.empty()) targets.push_back(std::move(target));
   }

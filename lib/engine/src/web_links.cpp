@@ -62,7 +62,7 @@ std::vector<LinkCandidate> page_link_candidates(const render::PageText& text, co
     const std::size_t first = search.source[match.start];
     const std::size_t last = search.source[match.end - 1];
     LinkCandidate candidate{{}, page, match.address};
-    for (const render::TextRect& rect : render::selection_rects(text, first, last + 1)) {
+    for (const render::TextRect& rect : text.selection_rects(first, last + 1)) {
       const annot::LinkRect box = bounding_box(render::display_rect_to_quad(geometry, rect));
       if (std::ranges::none_of(existing, [&](const annot::LinkRect& link) { return overlaps(box, link); })) {
         candidate.rects.push_back(box);

@@ -88,7 +88,8 @@ bool inside_word(std::u32string_view haystack, std::size_t p, std::size_t m) noe
 
 }  // namespace
 
-std::vector<TextMatch> find(const PageText& text, std::string_view query, bool match_case, bool whole_word) {
+std::vector<TextMatch> PageText::find(std::string_view query, bool match_case, bool whole_word) const {
+  const PageText& text = *this;
   const Case mode = match_case ? Case::AsIs : Case::Lower;
   const std::u32string needle = normalise_query(query, mode);
   std::vector<TextMatch> matches;
@@ -114,7 +115,8 @@ std::vector<TextMatch> find(const PageText& text, std::string_view query, bool m
   return matches;
 }
 
-std::vector<TextMatch> match_with(const PageText& text, const TextMatcher& matcher) {
+std::vector<TextMatch> PageText::match_with(const TextMatcher& matcher) const {
+  const PageText& text = *this;
   const SearchSequence sequence = build_sequence(text, Case::AsIs);
   std::vector<TextMatch> matches;
   if (!matcher) return matches;

@@ -29,7 +29,8 @@ bool same_line(const PageText& text, std::size_t a, std::size_t b) noexcept {
 
 }  // namespace
 
-std::vector<TextRect> selection_rects(const PageText& text, std::size_t start, std::size_t end) {
+std::vector<TextRect> PageText::selection_rects(std::size_t start, std::size_t end) const {
+  const PageText& text = *this;
   std::vector<TextRect> rects;
   const std::size_t stop = std::min(end, text.size());
   for (std::size_t i = start; i < stop; ++i) {
@@ -48,7 +49,8 @@ std::vector<TextRect> selection_rects(const PageText& text, std::size_t start, s
   return rects;
 }
 
-std::optional<std::size_t> nearest_char(const PageText& text, float x, float y) {
+std::optional<std::size_t> PageText::nearest_char(float x, float y) const {
+  const PageText& text = *this;
   std::optional<std::size_t> best;
   float best_distance = 0.0F;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -93,7 +95,8 @@ PageText text_on_page(const PageText& text, float width, float height) {
   return kept;
 }
 
-std::optional<WordBounds> word_at(const PageText& text, std::size_t index) {
+std::optional<WordBounds> PageText::word_at(std::size_t index) const {
+  const PageText& text = *this;
   if (index >= text.size()) return std::nullopt;
   // A neighbour joins the word when nothing separates it from the word: no flagged word space,
   // no line change, and a text that is more than white space.

@@ -25,7 +25,7 @@ struct FindCase {
 
 void check(const FindCase& c) {
   SCOPED_TRACE(c.name);
-  EXPECT_EQ(find(c.page, c.query, c.match_case, c.whole_word), c.want);
+  EXPECT_EQ(c.page.find(c.query, c.match_case, c.whole_word), c.want);
 }
 
 PageText chars(std::initializer_list<std::pair<std::string, bool>> texts) {
@@ -111,7 +111,7 @@ TEST(PageTextFind, CompatibilityFormsMatchTheirLetters) {
     seen.assign(sequence.begin(), sequence.end());
     return std::vector<std::pair<std::size_t, std::size_t>>{{2, 4}};
   };
-  EXPECT_EQ(match_with(lines({"de\uFB01ned"}), matcher), (Matches{{2, 3}}));
+  EXPECT_EQ(lines({"de\uFB01ned"}).match_with(matcher), (Matches{{2, 3}}));
   EXPECT_EQ(seen, U"defined") << "outside matchers read the folded letters too";
 }
 
@@ -139,10 +139,10 @@ TEST(PageTextFind, OutsideMatcherSeesTheSequenceAndOnlyValidPairsCount) {
   };
   // (5, 5) is empty, (3, 9) reaches past the 8 entries, (4, 3) is reversed; (2, 3) is the word
   // space, which belongs to the character after it.
-  EXPECT_EQ(match_with(page, matcher), (Matches{{0, 2}, {4, 6}, {2, 3}}));
+  EXPECT_EQ(page.match_with(matcher), (Matches{{0, 2}, {4, 6}, {2, 3}}));
   EXPECT_EQ(seen, U"Ab cd ef");
-  EXPECT_TRUE(match_with(page, TextMatcher{}).empty());
-  EXPECT_TRUE(match_with(PageText{}, matcher).empty());
+  EXPECT_TRUE(page.match_with(TextMatcher{}).empty());
+  EXPECT_TRUE(PageText{}.match_with(matcher).empty());
   EXPECT_EQ(seen, U"");
 }
 

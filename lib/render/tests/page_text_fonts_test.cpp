@@ -169,7 +169,7 @@ TEST(PageTextFonts, CodesAToUnicodeEntryLacksReadAsWithoutTheEntry) {
         one_page(content, gothic_cid_font("/ToUnicode 6 0 R", c.ordering), program, to_unicode(codes[0], c.first));
     const PageText text = text_of(file);
     EXPECT_EQ(texts(text), c.want);
-    EXPECT_EQ(find(text, "\xE6\x9C\xAC\xE8\xAA\x9E", false, false), (std::vector<TextMatch>{{1, 3}}));
+    EXPECT_EQ(text.find("\xE6\x9C\xAC\xE8\xAA\x9E", false, false), (std::vector<TextMatch>{{1, 3}}));
     if (const auto peer = pdftotext_of(file)) {
       EXPECT_EQ(*peer, c.want.substr(0, c.peer_reads));
     }
@@ -187,7 +187,7 @@ TEST(PageTextFonts, TrueTypeCidFontWithoutToUnicodeReadsItsCharacterMap) {
   const std::string codes = "<" + hex4(glyphs[0]) + hex4(glyphs[1]) + hex4(glyphs[2]) + ">";
   const PageText text = text_of(one_page("BT /G 20 Tf 20 50 Td " + codes + " Tj ET", gothic_cid_font(""), program));
   EXPECT_EQ(texts(text), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
-  EXPECT_EQ(find(text, "\xE6\x9C\xAC\xE8\xAA\x9E", false, false), (std::vector<TextMatch>{{1, 3}}));
+  EXPECT_EQ(text.find("\xE6\x9C\xAC\xE8\xAA\x9E", false, false), (std::vector<TextMatch>{{1, 3}}));
 }
 
 // The program with the named tables left out of its table directory.
@@ -278,7 +278,7 @@ TEST(PageTextFonts, IdentityCidFontWithoutToUnicodeReadsTheProgramThenTheCids) {
     const PageText text = text_of(file);
     EXPECT_EQ(texts(text), c.want);
     if (!c.want.empty()) {
-      EXPECT_EQ(find(text, "\xC4\x8D\x65\xC5\xA1tinou", false, true).size(), 1U);  // češtinou
+      EXPECT_EQ(text.find("\xC4\x8D\x65\xC5\xA1tinou", false, true).size(), 1U);  // češtinou
     }
     if (const auto peer = pdftotext_of(file); peer && c.peer_agrees) {
       EXPECT_EQ(*peer, c.want);
@@ -308,10 +308,10 @@ TEST(PageTextFonts, LigaturesNamedByGlyphNamesAreFoundByTheirLetters) {
                {"fined", true, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
-    EXPECT_EQ(find(text, c.query, false, c.whole_word), c.want);
+    EXPECT_EQ(text.find(c.query, false, c.whole_word), c.want);
   }
   // The match of "fined" starts where the ligature's glyph starts, though it needs only its i.
-  const std::vector<TextRect> rects = selection_rects(text, 2, 6);
+  const std::vector<TextRect> rects = text.selection_rects(2, 6);
   ASSERT_EQ(rects.size(), 1U);
   EXPECT_FLOAT_EQ(rects.front()[0], text.chars[2].x0);
   EXPECT_FLOAT_EQ(rects.front()[2], text.chars[5].x1);

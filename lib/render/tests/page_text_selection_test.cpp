@@ -20,11 +20,11 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(PageTextSelection, EmptyPageAnswersNothing) {
   const PageText empty;
-  EXPECT_TRUE(selection_rects(empty, 0, 5).empty());
+  EXPECT_TRUE(empty.selection_rects(0, 5).empty());
   EXPECT_EQ(selected_text(empty, 0, 5), "");
-  EXPECT_EQ(nearest_char(empty, 1, 1), std::nullopt);
-  EXPECT_EQ(word_at(empty, 0), std::nullopt);
-  EXPECT_TRUE(find(empty, "a", false, false).empty());
+  EXPECT_EQ(empty.nearest_char(1, 1), std::nullopt);
+  EXPECT_EQ(empty.word_at(0), std::nullopt);
+  EXPECT_TRUE(empty.find("a", false, false).empty());
 }
 
 TEST(PageTextSelection, RangesGiveOneRectanglePerLineRunAndTheirText) {
@@ -57,7 +57,7 @@ TEST(PageTextSelection, RangesGiveOneRectanglePerLineRunAndTheirText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(selection_rects(c.page, c.start, c.end), c.rects);
+    EXPECT_EQ(c.page.selection_rects(c.start, c.end), c.rects);
     EXPECT_EQ(selected_text(c.page, c.start, c.end), c.text);
   }
 }
@@ -67,7 +67,7 @@ TEST(PageTextSelection, WideningTakesTheNumberWhereOneSideIsNaN) {
   page.chars = {{"a", kNaN, 5, 8, kNaN}, {"b", 10, kNaN, kNaN, 12}};
   page.line_ids = {0, 0};
   page.space_before = {false, false};
-  EXPECT_EQ(selection_rects(page, 0, 2), (std::vector<TextRect>{{10, 5, 8, 12}}));
+  EXPECT_EQ(page.selection_rects(0, 2), (std::vector<TextRect>{{10, 5, 8, 12}}));
 }
 
 TEST(PageTextSelection, CopyKeepsWhiteSpaceCharactersBesideSeparators) {
@@ -100,7 +100,7 @@ TEST(PageTextSelection, NearestCharacterWeighsVerticalDistanceThreeTimes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(nearest_char(page, c.x, c.y), c.want);
+    EXPECT_EQ(page.nearest_char(c.x, c.y), c.want);
   }
 }
 
@@ -131,7 +131,7 @@ TEST(PageTextSelection, WordAroundACharacter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(word_at(c.page, c.index), c.want);
+    EXPECT_EQ(c.page.word_at(c.index), c.want);
   }
 }
 
@@ -140,8 +140,8 @@ TEST(PageTextSelection, NeighboursOnOtherLinesLeaveTheCharacterAlone) {
   add_char(page, "a", 0, false, 0, 0);
   add_char(page, "b", 1, false, 0, 1);
   add_char(page, "c", 0, false, 1, 0);  // line 0 again, but not next to "a" in the list
-  EXPECT_EQ(word_at(page, 1), (WordBounds{1, 1}));
-  EXPECT_EQ(word_at(page, 2), (WordBounds{2, 2}));
+  EXPECT_EQ(page.word_at(1), (WordBounds{1, 1}));
+  EXPECT_EQ(page.word_at(2), (WordBounds{2, 2}));
 }
 
 TEST(PageTextSelection, TextOnThePageKeepsWhatReachesTheDisplayedPage) {

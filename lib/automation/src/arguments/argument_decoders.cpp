@@ -107,7 +107,7 @@ std::vector<Quad> quads_for_char_ranges(const render::PageText& text, const rend
                                         std::span<const render::TextMatch> ranges) {
   std::vector<Quad> quads;
   for (const render::TextMatch& range : ranges) {
-    for (const render::TextRect& rect : render::selection_rects(text, range.start, range.end)) {
+    for (const render::TextRect& rect : text.selection_rects(range.start, range.end)) {
       quads.push_back(render::display_rect_to_quad(geometry, rect));
     }
   }

@@ -92,7 +92,7 @@ ArgResult<std::vector<annot::Quad>> marked_text_quads(const AddContext& add) {
     const auto texts = extract_page_texts_parallel(add.session, add.document, indices);
     if (!texts) return std::unexpected(texts.error());
     const render::PageText& text = *texts->front();
-    std::vector<render::TextMatch> matches = render::find(text, **find, false, false);
+    std::vector<render::TextMatch> matches = text.find(**find, false, false);
     if (matches.empty()) {
       return std::unexpected(
           ToolError::failure(quote_text(**find) + " was not found on page " + std::to_string(add.page + 1)));

@@ -129,10 +129,10 @@ ToolResult handle_text_find(ToolSession& session, const Json& args) {
   Json matches = Json::array();
   for (std::size_t page = 0; page < texts->size() && matches.size() < most; ++page) {
     const render::PageText& text = *(*texts)[page];
-    for (const render::TextMatch& match : render::find(text, *query, false, false)) {
+    for (const render::TextMatch& match : text.find(*query, false, false)) {
       if (matches.size() >= most) break;
       Json rects = Json::array();
-      for (const render::TextRect& rect : render::selection_rects(text, match.start, match.end)) {
+      for (const render::TextRect& rect : text.selection_rects(match.start, match.end)) {
         rects.push_back(
             Json::array({json_number(rect[0]), json_number(rect[1]), json_number(rect[2]), json_number(rect[3])}));
       }

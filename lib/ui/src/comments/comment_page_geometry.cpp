@@ -16,7 +16,7 @@ std::vector<annot::Quad> page_selection_quads(const PageViewState& view, const r
   const std::size_t first = std::min(view.text_selection->anchor, view.text_selection->focus);
   const std::size_t last = std::max(view.text_selection->anchor, view.text_selection->focus);
   std::vector<annot::Quad> quads;
-  for (const render::TextRect& rect : render::selection_rects(*found->second, first, last + 1)) {
+  for (const render::TextRect& rect : found->second->selection_rects(first, last + 1)) {
     quads.push_back(render::display_rect_to_quad(render::page_geometry(info), rect));
   }
   return quads;

@@ -21,7 +21,7 @@ const render::PageText* text_of(const PageViewState& view, std::uint64_t page) {
 
 void fill_ranges(ImDrawList& list, const render::PageText& text, const PagePlacement& placement, std::size_t start,
                  std::size_t end, float grow, float radius, ImU32 colour) {
-  for (const render::TextRect& box : render::selection_rects(text, start, end)) {
+  for (const render::TextRect& box : text.selection_rects(start, end)) {
     const ViewRect r = display_rect_on_screen(placement, box);
     list.AddRectFilled({r.x0 - grow, r.y0 - grow}, {r.x1 + grow, r.y1 + grow}, colour, radius);
   }
@@ -48,7 +48,7 @@ std::optional<TextSelection> select_by_clicks(const render::PageText& text, std:
   if (count == 2) {
     // Between two words no word is found; the selection is left as it was.
     if (blank(text.chars[index].text)) return std::nullopt;
-    const auto word = render::word_at(text, index);
+    const auto word = text.word_at(index);
     if (!word) return std::nullopt;
     return TextSelection{page, word->first, word->last};
   }
@@ -115,7 +115,7 @@ void handle_text_pointer(PageViewState& view, std::span<const std::pair<std::uin
   const auto nearest = [&](const std::pair<std::uint64_t, PagePlacement>& entry, const render::PageText& text, float x,
                            float y) {
     const auto p = screen_to_display(entry.second, x, y);
-    return render::nearest_char(text, p[0], p[1]);
+    return text.nearest_char(p[0], p[1]);
   };
   if (hovered_text != nullptr && over_text(*hovered_text, screen_to_display(hovered->second, mouse.x, mouse.y))) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);

@@ -249,8 +249,7 @@ nlohmann::json PageViewArea::page_view_report(const DocumentTab& tab) const {
                                 const render::SharedPageText* text) {
     json rects = json::array();
     if (text != nullptr && *text) {
-      for (const render::TextRect& r : render::selection_rects(**text, start, end))
-        rects.push_back({r[0], r[1], r[2], r[3]});
+      for (const render::TextRect& r : (*text)->selection_rects(start, end)) rects.push_back({r[0], r[1], r[2], r[3]});
     }
     hits.push_back({{"page", page + 1}, {"start", start}, {"end", end}, {"rects", std::move(rects)}});
   };

@@ -18,7 +18,7 @@ void paint_find_matches(const PageToolFrame& frame, PanelDocument& doc) {
     const auto text = doc.texts.texts.find(match.page);
     if (text == doc.texts.texts.end() || !text->second) continue;
     const bool current = find.current == i;
-    for (const render::TextRect& box : render::selection_rects(*text->second, match.first, match.end)) {
+    for (const render::TextRect& box : text->second->selection_rects(match.first, match.end)) {
       const ViewRect r = display_rect_on_screen(drawn->second, box);
       const ImVec2 min(r.x0 - 1, r.y0 - 1);
       const ImVec2 max(r.x1 + 1, r.y1 + 1);

@@ -40,7 +40,7 @@ std::optional<std::uint64_t> search_page_text(FindState& find, std::uint64_t pag
   std::optional<FindMatch> kept;
   if (find.current && *find.current < find.matches.size()) kept = find.matches[*find.current];
   std::erase_if(find.matches, [&](const FindMatch& m) { return m.page == page; });
-  for (const render::TextMatch& m : render::find(text, find.searched_query, find.case_sensitive, find.whole_words)) {
+  for (const render::TextMatch& m : text.find(find.searched_query, find.case_sensitive, find.whole_words)) {
     find.matches.push_back({page, m.start, m.end});
   }
   std::ranges::sort(find.matches);

@@ -119,7 +119,7 @@ void scroll_to_current_match(const PanelDocument& doc, const engine::DocumentSes
   tab.reveal_find_hit(
       match.page, known ? search_hit_fraction(text->second->chars[match.first].y0, pages[match.page].height) : 0.0F);
   if (!known) return;
-  const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
+  const std::vector<render::TextRect> lines = text->second->selection_rects(match.first, match.end);
   if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
     tab.view.highlight = TargetFlash{match.page, *box};
 }

@@ -25,8 +25,7 @@ std::optional<std::uint64_t> refresh_page_search_hits(PageViewState& view, const
   std::optional<SearchHit> remembered;
   if (view.current_hit && *view.current_hit < view.search_hits.size()) remembered = view.search_hits[*view.current_hit];
   std::erase_if(view.search_hits, [page](const SearchHit& hit) { return hit.page == page; });
-  for (const render::TextMatch& match :
-       render::find(*text->second, search.query, search.match_case, search.whole_word)) {
+  for (const render::TextMatch& match : text->second->find(search.query, search.match_case, search.whole_word)) {
     view.search_hits.push_back({page, match.start, match.end});
   }
   std::ranges::stable_sort(view.search_hits, [](const SearchHit& a, const SearchHit& b) {

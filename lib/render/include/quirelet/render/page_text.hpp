@@ -3,9 +3,15 @@
 // space, the number of its line and whether a word space comes before it. Built once by the
 // text layout and never changed afterwards; the page job shares it by reference count.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quirelet::render {
@@ -21,6 +27,30 @@ struct TextChar {
   friend bool operator==(const TextChar&, const TextChar&) = default;
 };
 
+// [x0, y0, x1, y1] in display space (origin top-left, y downward).
+using TextRect = std::array<float, 4>;
+
+// Four points x1 y1 x2 y2 x3 y3 x4 y4 in PDF user space, in the order of a QuadPoints entry.
+using Quadrilateral = std::array<double, 8>;
+
+// A half-open character range [start, end).
+struct TextMatch {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  friend bool operator==(const TextMatch&, const TextMatch&) = default;
+};
+
+// The first and last character of a word, both inclusive.
+struct WordBounds {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  friend bool operator==(const WordBounds&, const WordBounds&) = default;
+};
+
+// Given the code points of a page's search sequence (case unchanged, a word space or line change
+// read as one U+0020), returns (start, end) positions into it, end exclusive.
+using TextMatcher = std::function<std::vector<std::pair<std::size_t, std::size_t>>(std::span<const char32_t>)>;
+
 // The three lists always have the same length. The characters of one line are contiguous;
 // line ids start at 0 and grow by exactly one from one line to the next. The first character
 // of every line has `space_before` false. An empty page has three empty lists.
@@ -31,6 +61,31 @@ struct PageText {
 
   [[nodiscard]] std::size_t size() const noexcept { return chars.size(); }
   [[nodiscard]] bool empty() const noexcept { return chars.empty(); }
+
+  // The read-only queries: none changes the text or fails, and any number of threads may ask
+  // at once. Ranges are half-open and cut at the character count.
+
+  // One rectangle per run of consecutive characters of one line in [start, end); a line that comes
+  // back after another line starts a new rectangle.
+  [[nodiscard]] std::vector<TextRect> selection_rects(std::size_t start, std::size_t end) const;
+
+  // The character whose box is nearest to (x, y), vertical distance weighing three times the
+  // horizontal one; the lowest index on a tie. None for a page without characters.
+  [[nodiscard]] std::optional<std::size_t> nearest_char(float x, float y) const;
+
+  // The word around character `index`: neighbours on its line with no word space between and a
+  // text that is not only white space. None when `index` is past the last character.
+  [[nodiscard]] std::optional<WordBounds> word_at(std::size_t index) const;
+
+  // Every match of `query` as typed, leftmost first and never overlapping; a line change reads as
+  // one space. Without `match_case` both sides are lower-cased; with `whole_word` a match must not
+  // touch a letter or digit on either side. An empty or blank query gives no matches.
+  [[nodiscard]] std::vector<TextMatch> find(std::string_view query, bool match_case, bool whole_word) const;
+
+  // The matches an outside matcher reports, in its order; pairs that are empty or reach past the
+  // sequence are dropped.
+  [[nodiscard]] std::vector<TextMatch> match_with(const TextMatcher& matcher) const;
+
   friend bool operator==(const PageText&, const PageText&) = default;
 };
 
