@@ -54,8 +54,7 @@ std::optional<std::string> filled_value(const forms::FormField& field, const std
   return joined;
 }
 
-void refresh_field_values(const cos::CosDocument& document, std::vector<render::FieldSummary>& entries) {
-  const std::vector<forms::FormField> fields = forms::collect_fields(document);
+void refresh_field_values(const std::vector<forms::FormField>& fields, std::vector<render::FieldSummary>& entries) {
   for (render::FieldSummary& entry : entries) {
     const auto field = std::ranges::find(fields, entry.name, &forms::FormField::name);
     if (field != fields.end()) entry.value = filled_value(*field, entry.value);
@@ -110,10 +109,11 @@ std::expected<bool, EngineError> refresh_lightly(DocumentSession& session, EditK
   }
   auto bytes = written_bytes(*session.document, session.passwords.owner);
   if (!bytes) return std::unexpected(bytes.error());
-  if (kind == EditKind::FormFill) refresh_field_values(*session.document, session.inspection.fields);
+  // One read of the form serves both the session's field list and the inspection's values.
+  session.fields = read_session_fields(session);
+  if (kind == EditKind::FormFill) refresh_field_values(*session.fields, session.inspection.fields);
   if (comments) session.inspection.annotations = std::move(*comments);
   session.inspection.file_size = bytes->size();
-  session.fields = read_session_fields(session);
   session.render_source = build_render_source(stages, session.document, *bytes);
   recreate_render_service(session);
   session.file_bytes = std::move(*bytes);
