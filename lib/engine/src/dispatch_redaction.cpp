@@ -33,8 +33,8 @@ Result redaction(cos::CosDocument& document, const EditOperation& operation, Edi
     // Finding nothing to remove is the redaction library's "no marks" outcome; the user asked
     // about hidden information, not redaction marks, so the message names what was empty.
     if (!done && done.error().kind == redact::RedactError::Kind::NoMarks) {
-      return std::unexpected(EngineError::Redact{redact::RedactError::edit("the document has nothing to remove in " +
-                                                                           hidden_category_names(strip->categories))});
+      return std::unexpected(EngineError::Redact{redact::RedactError::edit(edit::EditError::message(
+          "the document has nothing to remove in " + hidden_category_names(strip->categories)))});
     }
     if (!done) return std::unexpected(redact_error(done.error()));
     return {};

@@ -24,8 +24,8 @@ std::expected<std::vector<std::pair<HiddenInfoCategory, std::uint64_t>>, EngineE
     cos::CosDocument& document, const std::vector<HiddenInfoCategory>& hidden) {
   auto removed = redact::strip_hidden_information(document, hidden);
   if (!removed && removed.error().kind == redact::RedactError::Kind::NoMarks) {
-    return std::unexpected(EngineError::Redact{
-        redact::RedactError::edit("the document has nothing to discard in " + hidden_category_names(hidden))});
+    return std::unexpected(EngineError::Redact{redact::RedactError::edit(
+        edit::EditError::message("the document has nothing to discard in " + hidden_category_names(hidden)))});
   }
   if (!removed) return std::unexpected(EngineError::Redact{removed.error()});
   std::vector<std::pair<HiddenInfoCategory, std::uint64_t>> counts;

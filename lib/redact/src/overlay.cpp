@@ -127,7 +127,7 @@ std::expected<void, RedactError> draw_redaction_overlay(cos::CosDocument& docume
   if (out.empty()) return {};
   auto added = edit::add_marked_stream_to_page(document, page_index, "Redaction",
                                                std::vector<std::uint8_t>(out.begin(), out.end()));
-  if (!added) return std::unexpected(RedactError::edit(added.error().describe()));
+  if (!added) return std::unexpected(RedactError::edit(std::move(added.error())));
   return {};
 }
 

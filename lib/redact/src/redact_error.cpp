@@ -10,8 +10,8 @@ std::string RedactError::describe() const {
     case Kind::NotVerified:
       return "redaction could not be verified: " + std::to_string(number) +
              " item(s) were still found under the marks, so nothing was changed";
-    case Kind::Edit:
-    case Kind::Form: return message;
+    case Kind::Edit: return edit_error.describe();
+    case Kind::Form: return form_error.describe();
     case Kind::Cos: return cos.describe();
   }
   return {};

@@ -56,13 +56,13 @@ std::expected<void, RedactError> flatten_form(cos::CosDocument& document, cos::O
     });
     if (!needs_appearance) continue;
     if (auto built = forms::build_widget_appearance(document, field.name); !built)
-      return std::unexpected(RedactError::form(built.error().describe()));
+      return std::unexpected(RedactError::form(std::move(built.error())));
   }
   std::vector<std::uint64_t> pages(pagetree::flatten_page_tree(document).size());
   for (std::uint64_t k = 0; k < pages.size(); ++k) pages[k] = k;
   if (auto flattened = edit::flatten_page_annotations(document, pages, edit::FlattenMode::Kinds{false, true});
       !flattened)
-    return std::unexpected(RedactError::edit(flattened.error().describe()));
+    return std::unexpected(RedactError::edit(std::move(flattened.error())));
   auto catalog = load_dictionary_object(document, catalog_id);
   if (!catalog) return std::unexpected(catalog.error());
   detail::dictionary_of(*catalog)->remove("AcroForm");
