@@ -297,6 +297,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void apply_rotate_dialog() { document_dialogs_.rotate_pages_from_dialog(); }
   void start_optimize_from_dialog() { optimize_.start_from_dialog(); }
   void start_page_recognition() { ocr_.start_page_run(); }
+  // Runs the export of `request` into `folder`: here and now when `run_now`, else on the thread
+  // "Quirelet-export"; the status line follows the export started last.
+  void start_export(ExportRequest request, std::filesystem::path folder, bool run_now) {
+    export_.start_export(std::move(request), std::move(folder), run_now);
+  }
   void summarize_comments() { comments_.summarize(); }
   std::uint64_t mark_search_results_for_redaction() { return redaction_.mark_search(); }
   // The images read for the create-from-images dialog wait there; nothing without images.
