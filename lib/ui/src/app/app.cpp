@@ -389,10 +389,9 @@ void App::DialogOutcomeHub(ui::shell::Context& context) {
   // So does an address a script asks for while its console is open: asked over the console, the
   // question took the console's clicks and stayed hidden under it.
   if (!pending_close_ && !dialogs_.open_dialog) page_links_.draw_link_confirmation();
-  // The update check's window shows whenever it is asked for, under a dialog opened over it: its
-  // own buttons answer only once it is the one in front.
-  home_.draw_update_check_window(chrome_palette());
   draw_dialogs();
+  // One modal at a time: the update check's window waits for the dialog or question to go.
+  if (!dialogs_.open_dialog && !pending_close_) home_.draw_update_check_window(chrome_palette());
 }
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "quirelet/platform/loopback_socket.hpp"
-#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -147,38 +146,6 @@ TEST_F(UpdateCheckWindow, ASecondRequestWhileOneRunsStartsNoSecondWorker) {
   EXPECT_EQ(check["error"], "the server answered HTTP/1.1 503 Service Unavailable");
   EXPECT_FALSE(once_drawn("Label", "Couldn't check for updates: the server answered HTTP/1.1 503 Service Unavailable")
                    .is_null());
-}
-
-// Asked for while a dialog is open, the update check's window shows at once, under the dialog:
-// its backdrop dims the window a second time, the dialog stays in front and answers Escape
-// first, and the update window is the one left.
-TEST_F(UpdateCheckWindow, AskedForUnderAnOpenDialogItShowsBehindIt) {
-  HeldServer server;
-  start_window({{"QUIRELET_UPDATE_ADDRESS", server.address()}, {"QUIRELET_STATE_DETAILS", "1"}});
-  if (HasFatalFailure() || IsSkipped()) return;
-  command("help.shortcuts");
-  state_when([](const json& s) { return s["dialog"] == "Shortcuts"; }, "the shortcuts never opened");
-  // The screen's corner, far from either window, as the backdrops leave it.
-  const auto corner = [&](const std::string& name) {
-    const std::filesystem::path file = scratch_.path() / (name + ".png");
-    ok({"screenshot", "--out", file.string()});
-    ok({"screenshot", "--out", file.string()});
-    const auto picture = ui::testing::read_png(file);
-    EXPECT_TRUE(picture.has_value());
-    return picture ? static_cast<int>(picture->at(6, picture->height - 6)[1]) : 0;
-  };
-  const int one_backdrop = corner("dialog");
-  command("help.check_updates");
-  EXPECT_EQ(
-      update_check_when([](const json& c) { return c["state"] == "running"; }, "the check never started")["window"],
-      true);
-  EXPECT_LT(corner("both"), one_backdrop - 20) << "the update window's backdrop is not drawn";
-  auto keys = RealInput::open(server_->display());
-  ASSERT_TRUE(keys.has_value()) << keys.error();
-  ASSERT_TRUE(keys->tap("Escape").has_value());
-  state_when([](const json& s) { return s["dialog"].is_null(); }, "Escape left the shortcuts open");
-  EXPECT_EQ(update_check()["window"], true);
-  EXPECT_FALSE(once_drawn("Label", "Checking for updates…").is_null());
 }
 
 }  // namespace
