@@ -390,7 +390,9 @@ void App::DialogOutcomeHub(ui::shell::Context& context) {
   // question took the console's clicks and stayed hidden under it.
   if (!pending_close_ && !dialogs_.open_dialog) page_links_.draw_link_confirmation();
   draw_dialogs();
-  // One modal at a time: the update check's window waits for the dialog or question to go.
+  // One modal at a time: the update check's window waits for the dialog or question to go. Drawn
+  // under an open dialog, it would take the keyboard focus every frame, and the dialog's fields
+  // would lose what is typed into them.
   if (!dialogs_.open_dialog && !pending_close_) home_.draw_update_check_window(chrome_palette());
 }
 

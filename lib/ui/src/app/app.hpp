@@ -297,6 +297,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void apply_rotate_dialog() { document_dialogs_.rotate_pages_from_dialog(); }
   void start_optimize_from_dialog() { optimize_.start_from_dialog(); }
   void start_page_recognition() { ocr_.start_page_run(); }
+  // Runs the export of `request` into `folder`: here and now when `run_now`, else on the thread
+  // "Quirelet-export"; the status line follows the export started last.
+  void start_export(ExportRequest request, std::filesystem::path folder, bool run_now) {
+    export_.start_export(std::move(request), std::move(folder), run_now);
+  }
   void summarize_comments() { comments_.summarize(); }
   std::uint64_t mark_search_results_for_redaction() { return redaction_.mark_search(); }
   // The images read for the create-from-images dialog wait there; nothing without images.
@@ -359,6 +364,41 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Adds the certificate to the engine's trusted list, unless it is there already, and has the
   // signatures of every open document checked again against it.
   void trust_certificate(const sign::Certificate& certificate) { signing_.trust_certificate(certificate); }
+  // The first `length` bytes of the active document (what a signature covers), or its revision
+  // `n` (from 1), open in a new active tab; a failure is told in the status line.
+  void open_signed_version(std::uint64_t length) { signing_.open_signed_version(length); }
+  void open_revision(std::uint64_t n) { signing_.open_revision(n); }
+  // The JavaScript console's input run against the active document; what it printed, returned
+  // or raised goes to the console's log.
+  void run_console_script() { scripts_.run_console_script(); }
+  // A push button's script run for `document`; false when the run failed (the status line says why).
+  bool run_button_script(std::uint64_t document, const std::string& field, const std::string& script) {
+    return scripts_.run_button_script(document, field, script);
+  }
+  // Carries out what a script run on `document` asked for: log lines, printing, a page, an
+  // address, a submission notice, Save As, and its last alert as the notice.
+  void apply_script_effects(std::uint64_t document, const engine::PendingScriptEffects& effects) {
+    scripts_.apply_script_effects(document, effects);
+  }
+  // A picked stamp file read and offered in the Create Custom Stamp dialog.
+  void add_custom_stamp_from_file(const std::string& path) { scripts_.add_custom_stamp_from_file(path); }
+  // The active document's target pages to the page clipboard (a cut deletes them after), and
+  // the clipboard's pages back in after the last target page.
+  void copy_or_cut_pages(bool cut) { organizer_.copy_or_cut_pages(cut); }
+  void paste_pages() { organizer_.paste_pages(); }
+  [[nodiscard]] const std::optional<PageClipboard>& page_clipboard() const { return organizer_.page_clipboard(); }
+  // The Extract pages dialog's "Extract": one new document, or one file per page in a folder.
+  void extract_pages() { page_files_.extract_pages(); }
+  // One edit of the active document, in its history; a refusal is told in the status line.
+  bool apply_edit(const engine::EditOperation& operation) { return workspace_.apply_edit(operation); }
+  // What is typed on the active tab's pages goes into its document first; false when it could not.
+  bool flush_pending_edits() { return workspace_.flush_pending_edits(); }
+  // A notice from an English text, translated.
+  void set_status(std::string text) { workspace_.set_status(std::move(text)); }
+  // Bytes a command made, opened as a new active tab with `notice`; false when they would not open.
+  bool open_result(std::string name, std::expected<base::SharedBytes, std::string> built, std::string notice) {
+    return workspace_.open_result(std::move(name), std::move(built), std::move(notice));
+  }
   // Opens the properties dialog of comment `index` of page `page` of the active document;
   // nothing when there is no such comment.
   void open_comment_properties(std::uint64_t page, std::uint64_t index) {

@@ -4,11 +4,11 @@
 
 namespace quirelet::gui {
 
-FittedScroll::FittedScroll(const char* id, float limit) : measured_(ImGui::GetID(id)) {
+FittedScroll::FittedScroll(const char* id, float limit, float width) : measured_(ImGui::GetID(id)) {
   // The content is measured as it is drawn, so the height follows it one frame later; until it
   // is known the area takes the whole limit.
   const float content = ImGui::GetStateStorage()->GetFloat(measured_, limit);
-  ImGui::BeginChild(id, ImVec2(0, std::max(1.0F, std::min(content, limit))), false, 0);
+  ImGui::BeginChild(id, ImVec2(width, std::max(1.0F, std::min(content, limit))), false, 0);
 }
 
 FittedScroll::~FittedScroll() {

@@ -7,8 +7,9 @@ namespace quirelet::gui {
 
 class FittedScroll {
  public:
-  // `id` names the area within the current window; `limit` is its greatest height in points.
-  FittedScroll(const char* id, float limit);
+  // `id` names the area within the current window; `limit` is its greatest height in points;
+  // `width` 0 takes the width the window has left.
+  FittedScroll(const char* id, float limit, float width = 0);
   ~FittedScroll();
   FittedScroll(const FittedScroll&) = delete;
   FittedScroll& operator=(const FittedScroll&) = delete;

@@ -55,9 +55,9 @@ class CombineArea {
   [[nodiscard]] bool shown() const;
   void show_screen();
   // Takes the screen off show; its list stays for the next time it is shown.
-  void hide_screen() { screen_.active = false; }
+  void hide_screen() { screen_.list.active = false; }
   // Whether the screen has its tab in the title bar.
-  [[nodiscard]] bool tab_open() const { return screen_.open; }
+  [[nodiscard]] bool tab_open() const { return screen_.list.open; }
   // Closes the screen's tab and empties its list; when the screen was on show, the last document
   // tab takes its place (the home screen when there is none).
   void close_files();

@@ -21,8 +21,8 @@ bool CombineArea::run_command(const engine::CommandSpec& command) {
 }
 
 void CombineArea::show_screen() {
-  screen_.open = true;
-  screen_.active = true;
+  screen_.list.open = true;
+  screen_.list.active = true;
   // The combine screen is a view of its own: no document tab stays selected.
   app_.clear_active_tab();
 }
@@ -39,8 +39,8 @@ std::optional<bool> CombineArea::history_gate(const engine::CommandSpec& command
   if (!shown()) return std::nullopt;
   // Every row of the undo kind follows the list's own history here, Revert as well as Undo.
   const engine::CommandEnablement kind = command.enablement;
-  if (kind == engine::CommandEnablement::CanUndo) return screen_.list.can_undo() && !screen_.unlock_request;
-  if (kind == engine::CommandEnablement::CanRedo) return screen_.list.can_redo() && !screen_.unlock_request;
+  if (kind == engine::CommandEnablement::CanUndo) return screen_.list.can_undo() && !screen_.list.unlock_request;
+  if (kind == engine::CommandEnablement::CanRedo) return screen_.list.can_redo() && !screen_.list.unlock_request;
   return std::nullopt;
 }
 
@@ -210,7 +210,7 @@ void CombineArea::open_unlock_popup(std::optional<std::size_t> row, float x, flo
     }
   }
   // With no target nothing opens, and an open popup stays.
-  if (!request.ids.empty()) screen_.unlock_request = std::move(request);
+  if (!request.ids.empty()) screen_.list.unlock_request = std::move(request);
 }
 
 bool CombineArea::unlock_combine_files(const std::vector<std::uint64_t>& ids, const std::string& password) {
@@ -300,12 +300,12 @@ void CombineArea::add_state(nlohmann::json& report) const {
   add_wizard_state(report);
   nlohmann::json columns = nlohmann::json::array();
   for (const CombineColumn column : screen_.columns.order) columns.push_back(english_title(column));
-  report["combine"] = {{"open", screen_.open},
+  report["combine"] = {{"open", screen_.list.open},
                        {"columns", std::move(columns)},
                        {"shown", shown()},
                        {"rows", std::move(rows)},
                        {"sort", std::move(sort)},
-                       {"unlock_open", screen_.unlock_request.has_value()},
+                       {"unlock_open", screen_.list.unlock_request.has_value()},
                        {"blocker", blocker ? nlohmann::json(*blocker) : nlohmann::json(nullptr)}};
 }
 

@@ -228,6 +228,8 @@ void CombineList::move_rows(std::size_t dragged, std::size_t target) {
 }
 
 bool CombineList::undo_redo(bool redo) {
+  // The popup's rows stay the rows it was opened for.
+  if (unlock_request) return false;
   std::vector<CombineSnapshot>& source = redo ? redo_ : undo_;
   std::vector<CombineSnapshot>& destination = redo ? undo_ : redo_;
   // With nothing to step to, an edit in progress keeps its starting point.

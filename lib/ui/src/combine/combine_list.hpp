@@ -2,6 +2,7 @@
 // The files gathered on the combine screen: the rows in combine order, the selection named by
 // row ids, the column the rows were last sorted by, and the history of list edits (every edit
 // stores the whole list first; at most 100 steps back).
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -69,6 +70,17 @@ struct CombineSnapshot {
 
 enum class CursorStep : std::uint8_t { Down, Up };
 
+// The unlock popup: the rows it works on and what was typed. The password lives only here.
+struct UnlockRequest {
+  std::vector<std::uint64_t> ids;
+  std::string password;
+  std::optional<std::string> error;
+  // The popup's top-left corner on the screen, next to the control that opened it.
+  std::array<float, 2> position{};
+  bool show_password = false;
+  bool focus_done = false;
+};
+
 class CombineList {
  public:
   static constexpr std::size_t kUndoLimit = 100;
@@ -110,6 +122,12 @@ class CombineList {
   // Drops the selection's ids that no longer name a row.
   void prune_selection();
   void reset() { *this = CombineList(); }
+
+  // The combine tab exists, and it is the tab on show.
+  bool open = false;
+  bool active = false;
+  // The open unlock popup, at most one; undo and redo of the list wait while it is open.
+  std::optional<UnlockRequest> unlock_request;
 
  private:
   void restore(CombineSnapshot snapshot);

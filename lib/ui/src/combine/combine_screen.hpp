@@ -1,6 +1,6 @@
 #pragma once
-// What the combine screen keeps between frames besides its list: whether it is open and on
-// show, the open unlock popup and the row being dragged.
+// What the combine screen keeps between frames besides its list: the row being dragged and the
+// columns as the user arranged them.
 #include <array>
 #include <optional>
 #include <string>
@@ -11,17 +11,6 @@
 #include "combine/combine_list.hpp"
 
 namespace quirelet::gui {
-
-// The unlock popup: the rows it works on and what was typed. The password lives only here.
-struct UnlockRequest {
-  std::vector<std::uint64_t> ids;
-  std::string password;
-  std::optional<std::string> error;
-  // The popup's top-left corner on the screen, next to the control that opened it.
-  std::array<float, 2> position{};
-  bool show_password = false;
-  bool focus_done = false;
-};
 
 // What the unlock dialog's body shows, worked out by the screen from the rows it targets.
 struct UnlockDialogTexts {
@@ -46,9 +35,6 @@ struct CombineColumns {
 
 struct CombineScreen {
   CombineList list;
-  bool open = false;
-  bool active = false;
-  std::optional<UnlockRequest> unlock_request;
   std::optional<std::size_t> dragged_row;
   CombineColumns columns;
   // The column whose edge is being dragged, with its width when the drag began.

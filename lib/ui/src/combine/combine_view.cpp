@@ -784,11 +784,11 @@ void unlock_dialog_body(ui::kit::Ui& ui, const ui::Palette& palette, const Unloc
 }  // namespace
 
 bool CombineArea::shown() const {
-  return screen_.open && screen_.active && app_.active_tab() == nullptr;
+  return screen_.list.open && screen_.list.active && app_.active_tab() == nullptr;
 }
 
 bool CombineArea::combine_screen(ui::kit::Panels& panels) {
-  if (screen_.open && app_.active_tab() != nullptr) screen_.active = false;
+  if (screen_.list.open && app_.active_tab() != nullptr) screen_.list.active = false;
   if (!shown()) return false;
   CombineList& list = screen_.list;
   CombineScreenContext context;
@@ -930,8 +930,8 @@ void CombineArea::OpenDocumentsMenu(const std::vector<OpenDocumentEntry>& entrie
 }
 
 void CombineArea::draw_unlock_popup() {
-  if (!screen_.unlock_request) return;
-  UnlockRequest& unlock = *screen_.unlock_request;
+  if (!screen_.list.unlock_request) return;
+  UnlockRequest& unlock = *screen_.list.unlock_request;
   std::vector<const CombineEntry*> targets;
   for (const CombineEntry& e : screen_.list.entries()) {
     if (std::ranges::find(unlock.ids, e.id) != unlock.ids.end()) targets.push_back(&e);
@@ -989,7 +989,7 @@ void CombineArea::draw_unlock_popup() {
       unlock.focus_done = false;
     }
   }
-  if (!open) screen_.unlock_request.reset();
+  if (!open) screen_.list.unlock_request.reset();
 }
 
 }  // namespace quirelet::gui

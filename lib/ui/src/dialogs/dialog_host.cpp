@@ -255,8 +255,12 @@ void App::DialogHost(DialogOutcome& outcome, const ui::Palette& palette, float w
       return;
   }
   if (!has_dialog_footer(outcome.shown.kind)) return;
-  // Split without a document draws nothing, not even its buttons.
-  if (outcome.shown.kind == Kind::Split && workspace_.active_tab() == nullptr) return;
+  // Split and Number pages without a document draw nothing under their heading, not even their
+  // buttons: there is nothing for them to act on, and Escape or the backdrop still closes them.
+  if ((outcome.shown.kind == Kind::Split || outcome.shown.kind == Kind::NumberPages) &&
+      workspace_.active_tab() == nullptr) {
+    return;
+  }
   const bool properties_differ =
       outcome.shown.kind == Kind::Properties && !document_dialogs_.build_properties_edits().empty();
   ImGui::Dummy(ImVec2(0, 12));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "chrome/fitted_scroll.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -68,9 +69,13 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
   const std::uint64_t page = tab->current_page;
   form.load(page, forms_.box_records);
   const std::uint64_t count = session->inspection.pages.size();
-  // No scroll area around the form and preview: in a window that takes its content's height, an
-  // area filling the height left cuts the preview off and makes the user scroll to see the page.
-  page_boxes_dialog_body(form, page, count, palette);
+  {
+    // As tall as the form and preview, up to the height the window leaves under the heading: on
+    // a short window they scroll there, while the heading and the buttons stay in view.
+    const float room = ImGui::GetContentRegionAvail().y - 12 - ImGui::GetStyle().ItemSpacing.y;
+    const FittedScroll body("page-boxes-body", std::max(room, 1.0F), width);
+    page_boxes_dialog_body(form, page, count, palette);
+  }
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = dialog_button_row(app_.ui(), "OK", true, width, palette);
   if (answer.confirmed) outcome.page_boxes = true;

@@ -50,6 +50,8 @@ void ScriptsArea::apply_script_effects(std::uint64_t document, const engine::Pen
       app_.open_address_for_script(address->address);
     } else if (std::holds_alternative<script_action::SaveAs>(action)) {
       (void)app_.run_command("file.save_as");
+    } else if (const auto* notice = std::get_if<script_action::Notice>(&action)) {
+      app_.show_error(notice->text);
     }
   }
   // A script's alert is its own words, never a catalogue key; the submission notice is translated already.

@@ -47,14 +47,15 @@ class ScriptsArea {
   bool run_custom_stamp_tool(const PageToolFrame& frame);
   [[nodiscard]] nlohmann::json report() const;
 
- private:
-  // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.
-  void begin_custom_stamp(std::string file, base::SharedBytes data);
   // The stamp file's answer: read, then as begin_custom_stamp; an unreadable file says so.
   void add_custom_stamp_from_file(const std::string& path);
   // Runs the console's input against the active document and adds what came back to the
   // transcript.
   void run_console_script();
+
+ private:
+  // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.
+  void begin_custom_stamp(std::string file, base::SharedBytes data);
   void pick_custom_stamp_file();
   // The picker's answer: the first chosen file becomes a stamp; a cancelled dialog leaves nothing.
   void on_stamp_file_picked(const std::vector<std::string>& paths);

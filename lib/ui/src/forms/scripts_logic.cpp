@@ -45,7 +45,7 @@ ScriptEffectPlan plan_script_effects(const engine::PendingScriptEffects& effects
     } else if (const auto* url = std::get_if<js::LaunchUrlRequest>(&request)) {
       plan.actions.emplace_back(script_action::OpenAddress{url->url});
     } else if (const auto* submit = std::get_if<js::SubmitFormRequest>(&request)) {
-      plan.notice = submit_notice(submit->url);
+      plan.actions.emplace_back(script_action::Notice{submit_notice(submit->url)});
     } else if (std::holds_alternative<js::SaveRequest>(request)) {
       plan.actions.emplace_back(script_action::SaveAs{});
     }

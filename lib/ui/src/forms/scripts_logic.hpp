@@ -44,17 +44,22 @@ struct OpenAddress {
 struct SaveAs {
   friend bool operator==(const SaveAs&, const SaveAs&) = default;
 };
+// A status notice shown in its turn among the other requests (a submission's).
+struct Notice {
+  std::string text;
+  friend bool operator==(const Notice&, const Notice&) = default;
+};
 }  // namespace script_action
-using ScriptAction =
-    std::variant<script_action::Print, script_action::GoToPage, script_action::OpenAddress, script_action::SaveAs>;
+using ScriptAction = std::variant<script_action::Print, script_action::GoToPage, script_action::OpenAddress,
+                                  script_action::SaveAs, script_action::Notice>;
 
 struct ScriptEffectPlan {
   // Appended to the console transcript, in this order.
   std::vector<std::string> log;
   // Carried out in order on the window.
   std::vector<ScriptAction> actions;
-  // The status notice the run leaves (the last submission's, then the last alert's); an empty
-  // text clears the notice.
+  // The status notice the run leaves after its actions: the last alert's; an empty text clears
+  // the notice.
   std::optional<std::string> notice;
   friend bool operator==(const ScriptEffectPlan&, const ScriptEffectPlan&) = default;
 };

@@ -118,7 +118,7 @@ void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
       const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
       const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
       list.AddRectFilled(min, max,
-                         ui::kit::color(armed         ? palette.accent_tint
+                         ui::kit::color(armed         ? palette.selection
                                         : row.hovered ? palette.hover
                                                       : palette.surface),
                          6);

@@ -86,7 +86,7 @@ void PlaceArea::stamp_list(const ui::Palette& palette) {
       const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
       const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
       if (armed) {
-        list.AddRectFilled(min, max, ui::kit::color(palette.accent_tint), 6);
+        list.AddRectFilled(min, max, ui::kit::color(palette.selection), 6);
       } else if (row.hovered) {
         list.AddRectFilled(min, max, ui::kit::color(palette.hover), 6);
       }

@@ -17,6 +17,8 @@
 
 namespace quirelet::gui {
 
+class App;
+
 class ExportArea {
  public:
   explicit ExportArea(AreaContext& app) : app_(app) {}
@@ -37,12 +39,13 @@ class ExportArea {
   // Builds the Word, HTML or RTF file at once, then asks where to write it.
   void export_to_format(engine::ExportFormat format);
   void write_export_file(const base::SharedBytes& bytes, const std::string& path);
-  // The folder question's answer: the export runs on its own thread into the first picked folder.
-  void export_folder_chosen(ExportRequest request, const std::vector<std::string>& picked);
 
   AreaContext& app_;
   ExportSettings settings_;
   std::shared_ptr<ExportProgress> current_export_progress_;
 };
+
+// The folder question's answer: the export runs on its own thread into the first picked folder.
+void export_folder_chosen(App& app, ExportRequest request, const std::vector<std::string>& picked);
 
 }  // namespace quirelet::gui

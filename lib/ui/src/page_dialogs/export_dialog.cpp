@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "page_dialogs/export_area.hpp"
@@ -166,15 +167,15 @@ void ExportArea::start_folder_export(ExportKind kind) {
   platform::FileDialogSpec question;
   question.title = std::string(tr("Choose a folder for the exported files"));
   app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(question), {},
-                           [this, request = std::move(request)](App&, std::vector<std::string> folders) mutable {
-                             export_folder_chosen(std::move(request), folders);
+                           [request = std::move(request)](App& app, std::vector<std::string> folders) mutable {
+                             export_folder_chosen(app, std::move(request), folders);
                            });
 }
 
-void ExportArea::export_folder_chosen(ExportRequest request, const std::vector<std::string>& picked) {
+void export_folder_chosen(App& app, ExportRequest request, const std::vector<std::string>& picked) {
   // A cancelled folder question drops the request: nothing is written and nothing is said.
   if (picked.empty() || picked.front().empty()) return;
-  start_export(std::move(request), picked.front(), false);
+  app.start_export(std::move(request), picked.front(), false);
 }
 
 void ExportArea::start_export(ExportRequest request, std::filesystem::path folder_path, bool run_now) {

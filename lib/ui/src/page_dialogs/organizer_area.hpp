@@ -70,12 +70,17 @@ class OrganizerArea {
   // The documents with an organizer state and the page images they hold.
   [[nodiscard]] nlohmann::json caches_report() const;
 
- private:
+  // The target pages of the active document go to the page clipboard; a cut deletes them after.
   void copy_or_cut_pages(bool cut);
+  // The clipboard's pages go in after the active document's last target page.
+  void paste_pages();
+  // The pages copied or cut last, with their document's bytes as they were then.
+  [[nodiscard]] const std::optional<PageClipboard>& page_clipboard() const { return state_.page_clipboard; }
+
+ private:
   // Applies a page edit to document `id`; on success the active tab's pictures of it follow
   // their pages to where the edit put them. False when nothing changed.
   bool apply_page_edit(std::uint64_t id, const engine::EditOperation& operation);
-  void paste_pages();
   void follow_pages_of(std::uint64_t id, const std::vector<std::optional<std::uint64_t>>& before);
 
   AreaContext& app_;

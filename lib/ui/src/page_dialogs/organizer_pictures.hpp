@@ -25,6 +25,18 @@ struct CellPictureWish {
   bool visible = false;
 };
 
+// A preview the tab holds for a page: its width in pixels, and whether the document changed
+// since it was drawn.
+struct HeldPreview {
+  std::uint32_t width = 0;
+  bool stale = false;
+};
+
+// The scale to ask a preview of the cell's page to be drawn at, or none: a fresh preview of a
+// fitting width serves, and a page whose drawing failed is not asked for again.
+[[nodiscard]] std::optional<float> preview_scale_to_ask(std::optional<HeldPreview> held, const CellPictureWish& wish,
+                                                        bool failed);
+
 // States the cell's demand and returns the picture to draw on its paper, or null for the white
 // paper alone.
 [[nodiscard]] const PageTexture* cell_picture(PageViewState& view, const CellPictureWish& wish);

@@ -131,19 +131,13 @@ bool take_render_results(PageViewState& view, ui::shell::Context& context, rende
   return show_hit;
 }
 
-// The previews this frame asked for that are not drawn at their scale yet; those of pages no
-// longer asked for are let go.
+// The previews the grid asked to have drawn this frame; those of pages it no longer shows
+// without a sharp thumbnail are let go.
 std::vector<render::RenderRequest> preview_requests(PageViewState& view) {
-  const std::vector<render::RenderRequest> demand = std::exchange(view.visible_without_sharp_thumbnail, {});
-  std::erase_if(view.grid_previews, [&](const auto& entry) {
-    return std::ranges::none_of(demand, [&](const render::RenderRequest& r) { return r.page == entry.first; });
-  });
-  std::vector<render::RenderRequest> wanted;
-  for (const render::RenderRequest& request : demand) {
-    const auto held = view.grid_previews.find(request.page);
-    if (held == view.grid_previews.end() || held->second.zoom_key != request.zoom_key) wanted.push_back(request);
-  }
-  return wanted;
+  const std::vector<std::uint64_t> shown = std::exchange(view.visible_without_sharp_thumbnail, {});
+  std::erase_if(view.grid_previews,
+                [&](const auto& entry) { return std::ranges::find(shown, entry.first) == shown.end(); });
+  return std::exchange(view.preview_wishes, {});
 }
 
 void drain_inactive(DocumentTab& tab, engine::DocumentSession& session) {

@@ -1,7 +1,6 @@
 #include "page_view/view_state.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -82,13 +81,21 @@ void PageViewState::request_thumbnail(std::uint64_t page, bool visible, std::uin
   thumbnail_demand.emplace(page, true);
 }
 
+void PageViewState::show_without_sharp_thumbnail(std::uint64_t page) {
+  if (std::ranges::find(visible_without_sharp_thumbnail, page) == visible_without_sharp_thumbnail.end())
+    visible_without_sharp_thumbnail.push_back(page);
+}
+
 void* PageViewState::request_preview(std::uint64_t page, float scale) {
-  render::RenderRequest request;
-  request.page = page;
-  request.scale = scale;
-  request.zoom_key = kPreviewKeyBit | std::bit_cast<std::uint32_t>(scale);
-  if (std::ranges::find(visible_without_sharp_thumbnail, request) == visible_without_sharp_thumbnail.end())
-    visible_without_sharp_thumbnail.push_back(request);
+  show_without_sharp_thumbnail(page);
+  // Every preview shares the one key: whether a held preview still serves is told by its width.
+  if (std::ranges::none_of(preview_wishes, [page](const render::RenderRequest& r) { return r.page == page; })) {
+    render::RenderRequest request;
+    request.page = page;
+    request.scale = scale;
+    request.zoom_key = kPreviewKeyBit;
+    preview_wishes.push_back(request);
+  }
   const auto found = grid_previews.find(page);
   return found != grid_previews.end() ? found->second.texture.handle() : nullptr;
 }
@@ -133,6 +140,7 @@ void PageViewState::release_textures() {
   thumbnail_demand.clear();
   grid_previews.clear();
   visible_without_sharp_thumbnail.clear();
+  preview_wishes.clear();
   stale_thumbnails.clear();
   tiles.clear();
   render_waits.clear();

@@ -161,8 +161,11 @@ struct PageViewState {
   // Pages drawn at the size the organizer's grid shows them, asked for frame by frame: a frame
   // that asks for none lets them all go.
   std::map<std::uint64_t, PageImage> grid_previews;
-  // This frame's previews: the grid's pages on screen without a sharp thumbnail, at their scale.
-  std::vector<render::RenderRequest> visible_without_sharp_thumbnail;
+  // The grid's pages on screen this frame without a sharp thumbnail: their previews are kept.
+  std::vector<std::uint64_t> visible_without_sharp_thumbnail;
+  // The previews the grid asks to have drawn this frame, one a page, for pages whose preview is
+  // missing, stale or of the wrong width.
+  std::vector<render::RenderRequest> preview_wishes;
   std::map<std::uint64_t, std::string> render_errors;
   std::map<std::uint64_t, double> render_waits;
   std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
@@ -217,8 +220,11 @@ struct PageViewState {
 
   // A view's wish for the thumbnail of `page` in this frame.
   void request_thumbnail(std::uint64_t page, bool visible, std::uint64_t page_count);
-  // The organizer grid's wish for `page` drawn at `scale` pixels per point in this frame; the
-  // texture of the page's grid preview drawn last, at this scale or an earlier one, or null.
+  // The organizer grid shows `page` on screen without a sharp thumbnail in this frame.
+  void show_without_sharp_thumbnail(std::uint64_t page);
+  // The organizer grid's wish for `page` drawn at `scale` pixels per point in this frame (the
+  // page is then also shown without a sharp thumbnail); the texture of the page's grid preview
+  // drawn last, at whatever scale, or null.
   [[nodiscard]] void* request_preview(std::uint64_t page, float scale);
   // Marks every image stale and forgets what was asked: the document changed.
   void invalidate_page_images();

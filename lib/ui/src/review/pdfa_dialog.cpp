@@ -20,13 +20,15 @@ void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
 }
 
 void conformance_level_row(ui::kit::Ui& ui, PdfAState& state) {
+  const std::string caption(tr("Conformance level:"));
   ImGui::AlignTextToFramePadding();
-  ui::kit::label(ui, tr("Conformance level:"));
+  ui::kit::label(ui, caption);
   ImGui::SameLine();
   const std::vector<std::string> items = {pdfa_level_label(PdfALevel::A2b), pdfa_level_label(PdfALevel::A3b)};
   const auto current = static_cast<std::size_t>(state.level);
   std::size_t picked = 0;
-  if (ui::kit::choice_box(ui, "pdfa-level", items[current], items, current, picked, 140).changed) {
+  // The drop-down is announced by the caption beside it, as a screen reader user hears it.
+  if (ui::kit::choice_box(ui, caption, items[current], items, current, picked, 140).changed) {
     choose_pdfa_level(state, static_cast<PdfALevel>(picked));
   }
 }

@@ -45,6 +45,9 @@ class SigningArea {
   // checked again either way.
   void trust_certificate(const sign::Certificate& certificate);
 
+  // Opens the first `length` bytes of the active document as a new tab.
+  void open_signed_version(std::uint64_t length);
+
  private:
   // The store as the settings name it now, with the password typed in this run.
   const platform::CertificateStoreSettings& certificate_store();
@@ -54,8 +57,6 @@ class SigningArea {
   // The save dialog's answer to Sign: signs into the first path and shows what went wrong; a
   // cancelled dialog signs nothing.
   void sign_save_callback(const std::vector<std::string>& paths, const PendingSignature& pending);
-  // Opens the first `length` bytes of the active document as a new tab.
-  void open_signed_version(std::uint64_t length);
   void export_certificate(const sign::Certificate& certificate);
   bool draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width);
   bool draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width);

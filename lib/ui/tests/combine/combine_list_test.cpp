@@ -286,6 +286,17 @@ TEST(CombineHistory, AHundredStepsAreKeptAndANewEditDropsTheRedos) {
   ASSERT_TRUE(pushed.undo_redo(false));
   EXPECT_EQ(names(pushed), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
   EXPECT_FALSE(pushed.sort().has_value());
+
+  // While the unlock popup is open neither step moves; closed, undo works again.
+  CombineList locked = five();
+  locked.sort_by_header(CombineColumn::Name);
+  locked.unlock_request = UnlockRequest{};
+  EXPECT_FALSE(locked.undo_redo(false));
+  EXPECT_TRUE(locked.can_undo());
+  locked.unlock_request.reset();
+  EXPECT_TRUE(locked.undo_redo(false));
+  locked.unlock_request = UnlockRequest{};
+  EXPECT_FALSE(locked.undo_redo(true));
 }
 
 TEST(CombineScreenTexts, BlockerSummaryAndTitles) {

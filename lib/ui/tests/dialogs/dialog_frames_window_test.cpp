@@ -852,8 +852,9 @@ TEST_F(DialogFramesWindow, PreferencesChoosesTheDefaultZoomWithRadioButtons) {
   EXPECT_EQ(last_drawn("TextInput", "Custom zoom").value("value", ""), "8%");
 }
 
-// Set Page Boxes shows its page preview and caption whole, inside the dialog and the window,
-// with no scroll area to move them: the wheel over the preview leaves every widget in place.
+// Set Page Boxes shows its page preview and caption whole, inside the dialog and the window; with
+// room for all of it, its scroll area has nothing to move: the wheel over the preview leaves
+// every widget in place.
 TEST_F(DialogFramesWindow, SetPageBoxesShowsItsWholePreviewWithoutScrolling) {
   open_words(2);
   command("page.boxes");
@@ -887,6 +888,34 @@ TEST_F(DialogFramesWindow, SetPageBoxesShowsItsWholePreviewWithoutScrolling) {
   for (std::size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(after[i].value("rect", json()), before[i].value("rect", json()));
   }
+}
+
+// On a screen too short for Set Page Boxes its form and preview scroll under the wheel in an area
+// of their own, while the heading above it and OK under it stay where they were.
+class ShortScreenDialogs : public DialogFramesWindow {
+ protected:
+  void SetUp() override {
+    start_window({}, {}, Screen{.width = 1600, .height = 560, .dpi = std::nullopt, .window_manager = false});
+  }
+};
+
+TEST_F(ShortScreenDialogs, SetPageBoxesScrollsItsBodyUnderAStillHeadingAndButtons) {
+  open_words(1);
+  command("page.boxes");
+  (void)wait_for("Button", "OK");
+  (void)settled_shot("short");
+  const json title = last_drawn("Label", "Set Page Boxes");
+  const json ok_button = last_drawn("Button", "OK");
+  const json units = last_drawn("Label", "Units");
+  ASSERT_TRUE(title.is_object() && ok_button.is_object() && units.is_object());
+  const ui::testing::Picture picture = settled_shot("before");
+  EXPECT_LE(ok_button["rect"][3].get<double>(), picture.height);
+  wheel_at(centre_x(units), centre_y(units));
+  (void)settled_shot("wheeled");
+  EXPECT_LT(last_drawn("Label", "Units")["rect"][1].get<double>(), units["rect"][1].get<double>() - 20)
+      << "the body did not scroll";
+  EXPECT_EQ(last_drawn("Label", "Set Page Boxes")["rect"], title["rect"]);
+  EXPECT_EQ(last_drawn("Button", "OK")["rect"], ok_button["rect"]);
 }
 
 // A range typed backwards, From 5 then To 2, reads 2 to 5 once the typing ends, and OK sets

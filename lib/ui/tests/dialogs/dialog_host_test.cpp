@@ -526,6 +526,36 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
 }
 
+// Ctrl+W closes an unedited document under an open Number pages dialog: the dialog then keeps
+// only its heading, with no OK or Cancel to act on a document that is gone, and Escape closes it.
+TEST_F(DialogHost, NumberPagesWithoutADocumentShowsOnlyItsHeading) {
+  open_fresh("gone.pdf", 2);
+  ok({"command", "id=page.number"});
+  ASSERT_EQ(ok({"state"})["dialog"], "NumberPages");
+  ASSERT_TRUE(control_named("OK").contains("rect"));
+  auto keys = RealInput::open(server_->display());
+  ASSERT_TRUE(keys.has_value()) << keys.error();
+  ASSERT_TRUE(keys->tap_holding("w", "Control_L").has_value());
+  json state;
+  for (int i = 0; i < 200; ++i) {
+    state = ok({"state"});
+    if (state["documents"].empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(state["documents"].empty());
+  EXPECT_EQ(state["dialog"], "NumberPages");
+  EXPECT_FALSE(ok({"inspect", "query=Number pages"})["widgets"].empty());
+  for (const std::string label : {"OK", "Cancel", "From page", "Style"}) {
+    EXPECT_FALSE(control_named(label).contains("rect")) << label;
+  }
+  ASSERT_TRUE(keys->tap("Escape").has_value());
+  for (int i = 0; i < 200 && !state["dialog"].is_null(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state = ok({"state"});
+  }
+  EXPECT_EQ(state["dialog"], nullptr);
+}
+
 TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDoes) {
   open_fresh("boxes.pdf", 3);
   ok({"command", "id=page.boxes"});

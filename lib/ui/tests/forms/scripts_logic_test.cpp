@@ -57,10 +57,13 @@ TEST(ScriptsLogic, EffectsBecomeLinesActionsAndOneNotice) {
        {{}, {GoToPage{4}, Print{}, OpenAddress{"https://example.org/"}, SaveAs{}}, std::nullopt}},
       {"the second submission names its address",
        {{}, {}, {js::SubmitFormRequest{"https://a.test/"}, js::SubmitFormRequest{"https://b.test/"}}, {}},
-       {{}, {}, submit_notice("https://b.test/")}},
+       {{}, {Notice{submit_notice("https://a.test/")}, Notice{submit_notice("https://b.test/")}}, std::nullopt}},
+      {"a submission's notice comes in its turn, before a later address's",
+       {{}, {}, {js::SubmitFormRequest{"https://a.test/"}, js::LaunchUrlRequest{"https://b.test/"}}, {}},
+       {{}, {Notice{submit_notice("https://a.test/")}, OpenAddress{"https://b.test/"}}, std::nullopt}},
       {"an alert wins over a submission",
        {{"done"}, {}, {js::SubmitFormRequest{"https://a.test/"}}, {}},
-       {{}, {}, std::string("done")}},
+       {{}, {Notice{submit_notice("https://a.test/")}}, std::string("done")}},
   };
   for (const Case& c : cases) EXPECT_EQ(plan_script_effects(c.effects), c.plan) << c.name;
   EXPECT_EQ(submit_notice("https://b.test/"),

@@ -184,6 +184,11 @@ TEST_F(ScriptsWindow, TheConsoleRunsScriptsInTheDocumentsHostAndKeepsItsTranscri
   // An alert becomes the notice.
   EXPECT_EQ(run_and_expect("app.alert('checked');", false)["alerts"], json::array({"checked"}));
   EXPECT_EQ(ok({"state"})["notice"], "checked");
+  // Requests are carried out in their order: a refused address asked for after a submission is
+  // what the status line ends with.
+  (void)run_and_expect("this.submitForm('https://a.test/'); app.launchURL('file:///etc/passwd');", false);
+  EXPECT_TRUE(ok({"state"})["notice"].get<std::string>().starts_with("A script in this document tried to open"))
+      << ok({"state"})["notice"].dump();
   // A field the script changes is one undoable edit of the document.
   (void)run_and_expect("getField('total').value = '7';", false);
   EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true);

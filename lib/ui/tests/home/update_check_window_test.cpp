@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "quirelet/platform/loopback_socket.hpp"
+#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -146,6 +147,40 @@ TEST_F(UpdateCheckWindow, ASecondRequestWhileOneRunsStartsNoSecondWorker) {
   EXPECT_EQ(check["error"], "the server answered HTTP/1.1 503 Service Unavailable");
   EXPECT_FALSE(once_drawn("Label", "Couldn't check for updates: the server answered HTTP/1.1 503 Service Unavailable")
                    .is_null());
+}
+
+// Asked for while a dialog is open, the update check's window waits for the dialog to close: the
+// dialog's fields keep the keyboard and take what is typed, and the update window follows.
+TEST_F(UpdateCheckWindow, AskedForUnderAnOpenDialogItWaitsAndTheDialogKeepsTheKeyboard) {
+  HeldServer server;
+  start_window({{"QUIRELET_UPDATE_ADDRESS", server.address()}, {"QUIRELET_STATE_DETAILS", "1"}});
+  if (HasFatalFailure() || IsSkipped()) return;
+  command("app.preferences");
+  state_when([](const json& s) { return s["dialog"] == "Preferences"; }, "the preferences never opened");
+  command("help.check_updates");
+  EXPECT_EQ(
+      update_check_when([](const json& c) { return c["state"] == "running"; }, "the check never started")["window"],
+      true);
+  const json field = once_drawn("TextInput", "Name on new comments");
+  ASSERT_FALSE(field.is_null());
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const json& r = field["rect"];
+  ASSERT_TRUE(
+      person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
+          .has_value());
+  ASSERT_TRUE(person->tap_holding("a", "Control_L").has_value());
+  ASSERT_TRUE(person->type("Zed").has_value());
+  json typed;
+  for (int i = 0; i < 100; ++i) {
+    typed = once_drawn("TextInput", "Name on new comments");
+    if (!typed.is_null() && typed.value("value", "") == "Zed") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(typed.value("value", ""), "Zed");
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "Escape left the preferences open");
+  EXPECT_FALSE(once_drawn("Label", "Checking for updates…").is_null());
 }
 
 }  // namespace

@@ -140,6 +140,26 @@ TEST_F(PlaceToolsWindow, ATextStampsCornerResizesWidthAndHeightApart) {
   expect_rect(saved("comment_list")["comments"][0]["rect"], {60, 35, 150, 95});
 }
 
+// A stamp row chosen with the pointer is filled with the selection colour (#E3ECFD) around its
+// preview, not with the lighter accent tint.
+TEST_F(PlaceToolsWindow, TheArmedStampRowIsFilledWithTheSelectionColour) {
+  ok({"command", "id=comment.stamp"});
+  const json rows = ok({"inspect", "query=REVISED"})["widgets"];
+  ASSERT_FALSE(rows.empty());
+  const json row = rows[0]["rect"];
+  const double middle = (row[1].get<double>() + row[3].get<double>()) / 2;
+  ok({"click", "x=" + std::to_string((row[0].get<double>() + row[2].get<double>()) / 2),
+      "y=" + std::to_string(middle)});
+  EXPECT_EQ(view()["tool"], "stamp-dynrevised");
+  const fs::path shot = scratch_.path() / "stamp-row.png";
+  ok({"screenshot", "--out", shot.string()});
+  const auto picture = ui::testing::read_png(shot);
+  ASSERT_TRUE(picture.has_value()) << picture.error();
+  ASSERT_LT(row[3].get<double>(), picture->height) << row.dump();
+  const auto fill = picture->at(static_cast<int>(row[0].get<double>()) + 3, static_cast<int>(middle));
+  EXPECT_EQ((std::array<int, 3>{fill[0], fill[1], fill[2]}), (std::array<int, 3>{0xE3, 0xEC, 0xFD}));
+}
+
 TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndPutsTheToolDown) {
   // The command shows the stamps and arms none until one is chosen.
   const json before = view()["tool"];

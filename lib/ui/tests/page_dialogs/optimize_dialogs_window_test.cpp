@@ -623,7 +623,11 @@ TEST_F(OptimizeDialogs, PdfAVerifiesConvertsAndListsWhatTheToolFinds) {
   EXPECT_GE(shown("ISO 19005 " + before[0]["clause"].get<std::string>()), 1u);
 
   // Another level drops the findings; the dialog's level goes to the conversion.
-  click("pdfa-level");
+  // The drop-down is named by its caption, in the accessibility tree as on the screen.
+  const json level = rect_of_role("Conformance level:", "ComboBox");
+  ASSERT_TRUE(level.is_array()) << "no drop-down named by its caption";
+  ok({"click", "x=" + std::to_string((level[0].get<double>() + level[2].get<double>()) / 2),
+      "y=" + std::to_string((level[1].get<double>() + level[3].get<double>()) / 2)});
   click("PDF/A-3b");
   EXPECT_EQ(optimizer()["pdfa"]["level"], "PDF/A-3b");
   EXPECT_TRUE(optimizer()["pdfa"]["findings"].is_null());

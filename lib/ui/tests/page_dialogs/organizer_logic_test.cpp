@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "page_dialogs/organizer_pictures.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -280,6 +281,35 @@ TEST(OrganizerLogic, PagesBeforeAnEditFollowWhatTheEditDid) {
   for (const auto& c : cases) {
     EXPECT_EQ(pages_before_edit(c.operation, c.old_count, c.new_count), c.expected) << c.what;
   }
+}
+
+// A cell whose thumbnail is too coarse asks for a preview at the paper's width, unless the preview
+// it holds is of this state of the document and 0.9 to 1.6 times as wide as the paper needs, or
+// the page's drawing failed.
+TEST(OrganizerPictures, APreviewIsAskedForOnlyWhileTheHeldOneDoesNotServe) {
+  struct Case {
+    const char* name;
+    std::optional<HeldPreview> held;
+    bool failed;
+    std::optional<float> scale;
+  };
+  // A paper 300 pixels wide for a page 600 points wide.
+  const CellPictureWish wish{.page = 4, .page_count = 9, .needed_px = 300, .page_width = 600, .visible = true};
+  const Case cases[] = {
+      {"none held", std::nullopt, false, 0.5F},
+      {"fitting", HeldPreview{300, false}, false, std::nullopt},
+      {"at 0.9", HeldPreview{270, false}, false, std::nullopt},
+      {"at 1.6", HeldPreview{480, false}, false, std::nullopt},
+      {"too narrow", HeldPreview{260, false}, false, 0.5F},
+      {"too wide", HeldPreview{490, false}, false, 0.5F},
+      {"stale", HeldPreview{300, true}, false, 0.5F},
+      {"failed", std::nullopt, true, std::nullopt},
+      {"failed, too narrow", HeldPreview{100, false}, true, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(preview_scale_to_ask(c.held, wish, c.failed), c.scale) << c.name;
+  CellPictureWish narrow_page = wish;
+  narrow_page.page_width = 0.25F;
+  EXPECT_EQ(preview_scale_to_ask(std::nullopt, narrow_page, false), 300.0F);
 }
 
 }  // namespace

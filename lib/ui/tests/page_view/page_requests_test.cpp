@@ -263,22 +263,28 @@ TEST(PageRequests, ThumbnailDemandFullOfVisiblePagesTakesNoNewPage) {
   EXPECT_TRUE(std::ranges::all_of(view.thumbnail_demand, [](const auto& entry) { return entry.second; }));
 }
 
-// A preview asks once a frame for each page at the scale it shows it, under a key of its own that
-// no page image or thumbnail shares; until a picture is drawn it has none to show.
-TEST(PageRequests, PreviewsAreAskedForOncePerPageAndScaleUnderTheirOwnKey) {
+// A preview asks once a frame for each page, under the one key every grid preview shares and no
+// page image or thumbnail has; until a picture is drawn it has none to show.
+TEST(PageRequests, PreviewsAreAskedForOncePerPageUnderTheirOwnKey) {
   PageViewState view;
   EXPECT_EQ(view.request_preview(2, 0.5F), nullptr);
-  EXPECT_EQ(view.request_preview(2, 0.5F), nullptr);
+  EXPECT_EQ(view.request_preview(2, 0.75F), nullptr);
   EXPECT_EQ(view.request_preview(3, 0.25F), nullptr);
-  ASSERT_EQ(view.visible_without_sharp_thumbnail.size(), 2u);
-  EXPECT_EQ(view.visible_without_sharp_thumbnail[0].page, 2u);
-  EXPECT_EQ(view.visible_without_sharp_thumbnail[0].scale, 0.5F);
-  EXPECT_NE(view.visible_without_sharp_thumbnail[0].zoom_key & kPreviewKeyBit, 0u);
-  EXPECT_EQ(view.visible_without_sharp_thumbnail[0].zoom_key & kThumbnailKeyBit, 0u);
-  EXPECT_EQ(view.visible_without_sharp_thumbnail[0].zoom_key & kTextKey, 0u);
-  EXPECT_NE(view.visible_without_sharp_thumbnail[0].zoom_key, view.visible_without_sharp_thumbnail[1].zoom_key);
+  view.show_without_sharp_thumbnail(4);
+  EXPECT_EQ(view.visible_without_sharp_thumbnail, (std::vector<std::uint64_t>{2, 3, 4}));
+  ASSERT_EQ(view.preview_wishes.size(), 2u);
+  EXPECT_EQ(view.preview_wishes[0].page, 2u);
+  EXPECT_EQ(view.preview_wishes[0].scale, 0.5F);
+  EXPECT_EQ(view.preview_wishes[1].page, 3u);
+  for (const render::RenderRequest& wish : view.preview_wishes) {
+    EXPECT_EQ(wish.zoom_key, kPreviewKeyBit) << "page " << wish.page;
+    EXPECT_EQ(wish.mode, render::RenderMode::Scale);
+    EXPECT_FALSE(wish.text);
+  }
+  EXPECT_EQ(kPreviewKeyBit, std::uint64_t{1} << 61);
   view.release_textures();
   EXPECT_TRUE(view.visible_without_sharp_thumbnail.empty());
+  EXPECT_TRUE(view.preview_wishes.empty());
 }
 
 // Each texture a result becomes is named for a graphics debugger after its kind, document, page
