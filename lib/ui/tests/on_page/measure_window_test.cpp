@@ -345,7 +345,8 @@ TEST_F(MeasureWindow, KeysThatActOnTheMeasurementLeaveTheSelectedCommentAlone) {
   click(31, 41);
   click(229, 39);
   std::string saved;
-  for (const json& w : ok({"inspect", "query=Page 1: "})["widgets"]) {
+  const json found = ok({"inspect", "query=Page 1: "});
+  for (const json& w : found["widgets"]) {
     if (w.value("label", "").starts_with("Page 1: ")) saved = w.value("id", std::string());
   }
   ASSERT_FALSE(saved.empty());
