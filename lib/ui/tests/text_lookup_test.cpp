@@ -122,6 +122,16 @@ TEST_F(LookupTest, ToolNounsForSentencesAreLowerCaseExceptInGerman) {
   }
 }
 
+// The comment text box and the form's text field are different tools side by side in the
+// palette and the tools panel: no language may give them the same words.
+TEST_F(LookupTest, TheTextBoxAndTheTextFieldToolsAreNamedApartInEveryLanguage) {
+  for (const UiLanguage& each : ui_languages()) {
+    SCOPED_TRACE(std::string(each.code()));
+    set_current_language(each);
+    EXPECT_NE(tr("Add a text box"), tr("Add a text field"));
+  }
+}
+
 TEST(FillPlaceholders, ReplacesOnlyNamedPairs) {
   EXPECT_EQ(fill_placeholders("Couldn't read {name}: {e}", {{"name", "a.pdf"}}), "Couldn't read a.pdf: {e}");
   EXPECT_EQ(fill_placeholders("Couldn't read {name}: {e}", {{"e", "bad"}, {"name", "a.pdf"}}),

@@ -12,6 +12,7 @@
 #include "banners/document_banner_host.hpp"
 #include "commands/state_summary.hpp"
 #include "quirelet/ui/control/control_server.hpp"
+#include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -331,16 +332,12 @@ constexpr std::string_view kTestHookOptions[] = {
     "preset-path", "no-preset-path", "preset-picks", "no-preset-picks", "frame_stats",
     "combine-add", "action-run",     "button-icon",  "link-properties", "field-properties"};
 
-bool test_hooks_switched_on() {
-  const char* text = std::getenv("QUIRELET_TEST_HOOKS");
-  return text != nullptr && std::string_view(text) == "1";
-}
-
 }  // namespace
 
 std::expected<void, std::string> ControlOptionParser::operator()(const std::string& key,
                                                                  const std::string& value) const {
-  if (std::ranges::find(kTestHookOptions, key) != std::end(kTestHookOptions) && !test_hooks_switched_on()) {
+  if (std::ranges::find(kTestHookOptions, key) != std::end(kTestHookOptions) &&
+      !ui::control::test_hooks_switched_on()) {
     return std::unexpected("unknown option " + key);
   }
   if (auto done = app_.set_document_option(key, value)) return *done;

@@ -247,7 +247,7 @@ void CommentToolsArea::delete_selected_on_key() {
   DocumentTab* tab = app_.active_tab();
   // The keys act on the selected comment whatever tool is in hand: the Comments panel selects one
   // under any tool.
-  if (tab == nullptr || !tab->view.selected_comment) return;
+  if (tab == nullptr || !tab->view.selected_comment || page_key_taken(tab->view)) return;
   const SelectionKey key = selection_key_of_frame(app_.modal_dialog_open());
   // An Escape that let go of a gesture this frame keeps the comment selected.
   if (key == SelectionKey::Deselect && !tab->view.gesture_cancelled) tab->view.selected_comment.reset();

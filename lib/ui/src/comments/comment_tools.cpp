@@ -69,6 +69,7 @@ bool CommentToolsArea::escape(const PageToolFrame& frame) {
   CommentToolsState& st = state_;
   follow_document(frame.tab);
   if ((st.drawing || st.drag || st.area) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    take_page_key(frame.tab.view);
     st.cancel_gestures();
     return true;
   }

@@ -54,6 +54,10 @@ class CommentToolsArea {
   void make_style_default(std::uint64_t page, std::uint64_t index);
   // Lets go of what is being drawn, dragged or marked.
   void cancel_gestures() { state_.cancel_gestures(); }
+  // Something is being drawn or dragged on the pages; Escape lets go of it.
+  [[nodiscard]] bool gesture_under_way() const noexcept {
+    return state_.drawing.has_value() || state_.drag.has_value() || state_.area.has_value();
+  }
   // The tools' styles, their groups' last choices and whether a tool stays chosen.
   [[nodiscard]] const CommentToolSettings& comment_tool_settings() const { return state_.comment_tool_settings; }
   [[nodiscard]] CommentToolSettings& comment_tool_settings() { return state_.comment_tool_settings; }

@@ -31,6 +31,13 @@ const nlohmann::json* find(const nlohmann::json& params, const char* name) {
   return it == params.end() ? nullptr : &*it;
 }
 
+// A member only the window's own tests send (repeated clicks, a drag held at its end, a key held
+// down, the glyph report, the whole state report). Without the test switch it is ignored like
+// any other member a method does not name, so a script's stray member never changes its call.
+const nlohmann::json* find_test_member(const nlohmann::json& params, const char* name) {
+  return test_hooks_switched_on() ? find(params, name) : nullptr;
+}
+
 std::expected<std::string, std::string> required_string(const ControlCall& call, const char* name) {
   const nlohmann::json* value = find(call.params, name);
   if (value == nullptr || !value->is_string())
@@ -107,10 +114,13 @@ std::expected<float, std::string> read_move_y(const nlohmann::json& params) {
 }
 
 // A non-negative integer literal, or nothing.
-std::optional<std::uint64_t> read_count(const nlohmann::json& params, const char* name) {
-  const nlohmann::json* value = find(params, name);
+std::optional<std::uint64_t> unsigned_member(const nlohmann::json* value) {
   if (value == nullptr || !value->is_number_unsigned()) return std::nullopt;
   return value->get<std::uint64_t>();
+}
+
+std::optional<std::uint64_t> read_count(const nlohmann::json& params, const char* name) {
+  return unsigned_member(find(params, name));
 }
 
 ControlOutcome after_input(shell::Context& context, std::vector<shell::InputBatch> batches, nlohmann::json value) {
@@ -210,7 +220,8 @@ ControlOutcome click(const ControlCall& call, shell::Context& context, const kit
     const double px = x->get<double>();
     const double py = y->get<double>();
     // `count` quick clicks in a row make a double or triple click.
-    const std::uint64_t count = std::clamp<std::uint64_t>(read_count(call.params, "count").value_or(1), 1, 5);
+    const std::uint64_t count =
+        std::clamp<std::uint64_t>(unsigned_member(find_test_member(call.params, "count")).value_or(1), 1, 5);
     std::vector<shell::InputBatch> batches;
     for (std::uint64_t i = 0; i < count; ++i) {
       auto one = shell::click_batches(static_cast<float>(px), static_cast<float>(py), *button);
@@ -235,7 +246,7 @@ ControlOutcome drag(const ControlCall& call, shell::Context& context) {
   if (!modifiers) return Failed{modifiers.error()};
   auto button = read_mouse_button(call.params, "ui.drag");
   if (!button) return Failed{button.error()};
-  const nlohmann::json* release = find(call.params, "release");
+  const nlohmann::json* release = find_test_member(call.params, "release");
   if (release != nullptr && !release->is_boolean()) return Failed{"ui.drag: release must be true or false"};
   const bool let_go = release == nullptr || release->get<bool>();
   nlohmann::json value = {{"dragged",
@@ -257,7 +268,9 @@ ControlOutcome key(const ControlCall& call, shell::Context& context) {
   auto modifiers = read_modifiers(call.params);
   if (!modifiers) return Failed{modifiers.error()};
   // "press" holds the key down across the calls that follow until a "release"; a tap by default.
-  const auto action = optional_string(call.params, "action");
+  const nlohmann::json* asked = find_test_member(call.params, "action");
+  const std::optional<std::string> action =
+      asked != nullptr && asked->is_string() ? std::optional(asked->get<std::string>()) : std::nullopt;
   shell::KeyStroke stroke = shell::KeyStroke::Tap;
   if (action == "press") {
     stroke = shell::KeyStroke::Press;
@@ -296,6 +309,11 @@ ControlOutcome reply(std::expected<T, std::string> outcome, nlohmann::json value
 }
 
 }  // namespace
+
+bool test_hooks_switched_on() {
+  const char* text = std::getenv("QUIRELET_TEST_HOOKS");
+  return text != nullptr && std::string_view(text) == "1";
+}
 
 std::string debug_quoted(std::string_view text) {
   std::string out = "\"";
@@ -414,7 +432,7 @@ bool state_details_asked(const nlohmann::json& params) {
     const char* value = std::getenv("QUIRELET_STATE_DETAILS");
     return value != nullptr && std::string_view(value) == "1";
   }();
-  const nlohmann::json* asked = find(params, "details");
+  const nlohmann::json* asked = find_test_member(params, "details");
   return started_with_details || (asked != nullptr && *asked == true);
 }
 
@@ -432,7 +450,7 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
         inspect_widgets(*registry_.latest(), optional_string(params, "query"), optional_string(params, "role"),
                         read_count(params, "limit").value_or(kDefaultLimit));
     // Only on request ("glyphs": true), for the window's own tests of text in every language.
-    if (const nlohmann::json* glyphs = find(params, "glyphs"); glyphs != nullptr && *glyphs == true) {
+    if (const nlohmann::json* glyphs = find_test_member(params, "glyphs"); glyphs != nullptr && *glyphs == true) {
       answer["glyphs"] = glyph_report(*registry_.latest(), context.missing_glyphs());
     }
     return Reply{std::move(answer)};

@@ -190,12 +190,14 @@ void FormPageArea::follow_selection_keys(PageViewState& view, FormPageDocument& 
   switch (selection_key_of_frame(app_.modal_dialog_open())) {
     case SelectionKey::Delete:
       if (!permitted(engine::CommandEnablement::ContentEditing)) return;
+      take_page_key(view);
       if (auto op = take_field_selection(view.primary_field, doc.extra))
         doc.deferred_operations.push_back(std::move(*op));
       return;
     case SelectionKey::Deselect:
       // An Escape that let go of a drag this frame keeps the selection.
       if (view.gesture_cancelled) return;
+      take_page_key(view);
       view.primary_field.reset();
       doc.extra.clear();
       return;

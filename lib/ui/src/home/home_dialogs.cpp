@@ -73,14 +73,20 @@ void HomeArea::draw_about_dialog(DialogOutcome& outcome, const ui::Palette& pale
 void HomeArea::draw_recovery_dialog(const ui::Palette& palette) {
   ui::kit::Ui& ui = app_.ui();
   const ImU32 title = ImGui::GetColorU32(ImGuiCol_Text);
-  const ImVec2 icon_at = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(22, 22));
-  ui::kit::paint_icon(ui, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "clock-3", 22, palette.accent);
-  ImGui::SameLine();
-  sized_label(ui, tr("Recover unsaved documents?"), 18, title, ui::kSemiboldFamily);
-  ImGui::Dummy(ImVec2(0, 6));
-  (void)ui::kit::label(ui, tr("Vellumor didn't shut down normally. These documents had changes that were autosaved:"));
-  ImGui::Dummy(ImVec2(0, 8));
+  {
+    // The 6 and 8 points under the heading and the sentence are given here alone: the toolkit's
+    // item spacing would add itself on both sides of each.
+    const ui::kit::StyleVarGuard tight(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+    const ImVec2 icon_at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(22, 22));
+    ui::kit::paint_icon(ui, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "clock-3", 22, palette.accent);
+    ImGui::SameLine();
+    sized_label(ui, tr("Recover unsaved documents?"), 18, title, ui::kSemiboldFamily);
+    ImGui::Dummy(ImVec2(0, 6));
+    (void)ui::kit::label(ui,
+                         tr("Vellumor didn't shut down normally. These documents had changes that were autosaved:"));
+    ImGui::Dummy(ImVec2(0, 8));
+  }
   const std::uint64_t now = seconds_now();
   {
     // Names in one column, their ages lined up in the next.

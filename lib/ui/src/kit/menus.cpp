@@ -4,7 +4,10 @@
 #include <imgui_internal.h>
 
 #include "popup_escape.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+#include "quirelet/ui/theme/theme_style.hpp"
 
 namespace quirelet::ui::kit {
 namespace {
@@ -85,6 +88,9 @@ SubmenuScope::SubmenuScope(Ui& ui, std::string_view label, bool enabled) : ui_(u
   if (!resting) storage.SetBool(id, false);
   {
     const StyleVarGuard unchanged(ImGuiStyleVar_DisabledAlpha, resting ? 1.0F : ImGui::GetStyle().DisabledAlpha);
+    // The toolkit draws the entry of an open submenu as a selected row; it has the open look.
+    const ThemeVisuals visuals = theme_visuals(theme_palette().dark);
+    const StyleColorGuard open_fill(ImGuiCol_Header, color(*visuals.open.weak_fill));
     open_ = ImGui::BeginMenu(text.c_str(), enabled && !resting);
   }
   if (open_ && close_popup_on_escape()) {

@@ -219,6 +219,7 @@ bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame, bool add_
   // open the keys are the box's: the box would write the item again when it closes.
   if (state.selected_item && !state.text_box) {
     const SelectionKey key = selection_key_of_frame(app_.modal_dialog_open());
+    if (key != SelectionKey::None) take_page_key(frame.tab.view);
     if (key == SelectionKey::Deselect) state.selected_item.reset();
     if (key == SelectionKey::Delete) {
       const auto [page, index] = *std::exchange(state.selected_item, std::nullopt);

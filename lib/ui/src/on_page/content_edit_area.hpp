@@ -26,7 +26,11 @@ class ContentEditArea {
   bool run_command(const engine::CommandSpec& command);
   // The pointer on the pages for the edit and Add Text tools; false for other families.
   bool run_tool(const PageToolFrame& frame);
-  void paint_overlays(const PageToolFrame& frame);
+  // The page's own images and paragraphs being edited, drawn with the tools' own feedback; the
+  // added items' outlines come later, over the comment outlines. Both follow the document and
+  // its revision whatever the tool, so neither keeps stale boxes.
+  void paint_edit_overlays(const PageToolFrame& frame);
+  void paint_added_items_overlays(const PageToolFrame& frame);
   // After the page view: the paragraph editor, the text box editor and the image menu, then the
   // edit the tools left applied.
   void draw();
@@ -59,7 +63,6 @@ class ContentEditArea {
   // The document's permissions let its page content be changed.
   [[nodiscard]] bool content_changes_allowed(const DocumentTab& tab) const;
   bool run_edit_tool(const PageToolFrame& frame);
-  void paint_edit_overlays(const PageToolFrame& frame);
   // Added items can be picked, moved and resized while the Add Text tool is active or the tools
   // panel shows the page-editing tools.
   [[nodiscard]] bool added_items_editable() const;
@@ -70,7 +73,6 @@ class ContentEditArea {
   // `add_text`) the text cursor; true when the pointer is over an item or a corner.
   bool set_added_items_cursor(const DrawnPage& page, const std::vector<const edit::AddedItem*>& items,
                               std::array<float, 2> pointer, bool add_text) const;
-  void paint_added_items_overlays(const PageToolFrame& frame);
   void draw_paragraph_editor();
   void commit_paragraph_edit();
   // The pointer is known and lies beside the active tab's page canvas.

@@ -121,12 +121,6 @@ bool ContentEditArea::run_tool(const PageToolFrame& frame) {
   return family == ToolFamily::EditContent && run_edit_tool(frame);
 }
 
-void ContentEditArea::paint_overlays(const PageToolFrame& frame) {
-  // Both follow the document and its revision whatever the tool, so neither keeps stale boxes.
-  paint_edit_overlays(frame);
-  paint_added_items_overlays(frame);
-}
-
 void ContentEditArea::choose_image_to_add() {
   // Bound to the active tab: an answer that finds another document shown adds nothing.
   app_.request_file_dialog(platform::FileDialogKind::OpenFile, picture_request("Choose an image"),

@@ -228,6 +228,7 @@ bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
   if (state.selected_image && !io.WantTextInput &&
       (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false) ||
        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false))) {
+    take_page_key(frame.tab.view);
     const ImageSelection chosen = *std::exchange(state.selected_image, std::nullopt);
     state.pending = engine::EditOperation::ImageOperation{{engine::ImageAction::Delete{}}, chosen.page, chosen.index};
     return true;

@@ -133,7 +133,10 @@ void MeasureArea::paint_overlays(const PageToolFrame& frame) {
     state.reset();
     state.last_kind = kind;
   }
-  if (!ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape)) state.reset();
+  if (!ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape)) {
+    if (!state.points.empty()) take_page_key(frame.tab.view);
+    state.reset();
+  }
   state.pointer = pointer_on_pages(state, frame);
   if (state.pointer) app_.ui().context().set_cursor(ui::shell::CursorShape::Crosshair);
   if (state.page && !state.points.empty() && state.scale) {
@@ -183,10 +186,15 @@ bool MeasureArea::run_tool(const PageToolFrame& frame) {
   const bool keys = !io.WantTextInput;
   const bool has_points = state.page && !state.points.empty();
   const bool closes = kind == MeasureTool::Perimeter || kind == MeasureTool::Area;
-  if (has_points && closes && ((io.MouseDoubleClicked[0] && state.pointer) || (keys && key_pressed(ImGuiKey_Enter)))) {
+  const bool enter = keys && key_pressed(ImGuiKey_Enter);
+  if (has_points && closes && ((io.MouseDoubleClicked[0] && state.pointer) || enter)) {
+    if (enter) take_page_key(frame.tab.view);
     finish(frame.session, state, kind);
   }
-  if (keys && key_pressed(ImGuiKey_Backspace) && state.page && !state.points.empty()) state.points.pop_back();
+  if (keys && key_pressed(ImGuiKey_Backspace) && state.page && !state.points.empty()) {
+    take_page_key(frame.tab.view);
+    state.points.pop_back();
+  }
   return true;
 }
 

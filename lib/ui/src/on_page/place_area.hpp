@@ -34,7 +34,11 @@ class PlaceArea {
   }
   // Whether a link is selected: Escape then lets go of it before it puts the link tool down.
   [[nodiscard]] bool holds_selection() const { return state_.selected_link.has_value(); }
-  void paint_overlays(const PageToolFrame& frame);
+  // The crop band, drawn with the tools' own feedback.
+  void paint_crop_band(const PageToolFrame& frame);
+  // The link tool's outlines of the links and of the new link being drawn, over the comment and
+  // added-item outlines.
+  void paint_link_outlines(const PageToolFrame& frame);
   // After the page view: applies the tools' pending edit and shows the link dialog.
   void draw();
   // The standard stamps of the tools panel's stamp page.

@@ -151,10 +151,9 @@ void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, *at);
   const auto box = crop_box_of_band(page->second, frame.session.inspection.pages, page->first, band, kMinCropSize);
   if (!box) return;
+  // The tool stays in hand, so that the next page is cropped with the next drag.
   state_.pending = EditOperation{
       EditOperation::SetPageBoxes{organize::BoxChange::Rectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
-  // Each crop takes one drag: a second drag would crop the page again.
-  app_.set_active_tool({}, {});
 }
 
 // The screen boxes of one drawn page's links, with their positions in /Annots.
@@ -178,6 +177,7 @@ void PlaceArea::run_link_tool(const PageToolFrame& frame) {
   const auto at = pointer();
   if (state_.selected_link) {
     const SelectionKey key = selection_key_of_frame(app_.modal_dialog_open());
+    if (key != SelectionKey::None) take_page_key(frame.tab.view);
     if (key == SelectionKey::Deselect) state_.selected_link.reset();
     if (key == SelectionKey::Delete) {
       state_.pending =
@@ -220,7 +220,7 @@ void PlaceArea::run_link_tool(const PageToolFrame& frame) {
   }
 }
 
-void PlaceArea::paint_overlays(const PageToolFrame& frame) {
+void PlaceArea::paint_crop_band(const PageToolFrame& frame) {
   ImDrawList& list = frame.list;
   const auto at = pointer();
   if (app_.active_tool().family == ToolFamily::Crop && state_.crop_drag && at && ImGui::GetIO().MouseDown[0]) {
@@ -235,6 +235,11 @@ void PlaceArea::paint_overlays(const PageToolFrame& frame) {
       ui::kit::stroke_rect(list, {band.x0, band.y0}, {band.x1, band.y1}, kBlue, 1, ui::kit::StrokeAt::Centre);
     }
   }
+}
+
+void PlaceArea::paint_link_outlines(const PageToolFrame& frame) {
+  ImDrawList& list = frame.list;
+  const auto at = pointer();
   if (app_.active_tool().family != ToolFamily::Link) return;
   const std::vector<annot::LinkInfo>& listed = links(frame.session);
   for (const annot::LinkInfo& link : listed) {

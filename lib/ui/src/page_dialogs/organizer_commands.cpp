@@ -204,11 +204,11 @@ void OrganizerArea::paste_pages() {
           *id, EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position})) {
     return;
   }
-  // The pasted pages become the selection, the first of them the page shown.
+  // The pasted pages become the selection and the first of them the current page; the view stays
+  // where it was, as it does for any choice of pages.
   std::vector<std::uint64_t> pasted;
   for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) pasted.push_back(p);
   select_pages(std::move(pasted));
-  if (DocumentTab* view = app_.active_tab()) view->view.scroll_request = ScrollRequest{view->current_page, 0};
 }
 
 void OrganizerArea::forget_insert_position() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "page_view/page_links.hpp"
+#include "page_view/view_state.hpp"
 #include "quirelet/engine/engine.hpp"
 
 namespace quirelet::gui {
@@ -101,6 +102,14 @@ SelectionKey selection_key_of_frame(bool dialog_open) {
   }
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return SelectionKey::Deselect;
   return SelectionKey::None;
+}
+
+void take_page_key(PageViewState& view) {
+  view.page_key_frame = ImGui::GetFrameCount();
+}
+
+bool page_key_taken(const PageViewState& view) {
+  return view.page_key_frame == ImGui::GetFrameCount();
 }
 
 }  // namespace quirelet::gui

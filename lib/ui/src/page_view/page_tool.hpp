@@ -20,6 +20,7 @@ struct DocumentSession;
 namespace quirelet::gui {
 
 struct DocumentTab;
+struct PageViewState;
 
 enum class ToolFamily : std::uint8_t {
   Select = 0,    // text selection, links and the page menu
@@ -96,5 +97,8 @@ struct PageToolFrame {
 enum class SelectionKey : std::uint8_t { None, Delete, Deselect };
 // This frame's key for the selection on the pages; `dialog_open` while a modal dialog is up.
 [[nodiscard]] SelectionKey selection_key_of_frame(bool dialog_open);
+// A tool on the pages acted on this frame's key; the handlers after it see the key taken.
+void take_page_key(PageViewState& view);
+[[nodiscard]] bool page_key_taken(const PageViewState& view);
 
 }  // namespace quirelet::gui

@@ -52,15 +52,16 @@ std::string PageViewArea::page_tool_name() const {
 }
 
 bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
-  // Escape puts any tool down, once the link tool has let go of its selected link and any tool
-  // has let go of the selected comment (a comment just made comes selected: the first Escape
-  // drops that selection, the next one the tool). The measuring tool keeps its tool: there Escape
+  // Escape puts any tool down, once the link tool has let go of its selected link, the comment
+  // tools of what they were drawing (the vertices placed so far) and any tool has let go of the
+  // selected comment (a comment just made comes selected: the first Escape drops that selection,
+  // the next one the tool). The measuring tool keeps its tool: there Escape
   // drops the points placed so far, and the next measurement starts with the next click. While a
   // text field holds the keyboard focus, Escape is that field's; while a dialog, the palette or
   // an open menu is over the pages, it is theirs. The pointer may be anywhere: over the tools
   // panel the tool in hand is still the pages' tool.
   const bool keeps_selection = (active_tool_.family == ToolFamily::Link && areas_.place.holds_selection()) ||
-                               frame.tab.view.selected_comment.has_value();
+                               areas_.comment_tools.gesture_under_way() || frame.tab.view.selected_comment.has_value();
   const bool keeps_tool = active_tool_.family == ToolFamily::Select || active_tool_.family == ToolFamily::Measure;
   const bool menu_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   if (!keeps_tool && canvas_input_ && !menu_open && !keeps_selection && !ImGui::GetIO().WantTextInput &&
@@ -91,13 +92,17 @@ bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
 }
 
 void PageViewArea::paint_page_overlays(const PageToolFrame& frame) {
-  // Each area of on-page tools adds one line here.
+  // Each area of on-page tools adds one line here. First what the tools draw of their own
+  // gesture, then the outlines over it: the marked area and the comments' outlines with the
+  // comment being drawn, the added items, the link tool's links, the form fields.
   areas_.measure.paint_overlays(frame);
-  areas_.place.paint_overlays(frame);
-  areas_.comment_tools.paint_overlays(frame);
-  areas_.form_page.paint(frame);
-  areas_.content_edit.paint_overlays(frame);
+  areas_.place.paint_crop_band(frame);
+  areas_.content_edit.paint_edit_overlays(frame);
   areas_.signing.paint_box(frame);
+  areas_.comment_tools.paint_overlays(frame);
+  areas_.content_edit.paint_added_items_overlays(frame);
+  areas_.place.paint_link_outlines(frame);
+  areas_.form_page.paint(frame);
   if (const auto doc = areas_.panels.documents.find(frame.tab.document_id); doc != areas_.panels.documents.end())
     paint_find_matches(frame, doc->second);
   // Last, over everything the tools drew.

@@ -64,6 +64,10 @@ struct ViewToolbar {
   void draw() const;
 };
 
+// How tall the view toolbar drew itself in the area it was drawn in last (points; 0 before it
+// was drawn there), for the rail that hosts it to leave it that room.
+[[nodiscard]] float view_toolbar_height();
+
 struct PageViewAreas {
   PageLinksArea& links;
   PageContextMenu& menu;

@@ -201,6 +201,9 @@ struct PageViewState {
   std::optional<TextSelection> text_selection;
   // The frame whose Escape let go of the text selection: that press closes nothing else.
   int selection_escape_frame = -1;
+  // The frame whose Delete, Backspace, Escape or Enter a tool on the pages acted on: the selected
+  // comment, whatever tool is in hand, leaves that press alone, or one key would do two things.
+  int page_key_frame = -1;
   SearchState search;
   std::vector<SearchHit> search_hits;
   std::optional<std::size_t> current_hit;

@@ -47,12 +47,20 @@ class UpwardColumn {
     bottom_ -= kToolbarSpacing;
   }
   void skip(float height) { bottom_ -= height; }
+  // The height from the area's foot to the top of the last item placed.
+  [[nodiscard]] float used() const { return foot_ - bottom_ - kToolbarSpacing; }
 
  private:
   float left_;
   float width_;
   float bottom_;
+  float foot_ = bottom_;
 };
+
+// Where the toolbar notes, in the area it is drawn in, how tall it drew itself.
+ImGuiID toolbar_height_key() {
+  return ImGui::GetID("view_toolbar_height");
+}
 
 const char* layout_label(PageLayout layout) {
   switch (layout) {
@@ -207,6 +215,11 @@ void ViewToolbar::draw() const {
     }
     page_field_focused = typed.has_focus;
   }
+  ImGui::GetStateStorage()->SetFloat(toolbar_height_key(), column.used());
+}
+
+float view_toolbar_height() {
+  return ImGui::GetStateStorage()->GetFloat(toolbar_height_key(), 0);
 }
 
 }  // namespace quirelet::gui

@@ -7,6 +7,7 @@
 #include "comments/comment_tools_area.hpp"
 #include "comments/comments_area.hpp"
 #include "page_dialogs/organizer_area.hpp"
+#include "page_view/page_view_area.hpp"
 #include "panels/panels_draw.hpp"
 #include "panels/panels_frame_area.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -19,6 +20,8 @@ namespace quirelet::gui {
 namespace {
 
 constexpr float kRailWidth = 48;
+// Between the last panel button's room and the view toolbar.
+constexpr float kRailGap = 4;
 
 ui::kit::PanelScope styled_side(ui::kit::Panels& panels, const char* id, const ui::kit::SidePanelOptions& options,
                                 ImU32 fill) {
@@ -85,6 +88,12 @@ void PanelsFrameArea::side_panel_rail(ui::kit::Panels& panels, PanelFrame& frame
       styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
   ui::kit::stroke_window_edge(colour(frame.palette.separator));
   {
+    // On a short window the panel buttons give way to the view toolbar below them: they keep
+    // the room the toolbar left last frame and scroll under the wheel there, so that none of
+    // them stands over, and takes the clicks of, the page controls.
+    const float room = std::max(ImGui::GetContentRegionAvail().y - rail_toolbar_height_ - kRailGap, kRailGap);
+    const ui::kit::ChildGuard buttons("rail_buttons", {0, room}, false,
+                                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
     const bool show_accessibility = neighbours_.a11y.has_check_of(frame.tab.document_id);
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     for (const RailEntry& entry : rail_entries()) {
@@ -99,6 +108,7 @@ void PanelsFrameArea::side_panel_rail(ui::kit::Panels& panels, PanelFrame& frame
       "view_toolbar_area", {kRailWidth, ImGui::GetContentRegionAvail().y}, false,
       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
   input.view_toolbar(frame.tab, frame.session);
+  rail_toolbar_height_ = view_toolbar_height();
 }
 
 void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& context, const PanelsFrameInput& input) {

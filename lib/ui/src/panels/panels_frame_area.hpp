@@ -70,6 +70,8 @@ class PanelsFrameArea {
   AreaContext& app_;
   PanelsArea& panels_;
   PanelNeighbours neighbours_;
+  // How tall the view toolbar at the rail's foot drew itself last frame.
+  float rail_toolbar_height_ = 0;
 };
 
 }  // namespace quirelet::gui

@@ -225,6 +225,13 @@ void panel_empty_state(PanelFrame& frame, std::string_view icon, std::string_vie
 }
 
 void side_panel_rail_button(PanelFrame& frame, const RailEntry& entry) {
+  // A button scrolled out of the rail's sight keeps its place but is not drawn, so that nothing
+  // names it where the view toolbar stands.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  if (!ImGui::IsRectVisible(at, ImVec2(at.x + kRailButton, at.y + kRailButton))) {
+    ImGui::Dummy(ImVec2(kRailButton, kRailButton));
+    return;
+  }
   const bool selected = frame.area.side_panel == entry.panel;
   const std::string_view hover = ui::tr(entry.hover);
   const auto button = ui::kit::icon_button(frame.ui, hover, entry.icon, kRailButton, selected, frame.palette,

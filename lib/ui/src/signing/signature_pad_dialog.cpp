@@ -34,23 +34,6 @@ std::expected<ui::SignatureImage, engine::SignatureImageError> read_signature_pi
   return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
 }
 
-// Why a picture was refused, in the user's language; only the system's or the decoder's own
-// words after a read or decode failure stay as they came.
-struct ImportErrorText {
-  std::string operator()(const engine::SignatureImageError::Read& read) const {
-    return std::string(ui::tr("Couldn't read the signature image: ")) + read.error;
-  }
-  std::string operator()(const engine::SignatureImageError::Decode& decode) const {
-    return std::string(ui::tr("Couldn't decode the signature image: ")) + decode.error;
-  }
-  std::string operator()(const engine::SignatureImageError::NotPngOrJpeg&) const {
-    return std::string(ui::tr("Choose a PNG or JPEG image."));
-  }
-  std::string operator()(const engine::SignatureImageError::TooLarge&) const {
-    return std::string(ui::tr("Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 pixels per side)."));
-  }
-};
-
 // The pad's picture: its whole width in points is one pad unit, y upwards from the bottom.
 ui::SignaturePoint pad_point(const ui::kit::Bounds& pad, ImVec2 at) {
   const double width = std::max(pad.x1 - pad.x0, 1.0);
@@ -213,8 +196,10 @@ void FillSignArea::import_pad_image(SignaturePad& pad, const std::string& path) 
     app_.set_status({});
     return;
   }
-  app_.set_status(ui::fill_placeholders(ui::tr("Couldn't import the signature image: {e}"),
-                                        {{"e", std::visit(ImportErrorText{}, image.error().kind)}}));
+  // Only the notice's frame is in the user's language; why the picture was refused is the
+  // decoder's own sentence, as the system's and the decoder's words after it are.
+  app_.set_status(
+      ui::fill_placeholders(ui::tr("Couldn't import the signature image: {e}"), {{"e", image.error().describe()}}));
 }
 
 void FillSignArea::choose_signature_image(bool initials) {

@@ -74,9 +74,11 @@ void apply_theme(bool dark) {
   c[ImGuiCol_Button] = vec(v.inactive.weak_fill.value_or(transparent));
   c[ImGuiCol_ButtonHovered] = vec(*v.hovered.fill);
   c[ImGuiCol_ButtonActive] = vec(*v.active.fill);
-  c[ImGuiCol_Header] = vec(p.selection);
-  c[ImGuiCol_HeaderHovered] = vec(p.hover);
-  c[ImGuiCol_HeaderActive] = vec(p.pressed);
+  // Menu entries, list entries and other selectable rows are widgets like the buttons: a
+  // selected one has the selection's fill, and pointed at or pressed it takes the same fills.
+  c[ImGuiCol_Header] = vec(v.selection_background);
+  c[ImGuiCol_HeaderHovered] = vec(*v.hovered.fill);
+  c[ImGuiCol_HeaderActive] = vec(*v.active.fill);
   c[ImGuiCol_Separator] = vec(p.separator);
   c[ImGuiCol_SeparatorHovered] = vec(p.accent);
   c[ImGuiCol_SeparatorActive] = vec(p.accent);

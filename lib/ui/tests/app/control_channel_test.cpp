@@ -239,6 +239,29 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
   }
 }
 
+// A window started without the test switch ignores the members only the window's tests send,
+// as it ignores any member a method does not name: they neither change the call nor fail it.
+TEST_F(ControlChannel, MembersAMethodDoesNotNameAreIgnoredWithoutTheTestSwitch) {
+  start(QUIRELET_UI_GALLERY_PATH, {}, {{"QUIRELET_TEST_HOOKS", "0"}});
+  const json count = widget("Count");
+  const auto& r = count["rect"];
+  const std::string x = "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2);
+  const std::string y = "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2);
+  const int before = ok({"state"})["count"].get<int>();
+  ok({"click", x, y, "count=3"});
+  EXPECT_EQ(ok({"state"})["count"], before + 1) << "one click, not three";
+  EXPECT_EQ(ok({"key", "key=Space", "action=bogus"}), json({{"key", "Space"}}));
+  EXPECT_EQ(ok({"drag", "from=[300,300]", "to=[310,300]", "release=yes"}),
+            json({{"dragged", {{300.0, 300.0}, {310.0, 300.0}}}}));
+  EXPECT_FALSE(ok({"inspect", "glyphs=true", "limit=0"}).contains("glyphs"));
+
+  // With the switch the window's own tests get their members back.
+  start(QUIRELET_UI_GALLERY_PATH, {}, {{"QUIRELET_TEST_HOOKS", "1"}});
+  const CliAnswer refused = ui({"key", "key=Space", "action=bogus"});
+  EXPECT_EQ(refused.error, "Vellumor-cli: ui.key: unknown action \"bogus\" (tap, press, release)\n");
+  EXPECT_TRUE(ok({"inspect", "glyphs=true", "limit=0"}).contains("glyphs"));
+}
+
 // One raw connection to the window's port, line by line.
 class Connection {
  public:

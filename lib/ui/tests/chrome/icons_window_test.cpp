@@ -1,13 +1,17 @@
 // The window's icons as a person sees them: on a screenshot of the real Vellumor, the buttons of
 // the view toolbar, the side-panel rail and the title bar show their icons in the theme's icon
-// colour, in the light and the dark theme, and the page display button follows the layout.
+// colour, in the light and the dark theme, and the page display button follows the layout; on the
+// shortest window the rail's buttons leave the view toolbar its place.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/theme/palette.hpp"
+#include "real_input.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -171,6 +175,51 @@ TEST_F(IconsWindow, PageDisplayButtonShowsTheLayoutsIcon) {
   (void)state_when([](const json& s) { return s["active"]["layout"] == "Continuous"; }, "the layout never came back");
   EXPECT_NE(continuous, two_up);
   EXPECT_EQ(crop(screenshot("continuous_again.png")), continuous);
+}
+
+// At the window's least height the panel buttons and the page controls would share the rail: the
+// buttons give way, so a click on Next page turns the page, and the buttons that no longer fit
+// come up under the wheel.
+TEST_F(IconsWindow, OnTheShortestWindowTheRailButtonsLeaveThePageControlsTheirPlace) {
+  Screen shortest;
+  shortest.width = 1000;
+  shortest.height = 540;
+  start_window({}, {}, shortest);
+  if (IsSkipped()) return;
+  std::ofstream(scratch_.path() / "two.pdf", std::ios::binary) << page_pdf();
+  ok({"open", "path=" + (scratch_.path() / "two.pdf").string()});
+  (void)state_with_page();
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto centre = [](const json& r, int axis) { return (r[axis].get<double>() + r[axis + 2].get<double>()) / 2; };
+  // Laid out again once the toolbar has drawn itself at the rail's foot.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const json next = rect_of("Next page");
+  ASSERT_TRUE(person->click(centre(next, 0), centre(next, 1)).has_value());
+  const json turned = state_when([](const json& s) { return s["active"]["page"] == 2; }, "Next page never turned");
+  EXPECT_EQ(turned["right_panel"], nullptr);
+  // The last panel button is out of sight above the toolbar until the rail is scrolled.
+  const double toolbar_top = rect_of("Current page")[1].get<double>();
+  const auto signatures = [&]() -> json {
+    const json found = ok({"inspect", "query=Signatures"});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == "Signatures" && w["rect"][3].get<double>() <= toolbar_top) return w["rect"];
+    }
+    return nullptr;
+  };
+  json shown = signatures();
+  EXPECT_TRUE(shown.is_null()) << shown.dump();
+  const json comments = rect_of("Comments");
+  for (int turn = 0; turn < 20 && shown.is_null(); ++turn) {
+    ASSERT_TRUE(person->wheel(centre(comments, 0), centre(comments, 1), 1).has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    shown = signatures();
+  }
+  ASSERT_FALSE(shown.is_null()) << "the wheel never brought Signatures into sight";
+  ASSERT_TRUE(person->click(centre(shown, 0), centre(shown, 1)).has_value());
+  const json opened =
+      state_when([](const json& s) { return s["right_panel"] == "Signatures"; }, "Signatures never opened");
+  EXPECT_EQ(opened["active"]["page"], 2);
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 #include "real_input.hpp"
 #include "window_harness.hpp"
 
@@ -260,6 +262,48 @@ TEST_F(WindowChrome, EscapeClosesASubmenuAndThenTheMenu) {
   ASSERT_TRUE(keys->tap("Escape").has_value());
   shown_when([](const json& all) { return !child(all, "main_menu", "View").has_value(); },
              "the second Escape did not close the menu");
+}
+
+// Menu entries look like the theme's other widgets: the entry under the pointer and the entry
+// whose submenu is open are both filled with the theme's border colour, in either theme.
+TEST_F(WindowChrome, HoveredAndOpenMenuEntriesTakeTheWidgetFill) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ok({"set", "key=theme", std::string("value=") + (dark ? "dark" : "light")});
+    ASSERT_FALSE(open_main_menu().is_null()) << "the menu never opened";
+    auto pointer = RealInput::open(server_->display());
+    ASSERT_TRUE(pointer.has_value()) << pointer.error();
+    const json file = *child(widgets(), "main_menu", "File");
+    const auto& f = file["rect"];
+    const double file_y = (f[1].get<double>() + f[3].get<double>()) / 2;
+    ASSERT_TRUE(pointer->hover(f[0].get<double>() + 30, file_y).has_value());
+    std::optional<json> open;
+    for (int i = 0; i < 100 && !open; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      open = child(widgets(), "File", "Open…");
+    }
+    ASSERT_TRUE(open.has_value()) << "the File submenu never opened";
+    const auto& o = (*open)["rect"];
+    const double open_y = (o[1].get<double>() + o[3].get<double>()) / 2;
+    const double open_x = o[0].get<double>() + (o[2].get<double>() - o[0].get<double>()) * 0.6;
+    // Along the File row to the submenu, as a hand would go.
+    ASSERT_TRUE(pointer->hover(f[2].get<double>() - 4, file_y).has_value());
+    ASSERT_TRUE(pointer->hover(open_x, open_y).has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const fs::path shot = scratch_.path() / (dark ? "dark.png" : "light.png");
+    const double scale = ok({"screenshot", "--out", shot.string()}).value("pixels_per_point", 1.0);
+    const auto picture = ui::testing::read_png(shot);
+    ASSERT_TRUE(picture.has_value());
+    const ui::Rgba border = dark ? ui::dark_palette().border : ui::light_palette().border;
+    const auto expect_fill = [&](double x, double y, const char* what) {
+      const auto p = picture->at(static_cast<int>(x * scale), static_cast<int>(y * scale));
+      EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{border.r, border.g, border.b})) << what;
+    };
+    expect_fill(f[0].get<double>() + (f[2].get<double>() - f[0].get<double>()) * 0.6, file_y, "the open File entry");
+    expect_fill(open_x, open_y, "the hovered Open entry");
+    ok({"key", "key=Escape"});
+    ok({"key", "key=Escape"});
+  }
 }
 
 // The Menu dropdown's contents are 230 points wide in English, between its 8-point margins.

@@ -705,6 +705,19 @@ TEST_F(CommentToolsWindow, APressDraggedWithThePolygonToolAddsNoVertex) {
 TEST_F(CommentToolsWindow, EscapeLetsGoOfTheSelectedCommentAndBackspaceDeletesIt) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
+  // The vertices of a polygon under way go first and the tool stays in hand; the next Escape
+  // puts it down.
+  tool("comment.polygon");
+  for (const auto& p : {std::array{200.0, 110.0}, std::array{260.0, 110.0}}) {
+    not_a_double_click();
+    click(p);
+  }
+  until([](const json& s) { return s["comment_tools"]["drawing"].is_object(); });
+  ok({"key", "key=Escape"});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["drawing"].is_null());
+  EXPECT_EQ(view()["tool"], "comment.polygon");
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["tool"], "select");
   tool("comment.square");
   drag({150, 20}, {230, 80});
   // The square just drawn comes selected: the first Escape lets go of it and keeps the tool in

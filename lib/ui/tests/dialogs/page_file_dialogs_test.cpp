@@ -109,6 +109,27 @@ TEST_F(PageFileDialogs, ChoosingPagesLeavesTheViewAndThePageFieldAlone) {
   EXPECT_EQ(page_field(), "4");
 }
 
+// Pasted pages become the chosen pages as any choice does: the view is not carried to them.
+TEST_F(PageFileDialogs, PastedPagesAreChosenWithoutMovingTheView) {
+  open(write("Report.pdf", lettered_pdf("P", 10)));
+  ok({"set", "key=page", "value=4"});
+  ok({"set", "key=select", "value=4"});
+  command("page.copy");
+  const json before = state_when(
+      [](const json& s) {
+        return s["active"]["page"] == 4 && s["active"]["scroll"]["y"].get<double>() > 0 &&
+               s["active"]["auto_scrolling"] == false;
+      },
+      "page 4 never came into view");
+  command("page.paste");
+  state_when([](const json& s) { return s["documents"][0]["pages"] == 11 && s["selected_pages"] == json({5}); },
+             "the copied page was never pasted after page 4");
+  for (int frame = 0; frame < 5; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ok({"state"})["active"]["scroll"]["y"], before["active"]["scroll"]["y"]) << "frame " << frame;
+  }
+}
+
 // An edit the engine refuses says so in the window's language, with the engine's own reason as
 // the engine gave it.
 TEST_F(PageFileDialogs, ARefusedEditNamesItselfTranslatedAndTheEnginesReasonAsItStands) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "page_view_window.hpp"
+#include "quirelet/testing/testing.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 using nlohmann::json;
 using view_testing::PageViewWindow;
 using view_testing::rect_of;
+namespace fs = std::filesystem;
 
 constexpr double kPageWidth = 400;
 constexpr double kPageHeight = 300;
@@ -134,6 +136,54 @@ TEST_F(FormHighlightWindow, TheBannerToggleHighlightsShownFieldsAndOutlastsTheBa
   EXPECT_EQ(state["form"]["highlight"], true);
   shot = screenshot("fields-dismissed.png");
   EXPECT_GT(ink_near(shot, probes(after)[0]).red, 120);
+}
+
+// The fields' highlights lie over the outlines of the added items: the outline of an added box
+// selected on a highlighted field is tinted where it crosses the field, and pure blue beside it.
+TEST_F(FormHighlightWindow, FieldHighlightsLieOverTheOutlineOfASelectedAddedBox) {
+  // A box of 30 point text from 120 points from the top down past the field "Maybe" (128 to
+  // 150 from the top): its left edge crosses the field and runs on above it.
+  const fs::path base = scratch_.path() / "base.pdf";
+  std::ofstream(base, std::ios::binary) << form();
+  const std::vector<json> made = run_script(
+      json::array({{{"tool", "doc_open"}, {"args", {{"path", base.string()}}}},
+                   {{"tool", "page_add_text"},
+                    {"args", {{"doc", 1}, {"page", 1}, {"text", "Box"}, {"size", 30}, {"at", json::array({69, 120})}}}},
+                   {{"tool", "doc_save"}, {"args", {{"doc", 1}}}}}));
+  ASSERT_EQ(made.size(), 3u);
+  start(testing::text_of(testing::read_file(base)));
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  ok({"click", "label=Highlight fields"});
+  ok({"command", "id=edit.text"});
+  const json state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+  const json item = state["content_edit"]["added_items"][0]["rect"];
+  ok({"click", "x=" + std::to_string((item[0].get<double>() + item[2].get<double>()) / 2),
+      "y=" + std::to_string((item[1].get<double>() + item[3].get<double>()) / 2)});
+  until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  // Away from the pointer, which outlines what it hovers.
+  ok({"move", "x=5", "y=5"});
+  const json page = rect_of(view(), 1);
+  ASSERT_TRUE(page.is_array());
+  const int field_top = screen(page, 0, 172).second;
+  ASSERT_GT(item[3].get<double>(), field_top + 12) << "the box reaches into the field: " << item.dump();
+  const auto shot = screenshot("outline-under-highlight.png");
+  // The bluest pixel of the outline's row just left of the box's edge: its red is the pure
+  // accent's (20) unless the field's tint lies over it.
+  const auto least_red = [&](int y) {
+    const int x = static_cast<int>(item[0].get<double>());
+    int red = 255;
+    for (int dx = -3; dx <= 0; ++dx) {
+      const auto p = shot.at(x + dx, y);
+      if (p[2] > 200) red = std::min(red, static_cast<int>(p[0]));
+    }
+    return red;
+  };
+  const int top = static_cast<int>(item[1].get<double>());
+  EXPECT_LE(least_red((top + field_top) / 2), 24) << "beside the field the outline is the accent itself";
+  EXPECT_GE(least_red(field_top + 6), 30) << "on the field the highlight tints the outline";
+  EXPECT_LE(least_red(field_top + 6), 60) << "the outline is still there under the tint";
 }
 
 // The Form tool's page opens with the fields laid out and switches to trying the form and back;

@@ -1109,6 +1109,29 @@ TEST_F(HomeWindow, AFileNamedRelativelyOnTheCommandLineIsRecoveredIntoItsOwnFold
   EXPECT_FALSE(rotated(elsewhere / "letter.pdf"));
 }
 
+TEST_F(HomeWindow, TheRecoveryQuestionKeepsItsOwnGapsUnderHeadingAndSentence) {
+  fs::create_directories(recovery());
+  std::ofstream(recovery() / "k1.pdf", std::ios::binary) << one_page_pdf(0);
+  std::ofstream(recovery() / "k1.json")
+      << R"({"key":"k1","name":"report.pdf","path":null,"saved_at":1,"encrypted":false})";
+  start();
+  wait_for([](const json& st) { return st["dialog"] == "Recovery"; });
+  const auto top_and_bottom = [&](const std::string& label) {
+    const json rect = rect_and_role(label).first;
+    EXPECT_TRUE(rect.is_array()) << label;
+    return rect.is_array() ? std::pair(rect[1].get<double>(), rect[3].get<double>()) : std::pair(0.0, 0.0);
+  };
+  const auto heading = top_and_bottom("Recover unsaved documents?");
+  const auto sentence =
+      top_and_bottom("Vellumor didn't shut down normally. These documents had changes that were autosaved:");
+  const auto name = top_and_bottom("report.pdf");
+  // 6 points under the 22-point heading row (its 18-point text sits inside it), 8 under the
+  // sentence and the grid's 3-point cell padding above the first name; the item spacing adds nothing.
+  EXPECT_GE(sentence.first - heading.second, 6);
+  EXPECT_LE(sentence.first - heading.second, 6 + 4 + 1);
+  EXPECT_NEAR(name.first - sentence.second, 8 + 3, 1);
+}
+
 TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
   const fs::path document = scratch_.path() / "report.pdf";
   std::ofstream(document, std::ios::binary) << one_page_pdf(0);

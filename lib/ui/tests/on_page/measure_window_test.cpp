@@ -335,6 +335,58 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   EXPECT_TRUE(measuring()["pointer"]["snap"].is_null()) << measuring().dump();
 }
 
+// A key the measuring tool acts on is its own: the measurement chosen in the panel, whose comment
+// stays selected, is neither deleted by the Backspace that takes back a vertex nor let go by the
+// Escape that abandons a measurement or the Enter that finishes one.
+TEST_F(MeasureWindow, KeysThatActOnTheMeasurementLeaveTheSelectedCommentAlone) {
+  start_measuring();
+  ok({"command", "id=measure.distance"});
+  locate_page();
+  click(31, 41);
+  click(229, 39);
+  std::string saved;
+  const json found = ok({"inspect", "query=Page 1: "});
+  for (const json& w : found["widgets"]) {
+    if (w.value("label", "").starts_with("Page 1: ")) saved = w.value("id", std::string());
+  }
+  ASSERT_FALSE(saved.empty());
+  ok({"click", "id=" + saved});
+  const auto selected = [&] { return ok({"state"})["active"]["selected_comment"]; };
+  const auto measurements = [&] {
+    return run_script(json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", "doc.pdf"}}}}, {{"tool", "measure_list"}, {"args", {{"doc", 1}}}}}));
+  };
+  const json chosen = selected();
+  ASSERT_TRUE(chosen.is_object());
+
+  struct Step {
+    const char* key;
+    std::size_t points_before;
+    std::size_t points_after;
+  };
+  const Step steps[] = {{"Backspace", 2, 1}, {"Escape", 1, 0}, {"Enter", 2, 0}};
+  ok({"command", "id=measure.perimeter"});
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    if (measuring()["points"].empty()) click(31, 41);
+    if (step.points_before == 2) click(229, 39);
+    ASSERT_EQ(measuring()["points"].size(), step.points_before);
+    ok({"key", std::string("key=") + step.key});
+    EXPECT_EQ(measuring()["points"].size(), step.points_after);
+    EXPECT_EQ(selected(), chosen);
+  }
+  ok({"command", "id=file.save"});
+  const std::vector<json> kept = measurements();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[1]["measurements"].size(), 2u) << kept[1].dump();
+
+  // With nothing placed, Backspace is the selected comment's again.
+  ok({"key", "key=Backspace"});
+  EXPECT_TRUE(selected().is_null());
+  ok({"command", "id=file.save"});
+  EXPECT_EQ(measurements()[1]["measurements"].size(), 1u);
+}
+
 TEST_F(MeasureWindow, ADocumentThatForbidsCommentsTakesNoMeasurement) {
   if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
   const testing::QpdfRun locked =

@@ -237,7 +237,7 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   EXPECT_EQ(view()["tool"], "page.crop");
   // Dragged up and to the left, ending far outside the page on the right: clamped to its edge.
   drag(250, 40, -100, 180);
-  EXPECT_EQ(view()["tool"], "select") << "each crop takes one drag";
+  EXPECT_EQ(view()["tool"], "page.crop") << "the tool stays in hand after a crop";
   std::vector<json> pages = saved_pages();
   ASSERT_EQ(pages.size(), 2u);
   expect_rect(pages[0]["/CropBox"], {0, 40, 250, 180});
@@ -246,13 +246,12 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   const json cropped = settled([](const json& s) { return s["pages_visible"].size() >= 1; });
   (void)screenshot("cropped.png");
   EXPECT_LT(rect_of(cropped, 1)[2].get<double>() - rect_of(cropped, 1)[0].get<double>(), 300 * 4.0 / 3 - 50);
-  // The tool taken again, a drag on the second page crops that page too.
+  // With the tool still in hand, a drag on the second page crops that page too.
   const json next = rect_of(cropped, 2);
   ASSERT_TRUE(next.is_array());
-  ok({"command", "id=page.crop"});
   ok({"drag", point("from", {next[0].get<double>() + 20, next[1].get<double>() + 20}),
       point("to", {next[0].get<double>() + 120, next[1].get<double>() + 100}), "steps=10"});
-  EXPECT_EQ(view()["tool"], "select");
+  EXPECT_EQ(view()["tool"], "page.crop");
   pages = saved_pages();
   ASSERT_EQ(pages.size(), 2u);
   expect_rect(pages[0]["/CropBox"], {0, 40, 250, 180});
@@ -590,6 +589,43 @@ TEST_F(PlaceToolsWindow, BackspaceDeletesTheSelectedLink) {
   ok({"key", "key=Backspace"});
   EXPECT_TRUE(place_tools()["selected_link"].is_null());
   EXPECT_EQ(saved("link_list")["count"], 0);
+}
+
+// The same pages with a square comment over the green box of page 1.
+class CommentedPlaceToolsWindow : public PlaceToolsWindow {
+ protected:
+  std::string document() override {
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [7 0 R 8 0 R] >>");
+    pdf.add_stream("", "0 0.6 0 rg 150 120 100 50 re f\n");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 6 0 R >>");
+    pdf.add_stream("", "0 0 1 rg 20 20 60 30 re f\n");
+    pdf.add(
+        "<< /Type /Annot /Subtype /Link /Rect [20 20 120 60] /Border [0 0 0] "
+        "/A << /S /URI /URI (https://example.com/) >> >>");
+    pdf.add("<< /Type /Annot /Subtype /Square /Rect [150 120 250 170] /C [1 0 0] /Contents (Box) >>");
+    return pdf.build("/Root 1 0 R");
+  }
+};
+
+// The keys that delete or let go of the selected link are the link tool's: a comment selected
+// before the tool was taken up stays, and stays selected.
+TEST_F(CommentedPlaceToolsWindow, TheLinkToolsKeysLeaveTheSelectedCommentAlone) {
+  click(200, 145);
+  const json chosen = until([](const json& s) { return !s["active"]["selected_comment"].is_null(); });
+  ok({"command", "id=edit.link"});
+  for (const char* key : {"Escape", "Backspace"}) {
+    SCOPED_TRACE(key);
+    click(70, 40);
+    ASSERT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+    ok({"key", std::string("key=") + key});
+    EXPECT_TRUE(place_tools()["selected_link"].is_null());
+    EXPECT_EQ(view()["selected_comment"], chosen["active"]["selected_comment"]);
+  }
+  EXPECT_EQ(saved("link_list")["count"], 0);
+  EXPECT_EQ(saved("comment_list")["comments"].size(), 1u);
 }
 
 // The same pages, encrypted by qpdf with an empty open password and no changes allowed.

@@ -837,9 +837,16 @@ TEST_F(FillSignWindow, ThePadKeepsEachModesWorkAndRefusesAFileThatIsNotAPicture)
   press(find("Button", "Browse\u2026"));
   EXPECT_EQ(pad_when([](const json& p) { return !p["image"].is_null(); })["image"], json({300, 100}));
   EXPECT_EQ(notice(), nullptr);
-  press(find("Button", "Browse\u2026"));
-  for (int i = 0; i < 100 && notice() != refused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(notice(), refused);
+  // In another language only the notice's frame is translated, not the decoder's reason.
+  ok({"set", "key=language", "value=de"});
+  const std::string refused_de = "Das Signaturbild konnte nicht importiert werden: Choose a PNG or JPEG image.";
+  for (int i = 0; i < 100 && ok({"inspect", "query=Durchsuchen"})["widgets"].empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  press(find("Button", "Durchsuchen\u2026"));
+  for (int i = 0; i < 100 && notice() != refused_de; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(notice(), refused_de);
+  ok({"set", "key=language", "value=en"});
   EXPECT_EQ(fill_sign()["pad"]["image"], json({300, 100}));
   // The picker offers images only, under the system's own title.
   std::ifstream asked(answers().string() + ".asked");

@@ -44,11 +44,12 @@ std::vector<std::string> environment_with(const std::map<std::string, std::strin
     std::erase_if(out, [](const std::string& entry) { return entry.starts_with("SOURCE_DATE_EPOCH="); });
     out.push_back(std::string("SOURCE_DATE_EPOCH=") + quirelet::testing::kFixedNowText);
   }
-  // The window's tests read each area's own state from ui.state, not only a driving script's members.
-  if (!set.contains("QUIRELET_STATE_DETAILS") &&
-      std::find(unset.begin(), unset.end(), "QUIRELET_STATE_DETAILS") == unset.end()) {
-    std::erase_if(out, [](const std::string& entry) { return entry.starts_with("QUIRELET_STATE_DETAILS="); });
-    out.push_back("QUIRELET_STATE_DETAILS=1");
+  // The window's tests read each area's own state from ui.state, not only a driving script's
+  // members, and send the members only tests use (double clicks, held keys and drags).
+  for (const std::string name : {"QUIRELET_STATE_DETAILS", "QUIRELET_TEST_HOOKS"}) {
+    if (set.contains(name) || std::find(unset.begin(), unset.end(), name) != unset.end()) continue;
+    std::erase_if(out, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    out.push_back(name + "=1");
   }
   return out;
 }

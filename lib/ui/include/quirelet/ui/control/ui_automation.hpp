@@ -27,6 +27,11 @@ class AutomationTarget {
   [[nodiscard]] virtual std::expected<bool, std::string> open_path(const std::string& path) = 0;
 };
 
+// Whether the window was started with QUIRELET_TEST_HOOKS=1, which lets it take what only its own
+// tests and the tools/ scripts send: test-only options, and members of the "ui." methods beyond
+// those a driving script names.
+[[nodiscard]] bool test_hooks_switched_on();
+
 // The value written between double quotes with backslash escapes, as messages quote what the
 // client sent.
 [[nodiscard]] std::string debug_quoted(std::string_view text);
