@@ -25,11 +25,11 @@ void duplicate_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, Dupli
   ImGui::SameLine();
   ui::kit::WidgetOptions range;
   range.enabled = !form.duplicate_all_pages;
-  (void)ui::kit::number_field(ui, "From page", form.duplicate_from_page, 1, count, range);
+  (void)ui::kit::number_field(ui, tr("From page"), form.duplicate_from_page, 1, count, range);
   ImGui::SameLine();
   ui::kit::label(ui, tr("to"));
   ImGui::SameLine();
-  (void)ui::kit::number_field(ui, "To page", form.duplicate_to_page, 1, count, range);
+  (void)ui::kit::number_field(ui, tr("To page"), form.duplicate_to_page, 1, count, range);
   ImGui::SameLine();
   const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
   ui::kit::label(ui, fill_placeholders(tr("of {name}"), {{"name", std::to_string(count)}}));
