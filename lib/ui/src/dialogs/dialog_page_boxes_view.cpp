@@ -151,11 +151,11 @@ void DocumentDialogsArea::page_boxes_dialog_body(PageBoxForm& form, std::uint64_
     // As wide as its word, so that the two fields after it end inside the dialog's width.
     bool chosen = ui::kit::inline_radio_option(app_.ui(), tr("From"), ranged, palette).clicked;
     ImGui::SameLine();
-    const ui::kit::Response from_field = ui::kit::number_field(app_.ui(), "From page", from, 1, top);
+    const ui::kit::Response from_field = ui::kit::number_field(app_.ui(), tr("From page"), from, 1, top);
     ImGui::SameLine();
     ui::kit::label(app_.ui(), tr("to"));
     ImGui::SameLine();
-    const ui::kit::Response to_field = ui::kit::number_field(app_.ui(), "To page", to, 1, top);
+    const ui::kit::Response to_field = ui::kit::number_field(app_.ui(), tr("To page"), to, 1, top);
     if (chosen || from_field.changed || to_field.changed) {
       form.page_box_pages.kind = PageBoxPages::Kind::Range;
       form.page_box_pages.from = from;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "export_fixtures.hpp"
 #include "real_input.hpp"
@@ -956,6 +957,27 @@ TEST_F(DialogFramesWindow, SetPageBoxesPutsABackwardsRangeInOrder) {
     if (objects["obj:" + page["object"].get<std::string>()]["value"].contains("/CropBox")) cropped.push_back(number);
   }
   EXPECT_EQ(cropped, (std::vector<int>{2, 3, 4, 5}));
+}
+
+// A screen reader names the range fields in the interface's language, and typing into them by
+// that name chooses the range.
+TEST_F(DialogFramesWindow, SetPageBoxesNamesItsRangeFieldsInTheInterfaceLanguage) {
+  open_words(6);
+  ok({"set", "key=language", "value=de"});
+  command("page.boxes");
+  (void)wait_for("Button", "OK");
+  for (const auto& [label, text] : {std::pair<std::string, std::string>{"Von Seite", "3"}, {"Bis Seite", "4"}}) {
+    const json field = last_drawn("TextInput", label);
+    ASSERT_TRUE(field.is_object()) << "no field named " << label;
+    ok({"click", "x=" + std::to_string(centre_x(field)), "y=" + std::to_string(centre_y(field)), "count=2"});
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    ok({"type", "text=\"" + text + "\""});
+    ok({"key", "key=Enter"});
+  }
+  for (int frame = 0; frame < 3; ++frame) (void)settled_shot("range");
+  EXPECT_EQ(last_drawn("TextInput", "Von Seite").value("value", ""), "3");
+  EXPECT_EQ(last_drawn("TextInput", "Bis Seite").value("value", ""), "4");
+  EXPECT_FALSE(last_drawn("TextInput", "From page").is_object());
 }
 
 }  // namespace
