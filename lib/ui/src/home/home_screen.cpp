@@ -305,8 +305,9 @@ void folder_footer(ui::kit::Ui& ui, const HomeColours& c, const FolderScan& scan
                    FolderRequests& requests) {
   const std::size_t count = scan.files.size();
   const std::size_t hidden = count - shown;
+  // The link starts 30 points in, not 30 and the usual gap between items.
   ImGui::Dummy(ImVec2(30, 0));
-  ImGui::SameLine();
+  ImGui::SameLine(0, 0);
   const std::string link =
       expanded ? text("Show less") : ui::fill_placeholders(tr("Show {n} more"), {{"n", std::to_string(hidden)}});
   if ((hidden > 0 || count > kFolderRowsShown) && text_link(ui, link, c.use_now)) requests.toggle = scan.path;

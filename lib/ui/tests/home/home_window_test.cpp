@@ -271,6 +271,11 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(shown.contains("scan-" + std::to_string(i) + ".pdf")) << i;
   EXPECT_FALSE(shown.contains("scan-8.pdf"));
   EXPECT_FALSE(shown.contains("notes.txt"));
+  // The footer's link starts 30 points in from the folder's rows.
+  const json row = rect_and_role("scan-0.pdf").first;
+  const json link = rect_and_role("Show 1 more").first;
+  ASSERT_TRUE(row.is_array() && link.is_array());
+  EXPECT_NEAR(link[0].get<double>() - row[0].get<double>(), 30, 0.5);
   click("Show 1 more");
   shown = labels();
   EXPECT_TRUE(shown.contains("scan-8.pdf"));
