@@ -6,7 +6,6 @@
 
 #include "chrome/chrome_area.hpp"
 #include "chrome/chrome_widgets.hpp"
-#include "chrome/fitted_scroll.hpp"
 #include "chrome/tab_strip_layout.hpp"
 #include "commands/catalogue_screens.hpp"
 #include "comments/comments_text.hpp"
@@ -14,6 +13,7 @@
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/fitted_scroll.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
@@ -228,7 +228,8 @@ void ChromeArea::tools_panel(ui::kit::Panels& panels) {
   const bool redact = tool->id == "redact";
   const float room = ImGui::GetContentRegionAvail().y;
   {
-    const FittedScroll commands("tools_commands", redact ? std::max(room - kMarkRowRoom, kLeastCommandHeight) : room);
+    const ui::kit::FittedScroll commands("tools_commands",
+                                         redact ? std::max(room - kMarkRowRoom, kLeastCommandHeight) : room);
     if (auto chosen = tool_command_list(*tool, palette)) pending = std::move(chosen);
   }
   if (redact) {

@@ -108,7 +108,8 @@ void add_step_row(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, std::
   choice = std::min(choice, catalogue.size() - 1);
   // The box's name is for the accessibility tree only; the row shows the box and its button.
   std::size_t picked = choice;
-  if (ui::kit::choice_box(ui, ui::tr("Step to add"), labels[choice], labels, choice, picked, 240).changed) choice = picked;
+  if (ui::kit::choice_box(ui, ui::tr("Step to add"), labels[choice], labels, choice, picked, 240).changed)
+    choice = picked;
   ImGui::SameLine();
   if (ui::kit::button(ui, ui::tr("Add Step")).clicked) steps.push_back(catalogue[choice]);
 }

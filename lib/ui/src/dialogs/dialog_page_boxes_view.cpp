@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "chrome/fitted_scroll.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "dialogs/document_dialogs_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/fitted_scroll.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
@@ -73,7 +73,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
     // As tall as the form and preview, up to the height the window leaves under the heading: on
     // a short window they scroll there, while the heading and the buttons stay in view.
     const float room = ImGui::GetContentRegionAvail().y - 12 - ImGui::GetStyle().ItemSpacing.y;
-    const FittedScroll body("page-boxes-body", std::max(room, 1.0F), width);
+    const ui::kit::FittedScroll body("page-boxes-body", std::max(room, 1.0F), width);
     page_boxes_dialog_body(form, page, count, palette);
   }
   ImGui::Dummy(ImVec2(0, 12));

@@ -3,7 +3,7 @@
 // what follows, a long one scrolls within the limit.
 #include <imgui.h>
 
-namespace quirelet::gui {
+namespace quirelet::ui::kit {
 
 class FittedScroll {
  public:
@@ -18,4 +18,4 @@ class FittedScroll {
   ImGuiID measured_;
 };
 
-}  // namespace quirelet::gui
+}  // namespace quirelet::ui::kit

@@ -1,8 +1,8 @@
-#include "chrome/fitted_scroll.hpp"
+#include "quirelet/ui/kit/fitted_scroll.hpp"
 
 #include <algorithm>
 
-namespace quirelet::gui {
+namespace quirelet::ui::kit {
 
 FittedScroll::FittedScroll(const char* id, float limit, float width) : measured_(ImGui::GetID(id)) {
   // The content is measured as it is drawn, so the height follows it one frame later; until it
@@ -18,4 +18,4 @@ FittedScroll::~FittedScroll() {
   ImGui::GetStateStorage()->SetFloat(measured_, content);
 }
 
-}  // namespace quirelet::gui
+}  // namespace quirelet::ui::kit
