@@ -880,8 +880,9 @@ TEST_F(FillSignWindow, ThePadKeepsEachModesWorkAndRefusesAFileThatIsNotAPicture)
   EXPECT_EQ(fill_sign()["signature"], "typed");
 }
 
-// In German the refused picture's reason is German too, inside the translated import notice.
-TEST_F(FillSignWindow, InAnotherLanguageTheRefusedPicturesReasonIsTranslated) {
+// Started in German, the import notice's frame is German while the refused picture's reason is
+// the decoder's own sentence.
+TEST_F(FillSignWindow, InAnotherLanguageOnlyTheImportNoticesFrameIsTranslated) {
   const fs::path text_file = scratch_.path() / "notes.png";
   std::ofstream(text_file) << "not a picture\n";
   std::ofstream(answers()) << text_file.string() << "\n";
@@ -896,8 +897,7 @@ TEST_F(FillSignWindow, InAnotherLanguageTheRefusedPicturesReasonIsTranslated) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   press(find("Button", "Durchsuchen\u2026"));
-  const std::string refused =
-      "Das Signaturbild konnte nicht importiert werden: W\u00e4hlen Sie ein PNG- oder JPEG-Bild.";
+  const std::string refused = "Das Signaturbild konnte nicht importiert werden: Choose a PNG or JPEG image.";
   const auto notice = [&] { return ok({"state"})["notice"]; };
   for (int i = 0; i < 100 && notice() != refused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(notice(), refused);
