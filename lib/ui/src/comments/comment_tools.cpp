@@ -60,8 +60,18 @@ void CommentToolsArea::follow_document(const DocumentTab& tab) {
   CommentToolsState& st = state_;
   if (st.document_id == tab.document_id) return;
   st.cancel_gestures();
+  if (st.composer) {
+    st.parked_composers.insert_or_assign(
+        st.document_id, CommentToolsState::ParkedComposer{std::move(*st.composer), std::move(st.replace_selection)});
+  }
   st.composer.reset();
   st.replace_selection.reset();
+  if (const auto parked = st.parked_composers.find(tab.document_id); parked != st.parked_composers.end()) {
+    st.composer = std::move(parked->second.composer);
+    st.composer->focus_request = true;
+    st.replace_selection = std::move(parked->second.replace_selection);
+    st.parked_composers.erase(parked);
+  }
   st.document_id = tab.document_id;
 }
 

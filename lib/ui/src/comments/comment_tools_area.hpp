@@ -68,7 +68,8 @@ class CommentToolsArea {
   void add_attachment_comment(std::uint64_t page, annot::Point at, std::string name, std::vector<std::uint8_t> bytes);
 
  private:
-  // Another active document drops the gestures and the composer of the last one.
+  // Another active document drops the gestures of the last one and parks its composer, which
+  // comes back with its tab.
   void follow_document(const DocumentTab& tab);
   // Shared by every tool: Escape drops what is being drawn or dragged.
   bool escape(const PageToolFrame& frame);

@@ -4,6 +4,7 @@
 // text of a new comment is typed, the tools' styles and the edit the last gesture made.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,13 @@ struct CommentToolsState {
   std::optional<CommentComposer> composer;
   // The lines of text a replacement-text composer replaces.
   std::optional<std::vector<annot::Quad>> replace_selection;
+  // A composer left open when its tab stopped being the active one, with the lines it replaces,
+  // by document: each tab has its own, and it comes back, text and all, with its tab.
+  struct ParkedComposer {
+    CommentComposer composer;
+    std::optional<std::vector<annot::Quad>> replace_selection;
+  };
+  std::map<std::uint64_t, ParkedComposer> parked_composers;
   CommentToolSettings comment_tool_settings;
   // The edit the last gesture made, applied after the pages are drawn.
   std::optional<engine::EditOperation> pending;

@@ -1471,5 +1471,38 @@ TEST_F(CommentToolsWindow, QuickDragsDrawTheirShapesFromWhereTheButtonWentDown) 
   }
 }
 
+// Each tab has its own composer: a note being typed on one document waits, text and all, while
+// another tab is shown, and comes back with its tab to be posted there.
+TEST_F(CommentToolsWindow, ANoteBeingTypedWaitsOnItsTabWhileAnotherTabIsShown) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const fs::path other = scratch_.path() / "other.pdf";
+  std::ofstream(other, std::ios::binary) << five_lines();
+  tool("comment.note");
+  click({100, 60});
+  ok({"type", "text=Half typed"});
+  const auto composer = [&] { return ok({"state"})["comment_tools"]["composer"]; };
+  for (int i = 0; i < 40 && composer().value("text", "") != "Half typed"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(composer().value("text", ""), "Half typed");
+  EXPECT_EQ(ok({"open", "path=" + other.string()})["opened"], other.string());
+  EXPECT_TRUE(composer().is_null()) << "the composer followed to the other document";
+  ok({"click", "label=doc.pdf"});
+  const json back = state_when([](const json& s) { return !s["comment_tools"]["composer"].is_null(); },
+                               "the composer did not come back with its tab")["comment_tools"]["composer"];
+  EXPECT_EQ(back["text"], "Half typed");
+  EXPECT_EQ(back["page"], 1);
+  ok({"type", "text=, now done"});
+  for (int i = 0; i < 40 && composer().value("text", "") != "Half typed, now done"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ok({"click", "label=Post"});
+  const json comments = saved_comments();
+  const json* note = find_type(comments, "Text");
+  ASSERT_NE(note, nullptr) << comments.dump();
+  EXPECT_EQ((*note)["contents"], "Half typed, now done");
+}
+
 }  // namespace
 }  // namespace quirelet::gui
