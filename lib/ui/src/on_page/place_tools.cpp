@@ -151,9 +151,10 @@ void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, *at);
   const auto box = crop_box_of_band(page->second, frame.session.inspection.pages, page->first, band, kMinCropSize);
   if (!box) return;
-  // The tool stays in hand, so that the next page is cropped with the next drag.
   state_.pending = EditOperation{
       EditOperation::SetPageBoxes{organize::BoxChange::Rectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
+  // Each crop takes one drag: a second drag would crop the page again.
+  app_.set_active_tool({}, {});
 }
 
 // The screen boxes of one drawn page's links, with their positions in /Annots.

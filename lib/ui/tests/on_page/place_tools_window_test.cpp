@@ -237,7 +237,7 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   EXPECT_EQ(view()["tool"], "page.crop");
   // Dragged up and to the left, ending far outside the page on the right: clamped to its edge.
   drag(250, 40, -100, 180);
-  EXPECT_EQ(view()["tool"], "page.crop") << "the tool stays in hand after a crop";
+  EXPECT_EQ(view()["tool"], "select") << "each crop takes one drag";
   std::vector<json> pages = saved_pages();
   ASSERT_EQ(pages.size(), 2u);
   expect_rect(pages[0]["/CropBox"], {0, 40, 250, 180});
@@ -246,12 +246,13 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   const json cropped = settled([](const json& s) { return s["pages_visible"].size() >= 1; });
   (void)screenshot("cropped.png");
   EXPECT_LT(rect_of(cropped, 1)[2].get<double>() - rect_of(cropped, 1)[0].get<double>(), 300 * 4.0 / 3 - 50);
-  // With the tool still in hand, a drag on the second page crops that page too.
+  // The tool taken again, a drag on the second page crops that page too.
   const json next = rect_of(cropped, 2);
   ASSERT_TRUE(next.is_array());
+  ok({"command", "id=page.crop"});
   ok({"drag", point("from", {next[0].get<double>() + 20, next[1].get<double>() + 20}),
       point("to", {next[0].get<double>() + 120, next[1].get<double>() + 100}), "steps=10"});
-  EXPECT_EQ(view()["tool"], "page.crop");
+  EXPECT_EQ(view()["tool"], "select");
   pages = saved_pages();
   ASSERT_EQ(pages.size(), 2u);
   expect_rect(pages[0]["/CropBox"], {0, 40, 250, 180});
