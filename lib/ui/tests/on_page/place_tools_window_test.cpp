@@ -21,18 +21,21 @@ using view_testing::PageViewWindow;
 using view_testing::rect_of;
 namespace fs = std::filesystem;
 
-// Two 300 x 200 point pages; page 1 has a web link over [20 20 120 60].
-std::string linked_pages() {
+// Two 300 x 200 point pages; page 1 has a web link over [20 20 120 60] and, when given, one
+// more annotation (object 8) after it.
+std::string linked_pages(const std::string& second_annotation = "") {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [7 0 R] >>");
+  pdf.add(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [7 0 R") +
+          (second_annotation.empty() ? "" : " 8 0 R") + "] >>");
   pdf.add_stream("", "0 0.6 0 rg 150 120 100 50 re f\n");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 6 0 R >>");
   pdf.add_stream("", "0 0 1 rg 20 20 60 30 re f\n");
   pdf.add(
       "<< /Type /Annot /Subtype /Link /Rect [20 20 120 60] /Border [0 0 0] "
       "/A << /S /URI /URI (https://example.com/) >> >>");
+  if (!second_annotation.empty()) pdf.add(second_annotation);
   return pdf.build("/Root 1 0 R");
 }
 
@@ -596,18 +599,7 @@ TEST_F(PlaceToolsWindow, BackspaceDeletesTheSelectedLink) {
 class CommentedPlaceToolsWindow : public PlaceToolsWindow {
  protected:
   std::string document() override {
-    testing::PdfBuilder pdf;
-    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.add("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [7 0 R 8 0 R] >>");
-    pdf.add_stream("", "0 0.6 0 rg 150 120 100 50 re f\n");
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 6 0 R >>");
-    pdf.add_stream("", "0 0 1 rg 20 20 60 30 re f\n");
-    pdf.add(
-        "<< /Type /Annot /Subtype /Link /Rect [20 20 120 60] /Border [0 0 0] "
-        "/A << /S /URI /URI (https://example.com/) >> >>");
-    pdf.add("<< /Type /Annot /Subtype /Square /Rect [150 120 250 170] /C [1 0 0] /Contents (Box) >>");
-    return pdf.build("/Root 1 0 R");
+    return linked_pages("<< /Type /Annot /Subtype /Square /Rect [150 120 250 170] /C [1 0 0] /Contents (Box) >>");
   }
 };
 
