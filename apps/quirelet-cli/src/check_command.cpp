@@ -110,12 +110,8 @@ CommandResult run_check(Words words) {
   }
   // Read by each child: a value it cannot read makes every file a crash.
   batch.dpi = option_value(words, "--dpi").value_or("36");
+  // Any word is the report's path, "-" too: the report is a file, and standard output stays empty.
   const std::optional<std::string> report = option_value(words, "--json");
-  // "-" reads as standard output everywhere else, and standard output stays empty here.
-  if (report == "-") {
-    return std::unexpected(
-        CliError::message("check: --json -: standard output is not written; give the name of a file to write"));
-  }
   auto program = platform::own_executable_path();
   if (!program) return std::unexpected(CliError::message(program.error().message()));
   batch.program = std::move(*program);

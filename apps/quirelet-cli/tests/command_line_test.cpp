@@ -123,8 +123,6 @@ TEST_F(CommandLine, StandardOutputIsNoOutputFile) {
       {{"extract", two, "--pages", "1", "--out", "-"}, "extract" + refused},
       {{"run", "doc_info", "--out", "-"}, "run" + refused},
       {{"ui", "--control", path("none.json"), "ui.inspect", "--out", "-"}, "ui" + refused},
-      {{"check", two, "--json", "-"},
-       "check: --json -: standard output is not written; give the name of a file to write\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.front());
@@ -134,6 +132,14 @@ TEST_F(CommandLine, StandardOutputIsNoOutputFile) {
     EXPECT_EQ(got.out, "");
     EXPECT_FALSE(fs::exists(folder_ / "-"));
   }
+  // The batch check's report is always a file, so "-" names one there, and standard output
+  // stays empty.
+  const ProgramStreams checked = here({"check", two, "--json", "-"});
+  EXPECT_EQ(checked.exit_code, 0) << checked.err;
+  EXPECT_EQ(checked.out, "");
+  ASSERT_TRUE(fs::exists(folder_ / "-"));
+  EXPECT_EQ(json::parse(std::ifstream(folder_ / "-")).at(0).at("status"), "ok");
+  fs::remove(folder_ / "-");
   // A file of that name is still written when its path says so.
   const ProgramStreams named = here({"render", two, "--out", "./-.png"});
   EXPECT_EQ(named.exit_code, 0) << named.err;
