@@ -173,7 +173,9 @@ TEST_F(AddedItemCommands, Refusals) {
       {R"({"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [1, 2, 3], "text": "x"}}])",
        "step 4 (page_add_text): at must be [x, y]"},
       {R"({"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [1, 2], "text": "x", "font": "Comic"}}])",
-       "step 4 (page_add_text): unknown font \"comic\" (helvetica, times, courier)"},
+       "step 4 (page_add_text): unknown font comic (helvetica, times, courier)"},
+      {R"({"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [1, 2], "text": "x", "align": "Center"}}])",
+       "step 4 (page_add_text): unknown align Center"},
       {R"({"tool": "page_add_text", "args": {"doc": 1, "page": 1, "at": [1, 2], "text": "x", "size": 600}}])",
        "step 4 (page_add_text): the font size must be between 1 and 500 points"},
       // No-break spaces are white space too: they would make an invisible box.

@@ -92,7 +92,7 @@ ArgResult<void> parse_text_style(const Json& args, TextItem& style) {
       style.family = edit::StandardFamily::Courier;
     } else {
       return std::unexpected(
-          ToolError::invalid_argument("unknown font " + quote_text(name) + " (helvetica, times, courier)"));
+          ToolError::invalid_argument("unknown font " + name + " (helvetica, times, courier)"));
     }
   }
   for (const auto& [key, field] : {std::pair{"bold", &TextItem::bold}, std::pair{"italic", &TextItem::italic}}) {
@@ -120,7 +120,7 @@ ArgResult<void> parse_text_style(const Json& args, TextItem& style) {
     } else if (a == "justify") {
       style.align = edit::TextAlign::Justify;
     } else {
-      return std::unexpected(ToolError::invalid_argument("unknown align " + quote_text(a)));
+      return std::unexpected(ToolError::invalid_argument("unknown align " + std::string(a)));
     }
   }
   return {};
