@@ -91,8 +91,7 @@ ArgResult<void> parse_text_style(const Json& args, TextItem& style) {
     } else if (name == "courier" || name == "mono" || name == "monospace") {
       style.family = edit::StandardFamily::Courier;
     } else {
-      return std::unexpected(
-          ToolError::invalid_argument("unknown font " + name + " (helvetica, times, courier)"));
+      return std::unexpected(ToolError::invalid_argument("unknown font " + name + " (helvetica, times, courier)"));
     }
   }
   for (const auto& [key, field] : {std::pair{"bold", &TextItem::bold}, std::pair{"italic", &TextItem::italic}}) {
