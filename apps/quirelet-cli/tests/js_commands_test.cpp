@@ -1,5 +1,6 @@
 // The JavaScript tools on the real program: a console script whose changes recalculate and
 // redraw the form, stored document and field scripts, and the switch.
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
@@ -162,6 +163,40 @@ TEST_F(JsCommands, AnXfaButtonRunsItsClickScriptInsteadOfTheGivenJavaScript) {
   };
   EXPECT_EQ(value_of_note(steps[2]), "kept") << steps[2];
   EXPECT_NE(value_of_note(steps[4]), "kept") << steps[4];
+}
+
+// A field inside an unnamed subform is found by its name and by its SOM path, from a script in
+// each language, as the path leaves the unnamed subform out (form1[0].inner[0]).
+TEST_F(JsCommands, AFieldInsideAnUnnamedSubformIsFoundByName) {
+  const std::string input = "<ui><textEdit/></ui>";
+  const auto button = [](std::string_view name, std::string_view type, std::string_view code) {
+    return "<field name=\"" + std::string(name) + "\" w=\"80pt\" h=\"20pt\"><ui><button/></ui><event " +
+           "activity=\"click\"><script contentType=\"application/x-" + std::string(type) + "\">" + std::string(code) +
+           "</script></event></field>";
+  };
+  write("xfa.pdf",
+        xfa_form("<subform layout=\"tb\" w=\"540pt\"><field name=\"inner\" w=\"200pt\" h=\"20pt\">" + input +
+                 "<value><text>in</text></value></field></subform>"
+                 "<field name=\"out\" w=\"200pt\" h=\"20pt\">" +
+                 input + "</field>" + "<field name=\"path\" w=\"200pt\" h=\"20pt\">" + input + "</field>" +
+                 button("byname", "formcalc", "out.rawValue = inner.rawValue") +
+                 button("bypath", "formcalc", "path.rawValue = xfa.resolveNode(\"form1.inner\").somExpression") +
+                 button("byjs", "javascript", "inner.rawValue = \"set by js\";")));
+  const std::string script = write("steps.json", R"js([{"tool": "doc_open", "args": {"path": "xfa.pdf"}},
+    {"tool": "js_run", "args": {"doc": 1, "field": "byname", "script": ""}},
+    {"tool": "js_run", "args": {"doc": 1, "field": "bypath", "script": ""}},
+    {"tool": "js_run", "args": {"doc": 1, "field": "byjs", "script": ""}},
+    {"tool": "form_fields", "args": {"doc": 1}}])js");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 5u) << run.out;
+  for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(steps[i].at("error"), nullptr) << steps[i];
+  std::map<std::string, Json> values;
+  for (const Json& field : steps[4].at("fields")) values[field.at("name").get<std::string>()] = field.at("value");
+  EXPECT_EQ(values["out"], "in") << steps[4];
+  EXPECT_EQ(values["path"], "form1[0].inner[0]") << steps[4];
+  EXPECT_EQ(values["inner"], "set by js") << steps[4];
 }
 
 // A width pads every conversion with spaces in front, hexadecimal included; the zero flag only

@@ -358,7 +358,7 @@ FormCalcResult<std::vector<XfaNodeIndex>> index_candidates(FormCalcContext& cont
     if (!object) return Unexpected(std::move(object.error()));
     UniqueNodeList result;
     for (const XfaNodeIndex node : unique_node_indexes(*object)) {
-      const auto children = children_named(context.host.nodes, node, base.text);
+      const auto children = som_children_named(context.host.nodes, node, base.text);
       if (auto added = append_unique_nodes(context, result, children); !added)
         return Unexpected(std::move(added.error()));
     }

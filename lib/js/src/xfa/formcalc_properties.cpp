@@ -128,7 +128,7 @@ FormCalcResult<void> set_node_property(FormCalcContext& context, XfaNodeIndex in
     if (!children_named(host.nodes, index, child).empty()) assign_instance_count(host, context, index, child, value);
     return {};
   }
-  const auto children = children_named(host.nodes, index, name);
+  const auto children = som_children_named(host.nodes, index, name);
   if (children.empty())
     return Unexpected(node_label(host.nodes[index]) + " has no " + std::string(name) + " to assign to");
   for (const XfaNodeIndex child : children)
@@ -149,7 +149,7 @@ FormCalcResult<FormCalcValue> formcalc_get_property(FormCalcContext& context, co
     case FormCalcValueKind::Node: {
       if (!is_live_node(host, target.node)) return FormCalcValue::null();
       if (auto property = node_property(host, target.node, name)) return std::move(*property);
-      return node_result(children_named(host.nodes, target.node, name));
+      return node_result(som_children_named(host.nodes, target.node, name));
     }
     case FormCalcValueKind::List: {
       std::vector<FormCalcValue> collected;

@@ -90,4 +90,35 @@ std::vector<XfaNodeIndex> children_named(const std::vector<XfaHostNode>& nodes, 
   return found;
 }
 
+namespace {
+
+bool is_unnamed(const XfaHostNode& node) {
+  return node.name.empty() || node.name.front() == '#';
+}
+
+void collect_som_children(const std::vector<XfaHostNode>& nodes, XfaNodeIndex index, std::string_view name,
+                          std::size_t depth, std::vector<XfaNodeIndex>& found) {
+  if (index >= nodes.size() || depth > kMaxHostDepth) return;
+  for (const XfaNodeIndex child : nodes[index].children) {
+    if (child >= nodes.size() || nodes[child].removed) continue;
+    if (nodes[child].name == name) {
+      found.push_back(child);
+    } else if (is_unnamed(nodes[child])) {
+      collect_som_children(nodes, child, name, depth + 1, found);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<XfaNodeIndex> som_children_named(const std::vector<XfaHostNode>& nodes, XfaNodeIndex index,
+                                             std::string_view name) {
+  // An unnamed subform or area adds no step to the SOM paths below it (form1[0].a[0] for a field
+  // a inside one), so a name step has to see through it: otherwise a field there could not be
+  // found by its name, nor by its own SOM expression.
+  std::vector<XfaNodeIndex> found;
+  collect_som_children(nodes, index, name, 0, found);
+  return found;
+}
+
 }  // namespace quirelet::js

@@ -112,11 +112,11 @@ std::vector<XfaNodeIndex> resolve_som(const XfaScriptHost& host, XfaNodeIndex st
       } else if (descendant) {
         matches = descendants_named(host, node, name, 0);
       } else {
-        matches = children_named(host.nodes, node, name);
+        matches = som_children_named(host.nodes, node, name);
         if (matches.empty() && steps == 0) {
           std::optional<XfaNodeIndex> ancestor = node < host.nodes.size() ? host.nodes[node].parent : std::nullopt;
           for (std::size_t tried = 0; ancestor && tried < kMaxAncestorSearch && matches.empty(); ++tried) {
-            matches = children_named(host.nodes, *ancestor, name);
+            matches = som_children_named(host.nodes, *ancestor, name);
             ancestor = host.nodes[*ancestor].parent;
           }
         }

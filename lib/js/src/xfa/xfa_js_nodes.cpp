@@ -96,7 +96,11 @@ bool answer_with_host(duk_context* ctx, XfaNodeIndex index, const NodeCopy& node
   std::optional<XfaNodeIndex> child;
   {
     const XfaHostBorrow borrow(ctx, false);
-    child = first_child_named(borrow.host().nodes, index, child_name);
+    if (manager) {
+      child = first_child_named(borrow.host().nodes, index, child_name);
+    } else if (const auto found = som_children_named(borrow.host().nodes, index, child_name); !found.empty()) {
+      child = found.front();
+    }
   }
   if (!child) return false;
   if (manager)

@@ -174,28 +174,40 @@ void install_app_console_util(duk_context* ctx, duk_idx_t global) {
 struct ChildEntry {
   std::string name;
   XfaNodeIndex index = 0;
+  XfaNodeIndex parent = 0;
   bool repeatable = false;
 };
 
-std::vector<ChildEntry> child_entries(const std::vector<XfaNodeIndex>& children,
-                                      const std::vector<XfaHostNode>& nodes) {
+// The children of `parent`, each followed by what an unnamed one holds: an unnamed subform or
+// area adds no step to the SOM paths below it, so its children are named as the parent's.
+void add_child_entries(XfaNodeIndex parent, const std::vector<XfaHostNode>& nodes, std::size_t depth,
+                       std::vector<ChildEntry>& entries) {
+  if (parent >= nodes.size() || depth > kMaxHostDepth) return;
+  for (const XfaNodeIndex child : nodes[parent].children) {
+    if (child >= nodes.size()) continue;
+    const XfaHostNode& node = nodes[child];
+    entries.push_back({node.name, child, parent, node.repeatable && !node.removed});
+    if (!node.removed && (node.name.empty() || node.name.front() == '#'))
+      add_child_entries(child, nodes, depth + 1, entries);
+  }
+}
+
+std::vector<ChildEntry> child_entries(XfaNodeIndex parent, const std::vector<XfaHostNode>& nodes) {
   std::vector<ChildEntry> entries;
-  for (const XfaNodeIndex child : children)
-    if (child < nodes.size())
-      entries.push_back({nodes[child].name, child, nodes[child].repeatable && !nodes[child].removed});
+  add_child_entries(parent, nodes, 0, entries);
   return entries;
 }
 
 // The node names along the current node's ancestors, nearest first, as globals.
 void declare_node_names(duk_context* ctx, duk_idx_t global, const XfaScriptHost& host) {
-  std::vector<std::pair<XfaNodeIndex, std::vector<ChildEntry>>> chain;
+  std::vector<std::vector<ChildEntry>> chain;
   std::optional<XfaNodeIndex> at = host.current_node;
   while (at && *at < host.nodes.size() && chain.size() <= kMaxScopeAncestors) {
-    chain.emplace_back(*at, child_entries(host.nodes[*at].children, host.nodes));
+    chain.push_back(child_entries(*at, host.nodes));
     at = host.nodes[*at].parent;
   }
   std::vector<std::string> taken(protected_global_names.begin(), protected_global_names.end());
-  for (const auto& [scope, entries] : chain) {
+  for (const std::vector<ChildEntry>& entries : chain) {
     for (const ChildEntry& entry : entries) {
       if (!is_plain_identifier(entry.name) || std::ranges::find(taken, entry.name) != taken.end()) continue;
       detail::make_node_object(ctx, entry.index);
@@ -203,7 +215,7 @@ void declare_node_names(duk_context* ctx, duk_idx_t global, const XfaScriptHost&
       duk_swap_top(ctx, -2);
       duk_put_prop(ctx, global);
       if (entry.repeatable) {
-        detail::make_instance_manager(ctx, scope, entry.name);
+        detail::make_instance_manager(ctx, entry.parent, entry.name);
         detail::push_text(ctx, "_" + entry.name);
         duk_swap_top(ctx, -2);
         duk_put_prop(ctx, global);

@@ -140,6 +140,10 @@ std::optional<XfaNodeIndex> build_host_nodes(const xfa::ScriptNode& node, std::o
 // The node's direct children that are not removed and bear exactly this name, in child order.
 [[nodiscard]] std::vector<XfaNodeIndex> children_named(const std::vector<XfaHostNode>& nodes, XfaNodeIndex index,
                                                        std::string_view name);
+// The children a name step reaches: those of `children_named`, and those found the same way
+// inside the node's unnamed children (a name that is empty or begins with "#"), in document order.
+[[nodiscard]] std::vector<XfaNodeIndex> som_children_named(const std::vector<XfaHostNode>& nodes, XfaNodeIndex index,
+                                                           std::string_view name);
 // The text cut to its first 65536 Unicode scalar values, and whether it was cut.
 [[nodiscard]] std::pair<std::string, bool> cut_value_text(std::string text);
 // A text of more than 4096 characters becomes its first 4096 followed by "…".
