@@ -58,6 +58,25 @@ TEST_F(InfoCommand, SummarisesTheDocument) {
   EXPECT_EQ(got.out.back(), '\n');
 }
 
+// A trailer that names an encryption dictionary the file does not hold: the file is read as
+// unencrypted, and everything in it is still listed.
+TEST_F(InfoCommand, MissingEncryptionDictionaryReadsAsUnencrypted) {
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Title (Minutes) >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (Read me) >>");
+  const std::string path = write("dangling.pdf", pdf.build("/Root 1 0 R /Info 3 0 R /Encrypt 99 0 R"));
+  const ProgramStreams got = run({"info", path});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const json summary = json::parse(got.out);
+  EXPECT_EQ(summary["encrypted"], false);
+  EXPECT_EQ(summary["annotations"], 1);
+  EXPECT_EQ(summary["title"], "Minutes");
+  EXPECT_EQ(summary["warnings"], json::array());
+}
+
 TEST_F(InfoCommand, DocumentWithoutPagesIsNotReadable) {
   // The inspection refuses a document whose page tree holds no page, whatever else it reads.
   PdfBuilder pdf;

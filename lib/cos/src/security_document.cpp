@@ -59,8 +59,7 @@ std::expected<void, CosError> load_security_handler(CosDocument& document, const
   }
   const CosDictionary* dict = resolved ? resolved->dictionary_of() : value.as_dictionary();
   if (dict == nullptr) {
-    document.add_repair_note(
-        "the trailer names an /Encrypt dictionary that does not exist; reading the file as unencrypted");
+    document.add_repair_note(std::string(kMissingEncryptionNote));
     document.remove_trailer_entry("Encrypt");
     return {};
   }

@@ -7,6 +7,7 @@
 #include "crash_text.hpp"
 #include "inspection_collect.hpp"
 #include "quirelet/cos/document.hpp"
+#include "quirelet/cos/security.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -114,12 +115,20 @@ DocumentInspection fresh_with_pages(const DocumentInspection& from) {
   return record;
 }
 
+// Whether the object layer read the file whole. A missing encryption dictionary is no hole: the
+// object layer reads every object as plain, while the tolerant reader would take the file for a
+// locked one, read none of its objects and report it encrypted, losing its comments and fields.
+bool read_whole(const cos::CosDocument& document) {
+  return std::ranges::all_of(document.repair_notes(),
+                             [](const std::string& note) { return note == cos::kMissingEncryptionNote; });
+}
+
 // The structure through the object layer; none when it cannot serve the file without holes.
 std::optional<DocumentInspection> object_layer_pass(const base::SharedBytes& bytes, Password password,
                                                     const DocumentInspection& with_pages, InspectOptions options) {
   try {
     auto document = cos::load_document(bytes, password, kInspectionDecodeLimit);
-    if (!document || !document->repair_notes().empty()) return std::nullopt;
+    if (!document || !read_whole(*document)) return std::nullopt;
     auto source = CosSource::create(std::move(*document));
     if (!source) return std::nullopt;
     DocumentInspection record = fresh_with_pages(with_pages);

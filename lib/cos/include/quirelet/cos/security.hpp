@@ -15,6 +15,9 @@
 
 namespace quirelet::cos {
 
+inline constexpr std::string_view kMissingEncryptionNote =
+    "the trailer names an /Encrypt dictionary that does not exist; reading the file as unencrypted";
+
 using crypt::authenticate_password;
 using crypt::crypt_data;
 using crypt::crypt_method_for;
@@ -43,8 +46,8 @@ class CosDocument;
 
 // Reads the trailer's /Encrypt `value` of a document being loaded, checks `password` (UTF-8
 // bytes; absent means none given) and installs the handler with fresh, empty caches. An
-// /Encrypt that leads to no dictionary is dropped from the trailer with a repair note and the
-// document reads as unencrypted. Fails with PasswordRequired, WrongPassword or
+// /Encrypt that leads to no dictionary is dropped from the trailer with the repair note
+// kMissingEncryptionNote and the document reads as unencrypted. Fails with PasswordRequired, WrongPassword or
 // UnsupportedSecurity.
 [[nodiscard]] std::expected<void, CosError> load_security_handler(
     CosDocument& document, const CosObject& value, std::optional<std::span<const std::uint8_t>> password);
