@@ -84,6 +84,41 @@ TEST_F(CommentCommands, TheSummaryIsLaidOutAsATextDocument) {
   }
 }
 
+// Typewriter text made elsewhere often spells its intent FreeTextTypewriter: it is still a
+// typewriter comment, named so in the summary and flattened with the other Fill & Sign marks.
+TEST_F(CommentCommands, TypewriterTextIsKnownWhateverTheCaseOfItsIntent) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R 6 0 R] >>");
+  const auto free_text = [](std::string_view intent, std::string_view text, int y) {
+    return "<< /Type /Annot /Subtype /FreeText " + std::string(intent) + " /Contents (" + std::string(text) +
+           ") /DA (0 g /Helv 12 Tf) /Rect [72 " + std::to_string(y) + " 272 " + std::to_string(y + 20) + "] >>";
+  };
+  pdf.add(free_text("/IT /FreeTextTypewriter", "typed here", 700));
+  pdf.add(free_text("/IT /FreeTextTypeWriter", "typed there", 650));
+  pdf.add(free_text("", "boxed", 600));
+  write("a.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},
+    {"tool": "comments_summarize", "args": {"doc": 1, "out": "summary.pdf"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "flat.pdf", "flatten_fill_sign": true}},
+    {"tool": "comment_list", "args": {"doc": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 4u) << run.out;
+  const auto text = quirelet::testing::run_shell("pdftotext '" + path("summary.pdf") + "' - 2>&1");
+  if (text.exit_code == 127) GTEST_SKIP() << "pdftotext is not installed";
+  std::size_t typewriters = 0;
+  for (std::size_t at = text.output.find("Subject: Typewriter"); at != std::string::npos;
+       at = text.output.find("Subject: Typewriter", at + 1))
+    ++typewriters;
+  EXPECT_EQ(typewriters, 2u) << text.output;
+  EXPECT_NE(text.output.find("Subject: Text Box"), std::string::npos) << text.output;
+  ASSERT_EQ(steps[3].at("count"), 1) << steps[3];
+  EXPECT_EQ(steps[3].at("comments")[0].at("contents"), "boxed") << steps[3];
+}
+
 // A replacement is a strike-out over the old words and a caret holding the new ones; the file
 // saved with both passes qpdf's check.
 TEST_F(CommentCommands, ReplacementStrikesOutAndInserts) {

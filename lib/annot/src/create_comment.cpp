@@ -197,7 +197,7 @@ std::expected<void, AnnotError> kind_keys(cos::CosDocument& doc, cos::CosDiction
             return {};
           },
           [&](const Typewriter& k) -> std::expected<void, AnnotError> {
-            d.set("IT", name("FreeTextTypeWriter"));
+            d.set("IT", name(kTypewriterIntent));
             free_text_keys(d, c, k.font_size);
             set_fill_sign(d);
             return {};

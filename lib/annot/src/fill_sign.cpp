@@ -3,6 +3,7 @@
 #include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/edit.hpp"
+#include "quirelet/annot/new_comment.hpp"
 #include "quirelet/annot/page_annots.hpp"
 #include "quirelet/annot/summaries.hpp"
 
@@ -40,7 +41,10 @@ bool is_fill_sign_mark(const cos::CosDocument& doc, const cos::CosDictionary& di
     return (*name == "QZCustomSignature" || *name == "QZCustomInitials") &&
            is_true(*detail::resolve_entry(doc, dict, "QZPictureImage"));
   }
-  if (*subtype == "FreeText") return dict.get_name("IT") == std::optional<std::string_view>("FreeTextTypeWriter");
+  if (*subtype == "FreeText") {
+    const auto intent = dict.get_name("IT");
+    return intent && is_typewriter_intent(*intent);
+  }
   return false;
 }
 

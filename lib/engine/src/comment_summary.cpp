@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "quirelet/annot/new_comment.hpp"
 #include "quirelet/engine/created_documents.hpp"
 
 namespace quirelet::engine {
@@ -84,7 +85,7 @@ std::string_view annotation_kind_name(std::string_view subtype) noexcept {
 
 std::string_view comment_display_kind(const render::CommentSummary& comment) noexcept {
   if (comment.intent == "FreeTextCallout") return "Callout";
-  if (comment.intent == "FreeTextTypeWriter") return "Typewriter";
+  if (comment.intent && annot::is_typewriter_intent(*comment.intent)) return "Typewriter";
   if (comment.intent == "PolygonCloud") return "Cloud";
   return annotation_kind_name(comment.subtype);
 }

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "quirelet/annot/appearance.hpp"
+#include "quirelet/annot/new_comment.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 
 namespace quirelet::gui {
@@ -319,7 +320,7 @@ std::optional<CommentTool> comment_tool_for(const render::CommentSummary& commen
   if (s == "Text") return CommentTool::StickyNote;
   if (s == "FreeText") {
     if (comment.intent && intent == "FreeTextCallout") return CommentTool::Callout;
-    if (comment.intent && intent == "FreeTextTypeWriter") return std::nullopt;
+    if (comment.intent && annot::is_typewriter_intent(intent)) return std::nullopt;
     return CommentTool::TextBox;
   }
   if (s == "Highlight") return CommentTool::Highlight;

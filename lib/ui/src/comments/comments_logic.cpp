@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/annot/new_comment.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/comment_replies.hpp"
 
@@ -60,7 +61,7 @@ std::string_view comment_kind_name(const CommentSummary& comment) noexcept {
   if (comment.intent) {
     if (*comment.intent == "PolygonCloud") return "Cloud";
     if (*comment.intent == "FreeTextCallout") return "Callout";
-    if (*comment.intent == "FreeTextTypeWriter") return "Typewriter";
+    if (annot::is_typewriter_intent(*comment.intent)) return "Typewriter";
   }
   return subtype_display_name(comment.subtype);
 }

@@ -6,6 +6,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -50,6 +51,19 @@ struct Typewriter {
   double font_size = 12;
   Point corner1, corner2;
 };
+
+// The intent that marks a free-text comment as typewriter text. It is written FreeTextTypeWriter;
+// files made elsewhere often spell it FreeTextTypewriter, so it is read regardless of ASCII case:
+// read exactly, such a comment would be taken for a text box and missed as a Fill & Sign mark.
+inline constexpr std::string_view kTypewriterIntent = "FreeTextTypeWriter";
+[[nodiscard]] constexpr bool is_typewriter_intent(std::string_view intent) noexcept {
+  if (intent.size() != kTypewriterIntent.size()) return false;
+  for (std::size_t i = 0; i < intent.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(intent[i]) != lower(kTypewriterIntent[i])) return false;
+  }
+  return true;
+}
 struct Mark {
   std::uint8_t shape = 0;  // 0 check, 1 cross, 2 dot, 3 line
   Point corner1, corner2;
