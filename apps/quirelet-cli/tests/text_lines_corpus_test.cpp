@@ -1,5 +1,6 @@
-// The page text tools on real files: the lines `text_lines` lists lie on the page, and every word
-// pdftotext finds on it is in one of them; `text` and the exports leave out what pdftotext does.
+// The page text tools on real files: every word pdftotext finds on a page is in one of the lines
+// `text_lines` lists on it, text moved off the page is listed where it lies, and `text` and the
+// exports leave out what pdftotext does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,9 +44,10 @@ OracleWords pdftotext_words(const std::string& path, int page) {
   return found;
 }
 
-TEST_F(TextLinesCorpus, SlideOverlaysParkedOffThePageAreNotListed) {
+TEST_F(TextLinesCorpus, SlideOverlaysParkedOffThePageAreListedWhereTheyLie) {
   // Beamer moves the overlays not shown on a page 2000 points away with cm; readers show only
-  // the one in place.
+  // the one in place. The page's lines hold them all: the lines on the page hold every word the
+  // reader shows, and the parked overlays come with boxes beyond the page.
   const auto corpus = quirelet::testing::corpus_dir();
   if (!corpus) GTEST_SKIP() << "no corpus";
   const std::string file = (*corpus / "annots/deb-tl-latex-extra_overlay-example.pdf").string();
@@ -58,17 +60,18 @@ TEST_F(TextLinesCorpus, SlideOverlaysParkedOffThePageAreNotListed) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Json> steps = printed_steps(run.out);
   ASSERT_EQ(steps.size(), 2u) << run.out;
-  std::string all;
+  std::string on_page;
+  std::string off_page;
   for (const Json& line : steps[1].at("lines")) {
     const Json& r = line.at("rect");
-    EXPECT_TRUE(r.at(2).get<double>() >= 0 && r.at(0).get<double>() <= oracle.width && r.at(3).get<double>() >= 0 &&
-                r.at(1).get<double>() <= oracle.height)
-        << line.dump();
-    all += line.at("text").get<std::string>() + "\n";
+    const bool on = r.at(2).get<double>() >= 0 && r.at(0).get<double>() <= oracle.width && r.at(3).get<double>() >= 0 &&
+                    r.at(1).get<double>() <= oracle.height;
+    (on ? on_page : off_page) += line.at("text").get<std::string>() + "\n";
   }
-  for (const std::string& word : oracle.words) EXPECT_NE(all.find(word), std::string::npos) << word;
-  EXPECT_EQ(all.find("2nd overlay"), std::string::npos) << all;
-  EXPECT_EQ(all.find("4th overlay"), std::string::npos) << all;
+  for (const std::string& word : oracle.words) EXPECT_NE(on_page.find(word), std::string::npos) << word;
+  EXPECT_EQ(on_page.find("2nd overlay"), std::string::npos) << on_page;
+  EXPECT_NE(off_page.find("2nd overlay"), std::string::npos) << off_page;
+  EXPECT_NE(off_page.find("4th overlay"), std::string::npos) << off_page;
 }
 
 TEST_F(TextLinesCorpus, TextAndExportsLeaveOutOverlaysParkedOffThePage) {

@@ -161,11 +161,6 @@ std::expected<std::vector<TextLine>, EditError> analyze_page_lines(const cos::Co
     tail_stream = stream;
   }
   std::erase_if(lines, [](const TextLine& l) { return base::trim_unicode_white_space(l.text).empty(); });
-  // Text moved wholly off the page (slide overlays park hidden steps thousands of points away) is
-  // text no reader shows and nobody can click: offering it to the editor or listing it among the
-  // page's lines would name boxes far off the page.
-  const pagetree::Rect visible = pagetree::page_visible_box(document, read->page.dict);
-  std::erase_if(lines, [&](const TextLine& l) { return detail::outside_box(l.bbox, visible); });
   return lines;
 }
 

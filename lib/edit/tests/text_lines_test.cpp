@@ -66,21 +66,17 @@ TEST(TextLinesTest, BlankPagesAndWhiteSpaceGiveNoLines) {
   EXPECT_TRUE(lines_of({"BT /F1 12 Tf 72 700 Td (   ) Tj ET 0 0 m 10 10 l S"}).empty());
 }
 
-TEST(TextLinesTest, TextMovedWhollyOffThePageGivesNoLine) {
-  // The 612 x 792 page: a line touching or crossing its edge stays, one beyond it on any side goes.
-  struct Case {
-    std::string at;
-    bool kept;
-  };
-  for (const Case& c : {Case{"72 700", true}, Case{"-5 700", true}, Case{"2072 2700", false}, Case{"-100 700", false},
-                        Case{"72 -30", false}, Case{"72 800", false}, Case{"620 700", false}}) {
-    const auto lines = lines_of({"BT /F1 12 Tf " + c.at + " Td (A) Tj ET"});
-    EXPECT_EQ(lines.size(), c.kept ? 1u : 0u) << c.at;
+TEST(TextLinesTest, TextOffThePageIsStillALine) {
+  // Only lines without text are left out: one on, across or wholly beyond the 612 x 792 page's
+  // edge on any side is a line of the page all the same, in content order.
+  for (const std::string at : {"72 700", "-5 700", "2072 2700", "-100 700", "72 -30", "72 800", "620 700"}) {
+    const auto lines = lines_of({"BT /F1 12 Tf " + at + " Td (A) Tj ET"});
+    EXPECT_EQ(lines.size(), 1u) << at;
   }
-  // An overlay moved away by the matrix and back, as slide makers do: only the shown one is listed.
+  // An overlay moved away by the matrix, as slide makers park the steps not shown.
   EXPECT_EQ(texts(lines_of({"q 1 0 0 1 2000 2000 cm BT /F1 12 Tf 72 700 Td (A) Tj ET Q BT /F1 12 Tf 72 600 Td (B) Tj "
                             "ET"})),
-            (std::vector<std::string>{"B"}));
+            (std::vector<std::string>{"A", "B"}));
 }
 
 TEST(TextLinesTest, LineRecordsCarryGeometryStreamAndSpan) {
