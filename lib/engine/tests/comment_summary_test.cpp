@@ -64,7 +64,11 @@ TEST(CommentsSummary, SortOrderNamesAndKindNames) {
   render::CommentSummary cloud = comment(0, "Polygon", std::nullopt, std::nullopt);
   cloud.intent = "PolygonCloud";
   EXPECT_EQ(comment_display_kind(cloud), "Cloud");
-  cloud.intent = "FreeTextTypewriter";  // the intent's capital W matters
+  // Other programs write the typewriter intent with a small w; the case does not matter, the
+  // letters do.
+  cloud.intent = "FreeTextTypewriter";
+  EXPECT_EQ(comment_display_kind(cloud), "Typewriter");
+  cloud.intent = "FreeTextTypewriters";
   EXPECT_EQ(comment_display_kind(cloud), "Polygon");
 }
 
