@@ -65,7 +65,7 @@ TEST(ArgumentDecoders, LineEndings) {
   EXPECT_EQ(decode_line_endings(Json::parse(R"(["None", "ClosedArrow"])")).value(),
             (std::vector<LineEnding>{LineEnding::None, LineEnding::ClosedArrow}));
   EXPECT_EQ(error_of(decode_line_endings(Json::parse(R"(["closedarrow"])"))),
-            "unknown line ending \"closedarrow\" (None, Square, Circle, Diamond, OpenArrow, ClosedArrow, Butt, "
+            "unknown line ending closedarrow (None, Square, Circle, Diamond, OpenArrow, ClosedArrow, Butt, "
             "ROpenArrow, RClosedArrow, Slash)");
   EXPECT_EQ(error_of(decode_line_endings(Json::parse("[1]"))), "endings must be line-ending names");
   EXPECT_EQ(line_endings_for_kind("arrow", std::nullopt).value(), Endings(LineEnding::None, LineEnding::OpenArrow));

@@ -142,7 +142,7 @@ ArgResult<std::vector<annot::LineEnding>> decode_line_endings(const Json& items)
     const auto ending = annot::LineEnding::from_name(name);
     if (!ending) {
       return std::unexpected(ToolError::invalid_argument(
-          "unknown line ending " + quote_text(name) +
+          "unknown line ending " + name +
           " (None, Square, Circle, Diamond, OpenArrow, ClosedArrow, Butt, ROpenArrow, RClosedArrow, Slash)"));
     }
     endings.push_back(*ending);
