@@ -10,6 +10,7 @@
 #include "app/tab_for_file.hpp"
 #include "commands/history_labels.hpp"
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/created_documents.hpp"
@@ -33,10 +34,17 @@ std::expected<base::SharedBytes, std::string> read_whole_file(const std::string&
   return base::SharedBytes(std::move(*bytes));
 }
 
+std::optional<std::string> last_path_name(const std::string& path) {
+  std::filesystem::path last;
+  for (const std::filesystem::path& component : std::filesystem::path(path)) {
+    if (!component.empty() && component != ".") last = component;
+  }
+  if (last.empty() || last == ".." || last.has_root_directory()) return std::nullopt;
+  return base::utf8_lossy(base::byte_view(last.string()));
+}
+
 std::string display_file_name(const std::string& path) {
-  const std::filesystem::path file(path);
-  const std::string name = file.filename().string();
-  return name.empty() ? path : name;
+  return last_path_name(path).value_or(base::utf8_lossy(base::byte_view(path)));
 }
 
 std::expected<bool, std::string> App::open_or_activate_path(const std::string& path) {
