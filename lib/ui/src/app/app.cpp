@@ -416,7 +416,7 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
     page_view_.page_canvas(context, frames_, canvas_input);
   } else {
     const auto home = panels.central("home");
-    home_.draw_screen(context.time());
+    home_.home_screen_frame(context.time());
   }
 }
 
