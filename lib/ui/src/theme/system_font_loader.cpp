@@ -1,5 +1,6 @@
-// The one font of the system the interface falls back to: the first face of the first usable
-// file that maps ARABIC LETTER ALEF, the script the built-in fonts lack most visibly.
+// The fonts of the system the interface falls back to: the first face of the first usable file
+// that maps ARABIC LETTER ALEF, the script the built-in fonts lack most visibly, and the faces for
+// Simplified Chinese and for the script of an interface language no built-in face draws.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
