@@ -56,7 +56,8 @@ std::expected<bool, std::string> App::open_or_activate_path(const std::string& p
   }
   const std::size_t before = tabs_.size();
   const std::string name = display_file_name(path);
-  files_.password_prompt.reset();
+  // A prompt already waiting for another document's password stays unless this open replaces it
+  // (a file that needs a password of its own) or ends it (a document opened).
   std::optional<std::string> failure;
   auto bytes = read_whole_file(path);
   if (!bytes) {
@@ -68,8 +69,8 @@ std::expected<bool, std::string> App::open_or_activate_path(const std::string& p
     workspace_.set_status(*failure);
     return std::unexpected(*failure);
   }
-  if (files_.password_prompt) return true;
   if (tabs_.size() > before) return false;
+  if (files_.password_prompt) return true;
   return std::unexpected("couldn't open " + path);
 }
 

@@ -267,6 +267,13 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   EXPECT_GT(wording[3].get<double>() - wording[1].get<double>(), 20.0) << "the long message did not wrap";
   EXPECT_NEAR(dialog[2].get<double>() - entry[2].get<double>(), entry[0].get<double>() - dialog[0].get<double>(), 0.5)
       << "the prompt is wider than its body";
+  // Another file that cannot be read meanwhile is reported and leaves the prompt waiting.
+  EXPECT_NE(ui({"open", "path=" + (scratch_.path() / "missing.pdf").string()}).exit_code, 0);
+  state = ok({"state"});
+  EXPECT_TRUE(state["notice"].is_string() &&
+              state["notice"].get<std::string>().starts_with("Couldn't read missing.pdf"))
+      << state["notice"];
+  EXPECT_EQ(state["password_prompt_details"]["name"], copy.filename().string());
   ok({"click", "label=Cancel"});
   state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
   EXPECT_EQ(state["documents"].size(), 2u);
