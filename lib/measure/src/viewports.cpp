@@ -48,26 +48,38 @@ std::expected<MeasureScale, MeasureError> default_page_scale(const cos::CosDicti
   return MeasureScale::uniform("in", unit / 72, 2);
 }
 
-std::expected<MeasureScale, MeasureError> find_viewport_scale(const cos::CosDocument& document, std::uint64_t page,
-                                                              Point point) {
+std::expected<std::optional<MeasureScale>, MeasureError> held_viewport_scale(const cos::CosDocument& document,
+                                                                             std::uint64_t page, Point point) {
   if (!within_geometry_limits(point)) return std::unexpected(fail(kGeometryMessage));
   const auto entry = page_dictionary_at(document, page);
   if (!entry) return std::unexpected(entry.error());
-  if (const cos::CosObject* vp = entry->dict.get("VP")) {
-    const cos::ObjectRef resolved = document.resolve(*vp);
-    const cos::CosArray* viewports = resolved->as_array();
-    if (viewports == nullptr) return std::unexpected(fail("invalid page viewports"));
-    for (auto it = viewports->rbegin(); it != viewports->rend(); ++it) {
-      const cos::ObjectRef viewport_object = document.resolve(*it);
-      const cos::CosDictionary* viewport = viewport_object->dictionary_of();
-      if (viewport == nullptr) continue;
-      const std::optional<ViewportRect> box = viewport_box(document, *viewport);
-      if (!box || !holds(*box, point)) continue;
-      const cos::CosObject* measure = viewport->get("Measure");
-      if (measure == nullptr) return std::unexpected(fail("viewport has no measurement scale"));
-      return read_measure_dictionary(document, *measure);
-    }
+  const cos::CosObject* vp = entry->dict.get("VP");
+  if (vp == nullptr) return std::nullopt;
+  const cos::ObjectRef resolved = document.resolve(*vp);
+  const cos::CosArray* viewports = resolved->as_array();
+  if (viewports == nullptr) return std::unexpected(fail("invalid page viewports"));
+  for (auto it = viewports->rbegin(); it != viewports->rend(); ++it) {
+    const cos::ObjectRef viewport_object = document.resolve(*it);
+    const cos::CosDictionary* viewport = viewport_object->dictionary_of();
+    if (viewport == nullptr) continue;
+    const std::optional<ViewportRect> box = viewport_box(document, *viewport);
+    if (!box || !holds(*box, point)) continue;
+    const cos::CosObject* measure = viewport->get("Measure");
+    if (measure == nullptr) return std::unexpected(fail("viewport has no measurement scale"));
+    auto scale = read_measure_dictionary(document, *measure);
+    if (!scale) return std::unexpected(std::move(scale.error()));
+    return std::optional<MeasureScale>(std::move(*scale));
   }
+  return std::nullopt;
+}
+
+std::expected<MeasureScale, MeasureError> find_viewport_scale(const cos::CosDocument& document, std::uint64_t page,
+                                                              Point point) {
+  auto held = held_viewport_scale(document, page, point);
+  if (!held) return std::unexpected(std::move(held.error()));
+  if (*held) return std::move(**held);
+  const auto entry = page_dictionary_at(document, page);
+  if (!entry) return std::unexpected(entry.error());
   return default_page_scale(entry->dict);
 }
 

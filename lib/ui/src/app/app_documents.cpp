@@ -10,6 +10,7 @@
 #include "app/tab_for_file.hpp"
 #include "commands/history_labels.hpp"
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/created_documents.hpp"
@@ -33,10 +34,17 @@ std::expected<base::SharedBytes, std::string> read_whole_file(const std::string&
   return base::SharedBytes(std::move(*bytes));
 }
 
+std::optional<std::string> last_path_name(const std::string& path) {
+  std::filesystem::path last;
+  for (const std::filesystem::path& component : std::filesystem::path(path)) {
+    if (!component.empty() && component != ".") last = component;
+  }
+  if (last.empty() || last == ".." || last.has_root_directory()) return std::nullopt;
+  return base::utf8_lossy(base::byte_view(last.string()));
+}
+
 std::string display_file_name(const std::string& path) {
-  const std::filesystem::path file(path);
-  const std::string name = file.filename().string();
-  return name.empty() ? path : name;
+  return last_path_name(path).value_or(base::utf8_lossy(base::byte_view(path)));
 }
 
 std::expected<bool, std::string> App::open_or_activate_path(const std::string& path) {
@@ -48,7 +56,8 @@ std::expected<bool, std::string> App::open_or_activate_path(const std::string& p
   }
   const std::size_t before = tabs_.size();
   const std::string name = display_file_name(path);
-  files_.password_prompt.reset();
+  // A prompt already waiting for another document's password stays unless this open replaces it
+  // (a file that needs a password of its own) or ends it (a document opened).
   std::optional<std::string> failure;
   auto bytes = read_whole_file(path);
   if (!bytes) {
@@ -60,8 +69,8 @@ std::expected<bool, std::string> App::open_or_activate_path(const std::string& p
     workspace_.set_status(*failure);
     return std::unexpected(*failure);
   }
-  if (files_.password_prompt) return true;
   if (tabs_.size() > before) return false;
+  if (files_.password_prompt) return true;
   return std::unexpected("couldn't open " + path);
 }
 

@@ -3,13 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 
 #include "app/app.hpp"
 #include "app/document_options.hpp"
-#include "quirelet/base/byte_views.hpp"
-#include "quirelet/base/utf.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -20,12 +17,10 @@ constexpr std::size_t kMaxDroppedInsertions = 1000;
 // How long a drop on the organizer waits for the organizer to say where it landed.
 constexpr double kDropPlaceWait = 1.0;
 
-// A dropped item whose path ends in no file name (a folder written with its trailing slash) is
-// still named, so its pages and any message about it say what they are. The name is shown as
-// text, so bytes that are no UTF-8 become U+FFFD; the file is still read by its own path.
+// A dropped item is named as any opened file is; only a path that names no component at all (the
+// root, or one ending in "..") is "dropped.pdf". The file is still read by its own path.
 std::string dropped_file_name(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  return name.empty() ? std::string("dropped.pdf") : base::utf8_lossy(base::byte_view(name));
+  return last_path_name(path).value_or("dropped.pdf");
 }
 
 }  // namespace

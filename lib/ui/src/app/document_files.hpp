@@ -131,6 +131,10 @@ struct DocumentFiles {
     const std::string& path, std::size_t at_most = std::numeric_limits<std::size_t>::max());
 // The file's bytes, read whole; the error is the reason.
 [[nodiscard]] std::expected<base::SharedBytes, std::string> read_whole_file(const std::string& path);
+// A path's last named component as text (bytes that are no UTF-8 become U+FFFD): "scans" for
+// "scans/" too, as the file manager names that folder. None for a path that names no component:
+// the root alone, or one ending in "..".
+[[nodiscard]] std::optional<std::string> last_path_name(const std::string& path);
 // The name shown for a file: its last path component, or the whole path when it has none.
 [[nodiscard]] std::string display_file_name(const std::string& path);
 // A picture file's bytes and the name messages give it; the error is the reason.

@@ -135,7 +135,7 @@ void HomeArea::end_frame(bool home_shown) {
   end_home_frame(home_shown);
 }
 
-void HomeArea::draw_screen(double now) {
+void HomeArea::home_screen_frame(double now) {
   const ui::Palette palette = app_.palette();
   // The home frame: 36 points in at the sides, 28 at the top and bottom, scrolling.
   const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));

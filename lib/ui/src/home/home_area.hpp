@@ -70,7 +70,7 @@ class HomeArea {
   // The recent files, pinning, Preferences, About and help links; false for other ids.
   bool run_command(const engine::CommandSpec& command);
   // The home screen in the central area; `now` is the window's frame clock in seconds.
-  void draw_screen(double now);
+  void home_screen_frame(double now);
   // The work of every frame: the recovery copies of changed documents, taken once per interval.
   void keep_recovery_copies(double now);
   // The bodies of the area's dialogs in the dialog host's frame.

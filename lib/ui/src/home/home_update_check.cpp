@@ -36,9 +36,12 @@ void HomeArea::check_for_updates() {
   if (std::holds_alternative<UpdateRunning>(update_check_)) return;
   auto receiver = start_update_check(update_source_, app_.ui_handle());
   if (!receiver) {
-    // The state stays as it was, and so the window would show an old answer or none.
+    // The state stays as it was, and so the window would show an old answer or none. The
+    // failure is the program's own, reported as every internal failure of a command is.
     update_window_ = false;
-    app_.set_status(std::move(receiver.error()));
+    app_.set_status(
+        ui::fill_placeholders(tr("That didn't work: an internal error stopped it ({m}). Your documents are unchanged."),
+                              {{"m", receiver.error()}}));
     return;
   }
   update_check_ = UpdateRunning{std::move(*receiver)};

@@ -53,8 +53,9 @@ void font_choice_row(const TabContext& tab, TextFormat& working) {
 // The row's name for the engine's alignment of a text box: one type, so a value passes unchanged.
 using TextAlignment = edit::TextAlign;
 
-// Bold, italic and the four alignments of the values the panel owns.
-void text_style_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, bool& italic, TextAlignment& align) {
+// Bold, italic and the four alignments of the values the panel owns. The name is the one the
+// window chrome gives the row it defines; the panel's own description only refers to it.
+void text_format_row(ui::kit::Ui& ui, const ui::Palette& palette, bool& bold, bool& italic, TextAlignment& align) {
   // The interface's faces have no italic: the "I" leans as far as an italic face would.
   constexpr float kItalicSlant = 0.2F;
   if (ui::kit::letter_button(ui, ui::tr("Bold"), "B", {.family = ui::kSemiboldFamily}, 26, bold, palette,
@@ -94,7 +95,7 @@ std::optional<TextFormat> format_text_panel(const TabContext& tab, ui::Rgba note
   TextFormat working = shown;
   field_dialog::section_heading(tab, "Format text");
   font_choice_row(tab, working);
-  text_style_row(tab.ui, tab.palette, working.bold, working.italic, working.align);
+  text_format_row(tab.ui, tab.palette, working.bold, working.italic, working.align);
   if (auto colour = field_dialog::colour_swatches(tab, "Text colour", working.color)) working.color = *colour;
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(note_colour));

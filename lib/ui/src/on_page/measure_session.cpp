@@ -5,6 +5,7 @@
 
 #include "quirelet/engine/measurements.hpp"
 #include "quirelet/measure/scale.hpp"
+#include "quirelet/measure/viewports.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_text.hpp"
 
@@ -31,12 +32,16 @@ std::optional<ScaleFields> scale_fields_of_page(const engine::DocumentSession& s
   const auto origin = engine::Engine::transform_page_point(session, page, {0, 0});
   const auto inch = engine::Engine::transform_page_point(session, page, {72, 0});
   if (!origin || !inch) return std::nullopt;
-  const auto scale = engine::Engine::viewport_scale_at(session, page, *origin);
-  if (!scale) return std::nullopt;
+  // Only a viewport's own scale refills the fields: the default scale of a page without one would
+  // throw away a scale the user typed on every change of page.
+  if (!session.document) return std::nullopt;
+  const auto held = measure::held_viewport_scale(*session.document, page, *origin);
+  if (!held || !*held) return std::nullopt;
+  const measure::MeasureScale& scale = **held;
   const measure::Point points[] = {*origin, *inch};
-  const auto reading = measure::compute_measurement(measure::MeasureKind::Distance, points, *scale);
+  const auto reading = measure::compute_measurement(measure::MeasureKind::Distance, points, scale);
   if (!reading) return std::nullopt;
-  return ScaleFields{72, reading->value, scale->unit, scale->precision};
+  return ScaleFields{72, reading->value, scale.unit, scale.precision};
 }
 
 std::expected<engine::EditOperation::SetMeasurementScale, std::string> scale_operation(

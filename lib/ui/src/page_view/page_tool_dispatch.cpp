@@ -91,14 +91,19 @@ bool PageViewArea::run_page_tool(const PageToolFrame& frame) {
   return areas_.content_edit.run_tool(frame);
 }
 
-void PageViewArea::paint_page_overlays(const PageToolFrame& frame) {
-  // Each area of on-page tools adds one line here. First what the tools draw of their own
-  // gesture, then the outlines over it: the marked area and the comments' outlines with the
-  // comment being drawn, the added items, the link tool's links, the form fields.
+void PageViewArea::paint_tool_feedback(const PageToolFrame& frame) {
+  // What the tools draw of their own gesture, as part of handling it: the measuring pointer and
+  // its snap, the crop band, the edited images and paragraphs, the signature box.
   areas_.measure.paint_overlays(frame);
   areas_.place.paint_crop_band(frame);
   areas_.content_edit.paint_edit_overlays(frame);
   areas_.signing.paint_box(frame);
+}
+
+void PageViewArea::paint_page_overlays(const PageToolFrame& frame) {
+  // Each area of on-page tools adds one line here, over what the tools drew: the marked area and
+  // the comments' outlines with the comment being drawn, the added items, the link tool's links,
+  // the form fields.
   areas_.comment_tools.paint_overlays(frame);
   areas_.content_edit.paint_added_items_overlays(frame);
   areas_.place.paint_link_outlines(frame);

@@ -299,7 +299,7 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
     paint_text_marks(list, view, page, placement);
   }
   const PageToolFrame tool_frame{tab, session, placements, list, in.now, ImGui::IsWindowHovered()};
-  paint_page_overlays(tool_frame);
+  paint_tool_feedback(tool_frame);
   areas_.links.hover_tip().reset();
   const bool pointer_free = !view.pan_state.middle_button_pan && !held_back;
   const bool over_link = pointer_free && areas_.links.handle_links(tab, session, placements);
@@ -316,6 +316,9 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
   if (const auto attach = std::exchange(view.attachment_request, std::nullopt)) {
     areas_.comment_tools.attach_file_at(attach->page, {attach->point[0], attach->point[1]});
   }
+  // Painted once the tools have handled this frame's pointer, so their outlines and previews show
+  // where the pointer is now rather than where it was a frame ago.
+  paint_page_overlays(tool_frame);
   // Fill & Sign places its marks over the comments, so their tips would only be in the way.
   if (pointer_free && active_tool_.family != ToolFamily::FillSign) areas_.comment_tools.note_tip(tool_frame);
   view.page_edges.reset();

@@ -173,6 +173,7 @@ class PageViewArea {
   // Every area of on-page tools handles the pointer for its own tool family and paints what it
   // shows over the pages (page_tool_dispatch.cpp).
   bool run_page_tool(const PageToolFrame& frame);
+  void paint_tool_feedback(const PageToolFrame& frame);
   void paint_page_overlays(const PageToolFrame& frame);
 
   Workspace& app_;

@@ -1,9 +1,11 @@
-// The one font of the system the interface falls back to: the first face of the first usable
-// file that maps ARABIC LETTER ALEF, the script the built-in fonts lack most visibly.
+// The fonts of the system the interface falls back to: the first face of the first usable file
+// that maps ARABIC LETTER ALEF, the script the built-in fonts lack most visibly, and the faces for
+// Simplified Chinese and for the script of an interface language no built-in face draws.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,12 @@ constexpr int kFacesTried = 16;
 constexpr char32_t kArabicAlef = 0x0627;
 // A character of Simplified Chinese that Japanese fonts do not carry.
 constexpr char32_t kSimplifiedJian = 0x7B80;
+// The interface languages whose script no compiled-in face draws, each with a letter of it.
+struct ScriptLetter {
+  std::string_view language;
+  char32_t letter;
+};
+constexpr ScriptLetter kScriptLetters[] = {{"te", 0x0C24}};  // TELUGU LETTER TA
 constexpr FT_ULong kCmapTag = FT_MAKE_TAG('c', 'm', 'a', 'p');
 
 std::optional<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path) {
@@ -73,6 +81,18 @@ std::optional<std::string> process_environment(const char* name) {
   return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
+// The installed font the platform picks for `character`, when one maps it.
+std::optional<SystemFont> installed_face_for(char32_t character) {
+  if (process_environment("QUIRELET_SYSTEM_FONTS") == "0") return std::nullopt;
+  const auto path = platform::installed_font_for(character);
+  if (!path) return std::nullopt;
+  auto bytes = read_font_file(*path);
+  if (!bytes) return std::nullopt;
+  const auto face = qualifying_face(*bytes, character);
+  if (!face) return std::nullopt;
+  return SystemFont{*path, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), *face};
+}
+
 }  // namespace
 
 std::optional<SystemFont> SystemFontLoader::search(const SystemFontPlaces& places) {
@@ -101,17 +121,28 @@ const std::optional<SystemFont>& SystemFontLoader::simplified_chinese_font() {
   static std::once_flag once;
   static std::optional<SystemFont> found;
   std::call_once(once, [] {
-    if (process_environment("QUIRELET_SYSTEM_FONTS") == "0") return;
-    const auto path = platform::installed_font_for(kSimplifiedJian);
-    if (!path) return;
-    auto bytes = read_font_file(*path);
-    if (!bytes) return;
-    if (const auto face = qualifying_face(*bytes, kSimplifiedJian)) {
-      found = SystemFont{*path, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), *face};
-      base::log(base::LogLevel::Info, "system_fonts", "Simplified Chinese font: " + found->path.string());
-    }
+    found = installed_face_for(kSimplifiedJian);
+    if (found) base::log(base::LogLevel::Info, "system_fonts", "Simplified Chinese font: " + found->path.string());
   });
   return found;
+}
+
+const std::optional<SystemFont>& SystemFontLoader::script_font(std::string_view language) {
+  static const std::optional<SystemFont> none;
+  static std::array<std::once_flag, std::size(kScriptLetters)> once;
+  static std::array<std::optional<SystemFont>, std::size(kScriptLetters)> found;
+  for (std::size_t i = 0; i < std::size(kScriptLetters); ++i) {
+    if (kScriptLetters[i].language != language) continue;
+    std::call_once(once[i], [i] {
+      found[i] = installed_face_for(kScriptLetters[i].letter);
+      if (found[i]) {
+        base::log(base::LogLevel::Info, "system_fonts",
+                  std::string(kScriptLetters[i].language) + " script font: " + found[i]->path.string());
+      }
+    });
+    return found[i];
+  }
+  return none;
 }
 
 }  // namespace quirelet::ui::theme

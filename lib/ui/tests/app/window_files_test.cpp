@@ -15,6 +15,7 @@
 
 #include "blank_pages.hpp"
 #include "desktop_drop.hpp"
+#include "dialog_widget.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/new_documents.hpp"
@@ -223,7 +224,14 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   EXPECT_EQ(state["documents"].size(), 1u);
   EXPECT_EQ(state["notice"], nullptr);
   ok({"type", "text=secret"});
-  ok({"click", "label=Open"});
+  // The tab bar's Open and the prompt's share a label: a click by that label names neither, and
+  // the prompt's button is named by its id.
+  const CliAnswer ambiguous = ui({"click", "label=Open"});
+  EXPECT_NE(ambiguous.exit_code, 0);
+  EXPECT_NE(ambiguous.error.find("ui.click: 2 widgets are labelled \"Open\"; click one by id"), std::string::npos)
+      << ambiguous.error;
+  EXPECT_EQ(ok({"state"})["password_prompt"], true);
+  ok({"click", "id=" + dialog_widget_id(ok({"inspect", "limit=5000"})["widgets"], "Open")});
   json docs = documents_when(2);
   EXPECT_EQ(docs[1]["name"], "locked.pdf");
   EXPECT_EQ(docs[1]["active"], true);
@@ -259,6 +267,13 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   EXPECT_GT(wording[3].get<double>() - wording[1].get<double>(), 20.0) << "the long message did not wrap";
   EXPECT_NEAR(dialog[2].get<double>() - entry[2].get<double>(), entry[0].get<double>() - dialog[0].get<double>(), 0.5)
       << "the prompt is wider than its body";
+  // Another file that cannot be read meanwhile is reported and leaves the prompt waiting.
+  EXPECT_NE(ui({"open", "path=" + (scratch_.path() / "missing.pdf").string()}).exit_code, 0);
+  state = ok({"state"});
+  EXPECT_TRUE(state["notice"].is_string() &&
+              state["notice"].get<std::string>().starts_with("Couldn't read missing.pdf"))
+      << state["notice"];
+  EXPECT_EQ(state["password_prompt_details"]["name"], copy.filename().string());
   ok({"click", "label=Cancel"});
   state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
   EXPECT_EQ(state["documents"].size(), 2u);
@@ -661,6 +676,14 @@ TEST_F(WindowFiles, DroppedFilesOpenInTabsOfTheirOwn) {
   // The unreadable one is reported; the files after it still open.
   const json state = ok({"state"});
   EXPECT_EQ(state["notice"].get<std::string>().rfind("Couldn't read missing.pdf: ", 0), 0u) << state.dump();
+  // A path written with its trailing slash is named by its last component, made text.
+  const fs::path gone = scratch_.path() / "gone\xFF";
+  ASSERT_TRUE(drop_files(server_->display(), {gone.string() + "/"}).has_value());
+  state_when(
+      [](const json& s) {
+        return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't read gone\uFFFD: ");
+      },
+      "the unreadable folder was not reported under its last name");
 }
 
 TEST_F(WindowFiles, FilesDroppedOnTheOrganizerGoInWhereTheyFallAndOnCombineJoinTheList) {
@@ -712,6 +735,20 @@ TEST_F(WindowFiles, FilesDroppedOnTheOrganizerGoInWhereTheyFallAndOnCombineJoinT
   EXPECT_EQ(size_of(1), "300 x 200");
   EXPECT_EQ(size_of(2), "111 x 222");
   EXPECT_EQ(size_of(3), "200 x 300");
+
+  // A folder dropped with its trailing slash is named by its last component; only a path that
+  // names no component at all is reported as "dropped.pdf". Neither can be read as a file.
+  fs::create_directory(scratch_.path() / "scans");
+  const std::pair<std::string, std::string> unreadable[] = {{(scratch_.path() / "scans").string() + "/", "scans"},
+                                                            {"/", "dropped.pdf"}};
+  for (const auto& [path, name] : unreadable) {
+    ASSERT_TRUE(drop_files(server_->display(), {path}, x, y).has_value());
+    const std::string expected = "Couldn't read " + name + ": ";
+    state_when(
+        [&](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with(expected); },
+        "an unreadable drop was not reported under its name");
+  }
+  EXPECT_EQ(ok({"state"})["documents"][0]["pages"], 4);
 
   // With the combine screen shown and no tab active, dropped files join its list instead.
   command("file.close");

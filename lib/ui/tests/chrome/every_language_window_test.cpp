@@ -7,7 +7,8 @@
 //
 // Telugu: the toolkit does not shape Telugu, and a machine may have no face for it at all; the
 // fonts then draw no Telugu letter. Its screens must still hold no English the catalogue
-// translates, and every character missing there must be a Telugu one.
+// translates, and every character missing there must be a Telugu one. With a Telugu face
+// installed, none may be missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "labelled_widgets.hpp"
 #include "quirelet/ui/text/catalog.hpp"
 #include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 #include "real_input.hpp"
 
 namespace quirelet::gui {
@@ -73,7 +75,8 @@ class EveryLanguage : public LabelledWidgets {
   // Checks the screen now on show: fonts learn a character the frame after it is first needed,
   // so the frame is read again until the glyphs settle (a few seconds at most).
   void check_screen(const ui::UiLanguage& language, const std::string& screen) {
-    const bool telugu = language.code() == "te";
+    // Telugu letters may only be missing where the machine has no face for them.
+    const bool telugu = language.code() == "te" && !ui::theme::SystemFontLoader::script_font("te");
     json answer;
     std::string faults;
     for (int i = 0; i < 60; ++i) {

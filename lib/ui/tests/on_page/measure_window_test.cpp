@@ -417,5 +417,40 @@ TEST_F(MeasureWindow, ADocumentThatForbidsCommentsTakesNoMeasurement) {
   EXPECT_EQ(apply[0].value("enabled", true), false) << apply.dump();
 }
 
+// A typed drawing scale stays when the page changes, unless the new page's viewport has a scale
+// of its own, which then fills the fields.
+TEST_F(MeasureWindow, ChangingPagesKeepsATypedScaleUnlessTheNewPageHasAViewportScale) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /VP [<< /Type /Viewport /BBox [0 0 300 200] "
+      "/Measure << /Type /Measure /Subtype /RL /R (1 pt = 0.5 ft) /X [<< /U (ft) /C 0.5 /D 100 >>] "
+      "/D [<< /U (ft) /C 1 /D 100 >>] /A [<< /U (sq ft) /C 1 >>] >> >>] >>");
+  start_measuring(pdf.build("/Root 1 0 R"));
+  ok({"command", "id=measure.distance"});
+  const auto go_to_page = [&](int page) {
+    ok({"click", "label=Current page"});
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    ok({"type", "text=" + json(std::to_string(page)).dump()});
+    ok({"key", "key=Enter"});
+    settled([&](const json& s) { return s["page"] == page; });
+  };
+  ok({"click", "label=Real length", "count=2"});
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=" + json("3").dump()});
+  ok({"key", "key=Enter"});
+  ASSERT_NEAR(measuring()["real_distance"].get<double>(), 3, 1e-9);
+  go_to_page(2);
+  EXPECT_NEAR(measuring()["real_distance"].get<double>(), 3, 1e-9) << "a page without a viewport keeps the scale";
+  EXPECT_EQ(measuring()["unit"], "in");
+  go_to_page(3);
+  EXPECT_NEAR(measuring()["page_distance"].get<double>(), 72, 1e-9);
+  EXPECT_NEAR(measuring()["real_distance"].get<double>(), 36, 1e-9) << "72 points at half a foot each";
+  EXPECT_EQ(measuring()["unit"], "ft");
+}
+
 }  // namespace
 }  // namespace quirelet::gui

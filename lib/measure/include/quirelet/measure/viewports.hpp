@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string_view>
 
 #include "quirelet/cos/document.hpp"
@@ -16,6 +17,10 @@ using ViewportRect = std::array<double, 4>;
 
 // The scale where no viewport applies: inches at UserUnit/72 per user unit, 2 decimals.
 [[nodiscard]] std::expected<MeasureScale, MeasureError> default_page_scale(const cos::CosDictionary& page);
+// The scale of the last viewport holding the point (user units); none when no viewport of the
+// page holds it.
+[[nodiscard]] std::expected<std::optional<MeasureScale>, MeasureError> held_viewport_scale(
+    const cos::CosDocument& document, std::uint64_t page, Point point);
 // The scale of the last viewport holding the point (user units), else the page's default.
 [[nodiscard]] std::expected<MeasureScale, MeasureError> find_viewport_scale(const cos::CosDocument& document,
                                                                             std::uint64_t page, Point point);

@@ -16,6 +16,7 @@ inline constexpr std::string_view kArabicFont = "Amiri Regular";
 // The operating system's font for what the built-in fonts lack; last in every family.
 inline constexpr std::string_view kSystemFallbackFont = "system-fallback";
 inline constexpr std::string_view kSystemHanFont = "system-han";
+inline constexpr std::string_view kSystemScriptFont = "system-script";
 // Named families for emphasis; headings use the semibold one.
 inline constexpr std::string_view kMediumFamily = "medium";
 inline constexpr std::string_view kSemiboldFamily = "semibold";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quirelet/ui/shell/font_set.hpp"
@@ -21,7 +22,9 @@ namespace quirelet::ui::theme {
 // The complete set: the compiled-in one, plus "system-fallback" at the end of every family when
 // the system has a usable font, and before it the system's Simplified Chinese font when it has
 // one. The application core's frame update knows it as ui_fonts; the fonts' own routine names it.
-[[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese);
+// `language` is the interface language's code: a language whose script none of the compiled-in
+// faces draws (Telugu) takes the system's face for it too, ahead of "system-fallback".
+[[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese, std::string_view language = {});
 
 // The "semibold" family at `size` points, as the set above defines it; none until the toolkit
 // has built that size (it has on the next frame).
@@ -49,6 +52,11 @@ class SystemFontLoader {
   // Japanese faces partly lack (the language list names 简体中文 in its own script); searched
   // once and kept, none when QUIRELET_SYSTEM_FONTS is 0 or no installed font covers it.
   [[nodiscard]] static const std::optional<SystemFont>& simplified_chinese_font();
+  // The font the platform picks for the script of the interface language `language` when no
+  // compiled-in face draws that script (Telugu); none for every other language, when
+  // QUIRELET_SYSTEM_FONTS is 0, or when no installed font covers the script. Searched once per
+  // language and kept.
+  [[nodiscard]] static const std::optional<SystemFont>& script_font(std::string_view language);
   // One search, as `font()` makes it, in the given places.
   [[nodiscard]] static std::optional<SystemFont> search(const SystemFontPlaces& places);
 };
