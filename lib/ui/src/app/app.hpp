@@ -296,6 +296,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // summary's OK and the redaction search's "Mark all" (the number of marks made).
   void apply_rotate_dialog() { document_dialogs_.rotate_pages_from_dialog(); }
   void start_optimize_from_dialog() { optimize_.start_from_dialog(); }
+  // Starts the optimisation job for the active document: "optimized" or "reduced" names the copy.
+  void start_optimize(bool named_optimized, const optimize::OptimizeOptions& options,
+                      std::vector<redact::HiddenInfoCategory> discard) {
+    optimize_.start_optimize(named_optimized, options, std::move(discard));
+  }
+  // The Print dialog's primary button: true when the print-ready file was written or its save
+  // dialog started, which lets the dialog close.
+  [[nodiscard]] bool print_from_dialog() { return print_.print_from_dialog(); }
   void start_page_recognition() { ocr_.start_page_run(); }
   // Runs the export of `request` into `folder`: here and now when `run_now`, else on the thread
   // "Quirelet-export"; the status line follows the export started last.

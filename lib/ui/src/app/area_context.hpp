@@ -177,7 +177,7 @@ class AreaContext {
   // tab shows it.
   virtual bool activate_tab_of(std::uint64_t document) = 0;
   // Shows `document`, already open in the engine, in a new active tab (a signed version, an
-  // earlier revision). Made in memory, it counts as unsaved until it is saved.
+  // earlier revision). It holds the bytes its file had then, so it opens with nothing unsaved.
   virtual void add_tab_for(std::uint64_t document) = 0;
   // Shows the Signatures side panel, after signing or validating.
   virtual void show_signatures_panel() = 0;

@@ -316,7 +316,6 @@ bool Workspace::activate_tab_of(std::uint64_t document) {
 }
 
 void Workspace::add_tab_for(std::uint64_t document) {
-  if (engine::DocumentSession* session = state_.engine.find(document)) session->modified = true;
   DocumentTab opened;
   opened.document_id = document;
   if (const engine::DocumentSession* session = state_.engine.find(document))

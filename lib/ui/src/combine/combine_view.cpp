@@ -624,8 +624,9 @@ void combine_table_area(ui::kit::Ui& ui, CombineArea& area, CombineScreen& scree
     std::optional<ui::kit::StyleVarGuard> rounding(std::in_place, ImGuiStyleVar_ChildRounding,
                                                    static_cast<float>(palette.corner));
     std::optional<ui::kit::StyleColorGuard> fill(std::in_place, ImGuiCol_ChildBg, ui::kit::color(palette.surface));
+    // A frame without a border keeps its inner margin only when asked to.
     const ui::kit::ChildGuard frame("combine_table_frame", ImVec2(0, height), false,
-                                    ImGuiWindowFlags_HorizontalScrollbar);
+                                    ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding);
     // Only the frame itself takes these; popups opened inside keep their own look.
     fill.reset();
     rounding.reset();

@@ -278,7 +278,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
       case Step::ReplacePages: page_files_.replace_pages_from_dialog(); break;
       case Step::Print:
         // A print that could not be made keeps the dialog open with its settings.
-        if (!print_.print_from_dialog()) outcome.close = false;
+        if (!print_from_dialog()) outcome.close = false;
         break;
       case Step::Revert: revert_to_saved(); break;
       case Step::Summarize: summarize_comments(); break;

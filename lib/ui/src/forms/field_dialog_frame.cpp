@@ -121,27 +121,27 @@ bool FormDataArea::open_field_properties(const std::string& full_name, std::size
       document != nullptr ? forms::collect_fields(*document) : fields_from_inspection(session->inspection);
   auto record = field_properties_record(document, fields, full_name, widget);
   if (!record) return false;
-  state_.field = std::move(*record);
+  state_.field_properties_form = std::move(*record);
   state_.action_message.clear();
   app_.open_dialog(ModalDialog::of(ModalDialog::Kind::FieldProps));
   return true;
 }
 
 void FormDataArea::draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  if (!state_.field || app_.active_tab() == nullptr) {
+  if (!state_.field_properties_form || app_.active_tab() == nullptr) {
     outcome.close = true;
     return;
   }
   const FieldPropertiesDialog::Answer answer =
-      FieldPropertiesDialog::show(app_.ui(), *state_.field, state_.action_message, palette, width);
+      FieldPropertiesDialog::show(app_.ui(), *state_.field_properties_form, state_.action_message, palette, width);
   if (answer.ok) outcome.field_props = true;
   if (answer.ok || answer.cancel) outcome.close = true;
 }
 
 void FormDataArea::apply_field_properties() {
-  if (!state_.field) return;
-  const FieldPropertiesForm state = std::move(*state_.field);
-  state_.field.reset();
+  if (!state_.field_properties_form) return;
+  const FieldPropertiesForm state = std::move(*state_.field_properties_form);
+  state_.field_properties_form.reset();
   forms::FieldProperties change = state.diff_field_properties();
   if (change.empty()) return;
   const bool renamed = change.name.has_value();

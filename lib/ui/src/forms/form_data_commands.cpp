@@ -189,8 +189,8 @@ std::optional<std::expected<void, std::string>> FormDataArea::set_option(const s
 }
 
 nlohmann::json FormDataArea::report() const {
-  if (!state_.field || !app_.dialog_is_open(ModalDialog::Kind::FieldProps)) return nullptr;
-  const FieldPropertiesForm& state = *state_.field;
+  if (!state_.field_properties_form || !app_.dialog_is_open(ModalDialog::Kind::FieldProps)) return nullptr;
+  const FieldPropertiesForm& state = *state_.field_properties_form;
   return {{"field", state.full_name},
           {"widget", state.widget_index},
           {"page", state.page_index + 1},

@@ -18,7 +18,7 @@ struct FormDataExportRequest {
 
 struct FormDialogs {
   // Present from the first opening of the field properties; the next opening replaces it.
-  std::optional<FieldPropertiesForm> field;
+  std::optional<FieldPropertiesForm> field_properties_form;
   // The failure of the Actions tab's last "Add", shown until an addition succeeds.
   std::string action_message;
 };

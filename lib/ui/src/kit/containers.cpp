@@ -222,9 +222,8 @@ AreaScope::AreaScope(Ui& ui, const char* id, ImVec2 pos, Layer layer)
 ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& open) : ui_(ui) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const std::uint64_t modal_id = ImGui::GetID(id);
-  const bool topmost = ui.is_top_modal(modal_id);
-  const bool appearing = !ui.is_top_modal(modal_id);
-  ui.note_modal(modal_id);
+  const Ui::ModalEntry entry = ui.enter_modal(modal_id);
+  const bool topmost = entry.topmost;
   const std::string name = std::string(title) + "##" + id;
   const ThemeVisuals visuals = theme_visuals(theme_palette().dark);
   {
@@ -236,10 +235,10 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
     const WindowGuard window(place(viewport->Pos, viewport->Size, backdrop.c_str()), nullptr,
                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
-    ui.bring_to_front(ImGui::GetCurrentWindow(), Ui::Front::Foreground);
+    ui.bring_modal_to_front(ImGui::GetCurrentWindow(), modal_id);
     // The dialog's shadow lies on the dimmed backdrop, under the dialog as it was last drawn
     // (it keeps its place and size from one frame to the next).
-    if (const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str()); last != nullptr && !appearing) {
+    if (const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str()); last != nullptr && !entry.fresh) {
       const auto& s = visuals.window_shadow;
       paint_shadow(*ImGui::GetWindowDrawList(), last->Pos,
                    ImVec2(last->Pos.x + last->Size.x, last->Pos.y + last->Size.y), visuals.window_corner,
@@ -257,7 +256,7 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
   }
   ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  if (appearing) ImGui::SetNextWindowFocus();
+  if (entry.take_focus) ImGui::SetNextWindowFocus();
   // No title bar: every dialog heads its body with its own title, in its own face. Dialogs are
   // the theme's windows: its corner and outline are theirs, while the panels and areas, which
   // the toolkit also makes windows, keep square unframed edges.
@@ -271,7 +270,7 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
   }
   ImGuiWindow* dialog = ImGui::GetCurrentWindow();
-  ui.bring_to_front(dialog, Ui::Front::Foreground);
+  ui.bring_modal_to_front(dialog, modal_id);
   AccessNode node;
   node.id = modal_id;
   node.role = Role::Dialog;

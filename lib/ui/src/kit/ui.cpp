@@ -20,6 +20,18 @@
 
 namespace quirelet::ui::kit {
 
+namespace {
+
+bool holds(const std::vector<std::uint64_t>& ids, std::uint64_t id) {
+  return std::ranges::find(ids, id) != ids.end();
+}
+
+bool holds_window(const std::vector<std::pair<ImGuiWindow*, std::uint64_t>>& windows, const ImGuiWindow* w) {
+  return std::ranges::any_of(windows, [w](const auto& entry) { return entry.first == w; });
+}
+
+}  // namespace
+
 std::set<char32_t> glyphs_missing_from(const AccessTree& tree, const ImFont& font) {
   std::set<char32_t> missing;
   const auto scan_text = [&](std::string_view text) {
@@ -47,8 +59,10 @@ void Ui::begin_frame(shell::Context& context, std::string window_label) {
   labels_ = 0;
   foreground_.clear();
   tooltip_layer_.clear();
-  modal_last_frame_ = modal_this_frame_;
-  modal_this_frame_.reset();
+  modals_last_frame_ = std::exchange(modals_this_frame_, {});
+  std::erase_if(modal_stack_, [&](std::uint64_t id) { return !holds(modals_last_frame_, id); });
+  if (focused_modal_ && !holds(modal_stack_, *focused_modal_)) focused_modal_.reset();
+  modal_windows_.clear();
   layer_over_modals_last_frame_ = std::exchange(layer_over_modals_this_frame_, false);
   const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
   front_popup_.reset();
@@ -96,6 +110,7 @@ void Ui::shade_open_popups() {
 
 void Ui::end_frame() {
   close_front_popup_on_escape();
+  raise_modals_in_stack_order();
   for (ImGuiWindow* w : foreground_) ImGui::BringWindowToDisplayFront(w);
   // Popups, menus and drop-down lists open from a window of this frame, often one just raised
   // (a dialog, the tool rail): raised after it, they stay over it and take the pointer's clicks.
@@ -142,6 +157,47 @@ float& Ui::panel_width(std::uint64_t id, float initial) {
 
 void Ui::bring_to_front(ImGuiWindow* window, Front layer) {
   (layer == Front::Tooltip ? tooltip_layer_ : foreground_).push_back(window);
+}
+
+Ui::ModalEntry Ui::enter_modal(std::uint64_t id) {
+  ModalEntry entry;
+  entry.fresh = !holds(modals_last_frame_, id);
+  if (!holds(modal_stack_, id)) modal_stack_.push_back(id);
+  modals_this_frame_.push_back(id);
+  const bool top = modal_stack_.back() == id;
+  entry.topmost = top && !entry.fresh;
+  // Focus once, when the modal reaches the top: given every frame, a modal under a newer one
+  // would take the keys from it.
+  if (top && focused_modal_ != id) {
+    entry.take_focus = true;
+    focused_modal_ = id;
+  }
+  return entry;
+}
+
+void Ui::bring_modal_to_front(ImGuiWindow* window, std::uint64_t id) {
+  modal_windows_.emplace_back(window, id);
+  foreground_.push_back(window);
+}
+
+void Ui::raise_modals_in_stack_order() {
+  // The modal windows keep the places they were raised at among the other front windows, but
+  // are dealt out to those places in the order of the stack.
+  const auto rank = [&](ImGuiWindow* w) -> std::size_t {
+    const auto entry = std::ranges::find_if(modal_windows_, [w](const auto& e) { return e.first == w; });
+    if (entry == modal_windows_.end()) return modal_stack_.size();
+    return static_cast<std::size_t>(std::ranges::find(modal_stack_, entry->second) - modal_stack_.begin());
+  };
+  std::vector<std::size_t> places;
+  std::vector<ImGuiWindow*> modal;
+  for (std::size_t i = 0; i < foreground_.size(); ++i) {
+    if (holds_window(modal_windows_, foreground_[i])) {
+      places.push_back(i);
+      modal.push_back(foreground_[i]);
+    }
+  }
+  std::ranges::stable_sort(modal, {}, rank);
+  for (std::size_t i = 0; i < places.size(); ++i) foreground_[places[i]] = modal[i];
 }
 
 }  // namespace quirelet::ui::kit

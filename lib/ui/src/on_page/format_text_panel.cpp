@@ -147,10 +147,11 @@ bool number_row(const TabContext& tab, const NumberRow& row, double& value) {
   ImGui::SetNextItemWidth(110);
   const ui::kit::Response r = ui::kit::decimal_field(tab.ui, ui::tr(row.name), value, row.low, row.high, row.shown,
                                                      ui::kit::DragSpeed{row.per_point}, tab.options());
-  // Applying hands the keys back to the paragraph, which would end a drag under way: a drag
-  // applies once, when the button is let go.
-  const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
-  return (r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit();
+  // Applying hands the keys back to the paragraph. Done while the field is still held, it would
+  // end a drag under way, and in the field's text mode it would take the keys after the first
+  // digit, so that the rest of a typed number went into the paragraph: the value applies once
+  // the field lets go (the button released, Enter, Tab or a click elsewhere).
+  return ImGui::IsItemDeactivatedAfterEdit() || (r.changed && !ImGui::IsItemActive());
 }
 
 bool character_spacing_row(const TabContext& tab, double& spacing) {

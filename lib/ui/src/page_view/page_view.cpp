@@ -71,7 +71,7 @@ ImU32 page_outline_colour(ui::Rgba border) {
 // the current ones, which are also wished for.
 // True when every current tile was there to draw.
 bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
-                 PageExtent display, const ViewRect& visible, const PageViewInputs& in,
+                 PageExtent display, const ViewRect& visible, const PageViewFrame& in,
                  std::vector<WantedImage>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
   for (const auto& entry : view.tiles) {
@@ -217,7 +217,7 @@ void PageViewArea::draw_no_pages_label(std::uint64_t document) {
 
 // The pages of the frame drawn at their places with their images, tiles, marks and overlays, the
 // tools given the pointer over them, and the current page chosen from what shows most.
-PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageViewInputs& in) {
+PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageViewFrame& in) {
   DocumentTab& tab = in.tab;
   PageViewState& view = tab.view;
   engine::DocumentSession& session = in.session;
@@ -412,7 +412,7 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   view.scroll_target.reset();
   view.destination_request.reset();
 
-  PageViewInputs in{tab, *session, layout, extents};
+  PageViewFrame in{tab, *session, layout, extents};
   in.ppp = context.pixels_per_point();
   last_pixels_per_point_ = in.ppp;
   in.render_scale = in.ppp * view.zoom * kPointsPerPdfPoint;

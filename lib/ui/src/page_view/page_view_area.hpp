@@ -89,7 +89,7 @@ struct PageViewAreas {
 // What the page canvas hands the page drawing for one frame: the tab and its document, the
 // layout and the page sizes, where the content stands on screen, the scale and its key, the time,
 // the page colours, and whether the pointer is held back after a cancelled gesture.
-struct PageViewInputs {
+struct PageViewFrame {
   DocumentTab& tab;
   engine::DocumentSession& session;
   const PageLayoutResult& layout;
@@ -158,7 +158,7 @@ class PageViewArea {
 
  private:
   // The body of the page canvas's scroll area; `viewport` is the part of it on screen.
-  PageViewOutput PageViewPaint(const ViewRect& viewport, const PageViewInputs& in);
+  PageViewOutput PageViewPaint(const ViewRect& viewport, const PageViewFrame& in);
   std::optional<std::string_view> zoom_menu(DocumentTab& tab);
   void pump_render_requests(ui::shell::Context& context);
   void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,

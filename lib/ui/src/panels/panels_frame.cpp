@@ -123,6 +123,7 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
   sync_panel_document(doc, *session);
   auto& [organizer, comments, comment_tools, a11y, compare, signing] = neighbours_;
   PageSelectionState& pages = organizer.tab(tab.document_id).selection;
+  const bool pages_grid_shown = organizer.tab(tab.document_id).page_grid;
   // Pages a new document state no longer has leave the selection.
   const std::uint64_t page_count = session->inspection.pages.size();
   pages.selected_pages.erase(pages.selected_pages.lower_bound(page_count), pages.selected_pages.end());
@@ -157,7 +158,9 @@ void PanelsFrameArea::draw_frame(ui::kit::Panels& panels, ui::shell::Context& co
     ui::kit::set_far_margins(12, 8);
     thumbnails = side_panel_host(frame);
   }
-  if (doc.find && !doc.find->in_side_panel) find_bar(frame);
+  // The organizer's grid stands in for the pages, so there is nothing for the bar to float over;
+  // the search stays open and the bar comes back with the pages.
+  if (doc.find && !doc.find->in_side_panel && !pages_grid_shown) find_bar(frame);
 
   // What the panels asked for this frame.
   if (panels_.find_close) {

@@ -498,8 +498,10 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   EXPECT_NE(testing::run_program({"/usr/bin/pdfinfo", clip.string()}).output.find("50 x 20 pts"), std::string::npos);
 }
 
-// Every way the window makes a document gives one that exists only in memory: it counts as
-// unsaved, and closing it asks first.
+// Every way the window makes a document gives one that exists only in memory: a new document
+// counts as unsaved, and closing it asks first; an earlier state of an open file (a signed
+// version, a revision) is that file's bytes as they were, so nothing of it is unsaved: its tab
+// is not marked edited and it closes without asking.
 TEST_F(WindowFiles, EveryDocumentTheWindowMakesAsksBeforeItClosesUnsaved) {
   use_direct_calls();
   const fs::path two_pages = scratch_.path() / "two pages.pdf";
@@ -541,6 +543,7 @@ TEST_F(WindowFiles, EveryDocumentTheWindowMakesAsksBeforeItClosesUnsaved) {
     std::string name;
     std::function<void()> make;
     std::optional<fs::path> source = std::nullopt;  // the document it is made from, opened first
+    bool unsaved = true;
   };
   const std::vector<Case> cases = {
       {"blank page", "Untitled.pdf", [&] { command("create.blank"); }},
@@ -601,7 +604,7 @@ TEST_F(WindowFiles, EveryDocumentTheWindowMakesAsksBeforeItClosesUnsaved) {
              "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2), "button=secondary"});
          click("View signed version");
        },
-       signed_file},
+       signed_file, false},
       {"an earlier revision", "signed (revision 1).pdf",
        [&] {
          ok({"key", "key=D", "modifiers=[\"ctrl\"]"});
@@ -609,7 +612,7 @@ TEST_F(WindowFiles, EveryDocumentTheWindowMakesAsksBeforeItClosesUnsaved) {
          state_when([](const json& s) { return s["dialog"] == "Properties(Advanced)"; }, "no Advanced tab");
          press("View revision 1");
        },
-       signed_file},
+       signed_file, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -623,11 +626,18 @@ TEST_F(WindowFiles, EveryDocumentTheWindowMakesAsksBeforeItClosesUnsaved) {
     const json& document = made["documents"].back();
     EXPECT_EQ(document["active"], true);
     EXPECT_EQ(document["path"], nullptr);
-    EXPECT_EQ(document["dirty"], true) << "a document made in memory counts as unsaved";
+    EXPECT_EQ(document["dirty"], c.unsaved);
+    if (!c.unsaved) {
+      EXPECT_TRUE(widget_rect(c.name).has_value());
+      EXPECT_FALSE(widget_rect(c.name + " (edited)").has_value());
+    }
     command("file.close");
-    state_when([](const json& s) { return s["close_prompt"] == true; }, "closing never asked");
-    click("Don't save");
+    if (c.unsaved) {
+      state_when([](const json& s) { return s["close_prompt"] == true; }, "closing never asked");
+      click("Don't save");
+    }
     documents_when(before);
+    EXPECT_EQ(ok({"state"})["close_prompt"], false);
   }
 }
 

@@ -62,6 +62,12 @@ TEST_F(CombineColumns, NameAndWarningsFollowTheWindowsWidthUntilAnEdgeIsDragged)
   }
   ASSERT_FALSE(row.is_null());
   EXPECT_NEAR(row[2].get<double>() - (*widget_rect("Warnings"))[2].get<double>(), 8, 1);
+  // The list's frame keeps 8 points inside at both sides: the grip stands 8 points in from the
+  // screen's margin (where the hint starts) and the row ends 8 points before it (where the
+  // Combine control ends).
+  const json hint = *widget_rect("Files are combined from top to bottom. Leave Pages empty to take every page.");
+  EXPECT_NEAR((*widget_rect("Drag to reorder"))[0].get<double>() - hint[0].get<double>(), 8, 0.5);
+  EXPECT_NEAR((*widget_rect("Combine"))[2].get<double>() - row[2].get<double>(), 8, 0.5);
   const double narrow = window_width();
 
   // A double click on the empty title bar fills the screen: the two columns take all the width

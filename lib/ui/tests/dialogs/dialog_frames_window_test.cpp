@@ -521,6 +521,43 @@ TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultFirst) {
   EXPECT_EQ(state["documents"].size(), 1u);
 }
 
+TEST_F(DialogFramesWindow, AClosePromptAskedOverADialogComesInFrontAndTakesTheKeys) {
+  ok({"set", "key=theme", "value=light"});
+  open_words(2);
+  command("page.rotate");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the page never turned");
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(person->tap_holding("d", "Control_L").has_value());
+  (void)wait_for("Dialog", "Document Properties");
+  const auto ask_to_close = [&] {
+    ASSERT_TRUE(person->tap_holding("w", "Control_L").has_value());
+    state_when([](const json& s) { return s["close_prompt"] == true; }, "Ctrl+W brought no prompt");
+    (void)wait_for("Button", "Don't save");
+  };
+  ask_to_close();
+  // In front: its accented Save is painted, not the dialog it was asked over.
+  const ui::testing::Picture picture = settled_shot("prompt-over-dialog");
+  const json save = last_drawn("Button", "Save");
+  ASSERT_TRUE(save.is_object());
+  const auto fill = picture.at(static_cast<int>(save["rect"][0].get<double>()) + 8, static_cast<int>(centre_y(save)));
+  EXPECT_GE(int(fill[2]) - int(fill[0]), 80) << "the prompt's Save is hidden under the dialog";
+  // Its buttons take the pointer where the tree shows them.
+  const json cancel = last_drawn("Button", "Cancel");
+  ASSERT_TRUE(cancel.is_object());
+  ASSERT_TRUE(person->click(centre_x(cancel), centre_y(cancel)).has_value());
+  json state = state_when([](const json& s) { return s["close_prompt"] == false; }, "the click missed the prompt");
+  EXPECT_FALSE(state["dialog"].is_null()) << "answering the prompt closed the dialog under it";
+  // And the keys: Escape is the prompt's while it is in front, then the dialog's again.
+  ask_to_close();
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  state = state_when([](const json& s) { return s["close_prompt"] == false; }, "Escape left the prompt open");
+  EXPECT_FALSE(state["dialog"].is_null()) << "Escape went to the dialog under the prompt";
+  EXPECT_EQ(state["documents"].size(), 1u);
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  dialog_gone();
+}
+
 TEST_F(DialogFramesWindow, ASlidersValueStandsBesideItsTrackWhereTheKnobCannotCoverIt) {
   ok({"set", "key=theme", "value=light"});
   open_words(1);

@@ -378,5 +378,56 @@ TEST_F(FormatTextWindow, SpacingAndScaleOfAParagraphDragAtTheirOwnSpeeds) {
   until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
 }
 
+// A number typed into the paragraph rows' fields, in the field's text mode (a double-click on
+// it), is taken whole when Enter ends it: no digit of it reaches the paragraph's text.
+TEST_F(FormatTextWindow, NumbersTypedIntoTheParagraphRowsApplyWholeWhenEnterEndsThem) {
+  QUIRELET_REQUIRE_QPDF();
+  start(one_paragraph());
+  settled();
+  open_edit_tools();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
+  const json box = state["content_edit"]["paragraphs"][0]["rect"];
+  click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  struct Case {
+    std::string field;
+    std::string typed;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"Horizontal scale", "150", "150 %"}, Case{"Character spacing", "2.5", "2.5 pt"}}) {
+    SCOPED_TRACE(c.field);
+    // The field itself, not the label of the same text beside it.
+    const auto field = [&] {
+      const json shown = ok({"inspect", "query=" + c.field});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == c.field && w.value("role", "") == "TextInput") return w;
+      }
+      ADD_FAILURE() << "no field " << c.field;
+      return json::object();
+    };
+    const std::uint64_t before = ok({"state"})["documents"][0]["revision"].get<std::uint64_t>();
+    const json r = field().value("rect", json::array({0, 0, 0, 0}));
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2), "count=2"});
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    // Quoted, so that the digits go in as text and not as a number.
+    ok({"type", "text=\"" + c.typed + "\""});
+    ok({"key", "key=Enter"});
+    until([&](const json&) { return field().value("value", "") == c.shown; });
+    state = until([&](const json& s) { return s["documents"][0]["revision"].get<std::uint64_t>() > before; });
+    EXPECT_EQ(state["content_edit"]["paragraph_editor"]["text"], "A line to format");
+  }
+  ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
+  until([](const json& s) { return s["content_edit"]["paragraph_editor"].is_null(); });
+  save_window();
+  const std::string saved = uncompressed(file());
+  EXPECT_NE(saved.find("150 Tz"), std::string::npos);
+  EXPECT_NE(saved.find("2.5 Tc"), std::string::npos);
+  const json paragraphs = tool_on(file(), "text_paragraphs", {{"page", 1}})["paragraphs"];
+  ASSERT_EQ(paragraphs.size(), 1u);
+  EXPECT_EQ(paragraphs[0]["text"], "A line to format");
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -104,5 +104,19 @@ TEST_F(OrganizerBarWindow, MoveButtonsStandApartAndSelectPagesDropsDownUnderItsB
   state_when([](const json& s) { return s["selected_pages"] == json({1, 3}); }, "Odd pages never chose 1 and 3");
 }
 
+// The grid stands in for the pages, so the find bar opened there does not float over the
+// organizer's toolbar; the search stays open and its bar comes back with the pages.
+TEST_F(OrganizerBarWindow, FindBarWaitsWhileTheGridIsShown) {
+  start_window();
+  open_four_pages();
+  ok({"key", "key=F", R"(modifiers=["command"])"});
+  state_when([](const json& s) { return s["panels"]["find"].is_object(); }, "Ctrl+F opened no search");
+  EXPECT_FALSE(widget_rect("Find text").has_value());
+  EXPECT_TRUE(widget_rect("Delete pages (Delete)").has_value());
+  ok({"set", "key=organize", "value=off"});
+  state_when([](const json& s) { return s["active"]["organize"] == false; }, "the organizer never closed");
+  EXPECT_TRUE(widget_rect("Find text").has_value());
+}
+
 }  // namespace
 }  // namespace quirelet::gui

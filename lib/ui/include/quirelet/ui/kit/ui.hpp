@@ -42,9 +42,17 @@ class Ui {
   enum class Front : std::uint8_t { Foreground, Tooltip };
   void bring_to_front(ImGuiWindow* window, Front layer);
 
-  // Modal frames: the one drawn last in the previous frame is the topmost.
-  void note_modal(std::uint64_t id) { modal_this_frame_ = id; }
-  [[nodiscard]] bool is_top_modal(std::uint64_t id) const noexcept { return modal_last_frame_ == id; }
+  // Modal frames stack in the order they appeared, whatever order they are drawn in: one that
+  // comes up while another is open goes over it and takes the keys, and the one under it gets
+  // them back when it goes. `enter_modal` notes a modal drawn in this frame.
+  struct ModalEntry {
+    bool topmost = false;  // on top since an earlier frame: its backdrop and Escape close it
+    bool fresh = false;    // first drawn in this frame
+    bool take_focus = false;
+  };
+  [[nodiscard]] ModalEntry enter_modal(std::uint64_t id);
+  // Raises a modal's window in its modal's place of the stack.
+  void bring_modal_to_front(ImGuiWindow* window, std::uint64_t id);
   // A layer drawn over the dialogs (the command palette) closes on Escape itself: noted in each
   // frame it stays open, it keeps the dialog under it open on the press that closes the layer.
   void note_layer_over_modals() noexcept { layer_over_modals_this_frame_ = true; }
@@ -65,6 +73,7 @@ class Ui {
 
  private:
   void close_front_popup_on_escape();
+  void raise_modals_in_stack_order();
   void shade_open_popups();
 
   AccessRegistry& registry_;
@@ -75,8 +84,11 @@ class Ui {
   std::map<std::uint64_t, Bounds> rects_;
   std::vector<ImGuiWindow*> foreground_;
   std::vector<ImGuiWindow*> tooltip_layer_;
-  std::optional<std::uint64_t> modal_this_frame_;
-  std::optional<std::uint64_t> modal_last_frame_;
+  std::vector<std::uint64_t> modal_stack_;  // bottom to top
+  std::vector<std::uint64_t> modals_this_frame_;
+  std::vector<std::uint64_t> modals_last_frame_;
+  std::optional<std::uint64_t> focused_modal_;
+  std::vector<std::pair<ImGuiWindow*, std::uint64_t>> modal_windows_;
   bool layer_over_modals_this_frame_ = false;
   bool layer_over_modals_last_frame_ = false;
   std::map<std::uint64_t, ModalFit> modal_fits_;
