@@ -107,6 +107,16 @@ class FormatTextWindow : public PageViewWindow {
     click("Edit");
     until([](const json& s) { return s["chrome"]["tools_panel_tool"] == "edit"; });
   }
+
+  // Opens the page's one paragraph for editing with a click at its middle.
+  void edit_the_only_paragraph() {
+    open_edit_tools();
+    ok({"command", "id=edit.edit_text"});
+    const json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
+    const json box = state["content_edit"]["paragraphs"][0]["rect"];
+    click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
+    until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  }
 };
 
 TEST_F(FormatTextWindow, TextBoxesTakeTheChosenLookAsTheEngineWritesIt) {
@@ -272,17 +282,12 @@ TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineT
   start(one_paragraph());
   std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << one_paragraph();
   settled();
-  open_edit_tools();
-  ok({"command", "id=edit.edit_text"});
-  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
-  const json box = state["content_edit"]["paragraphs"][0]["rect"];
-  click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
-  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  edit_the_only_paragraph();
   // The paragraph's own line spacing is not set: the list shows its name.
   EXPECT_TRUE(ok({"inspect"}).dump().find("Line spacing") != std::string::npos);
   click("Font size");
   click("18 pt");
-  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  json state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   // The edit goes on with the new look.
   EXPECT_FALSE(state["content_edit"]["paragraph_editor"].is_null());
   // A pointer press on the panel while the paragraph holds the keys picks the colour and keeps
@@ -311,15 +316,10 @@ TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineT
 TEST_F(FormatTextWindow, ARefusedParagraphChangeStaysChosenAndTheSectionEndsInALine) {
   start(paragraph_at_the_foot());
   settled();
-  open_edit_tools();
-  ok({"command", "id=edit.edit_text"});
-  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
-  const json box = state["content_edit"]["paragraphs"][0]["rect"];
-  click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
-  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  edit_the_only_paragraph();
   click("Font size");
   click("72 pt");
-  state = until([](const json& s) { return s["notice"].is_string(); });
+  json state = until([](const json& s) { return s["notice"].is_string(); });
   EXPECT_NE(state["notice"].get<std::string>().find("runs off the page"), std::string::npos) << state["notice"];
   EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
   EXPECT_EQ(widget("Font size").value("value", ""), "72 pt");
@@ -359,12 +359,7 @@ TEST_F(FormatTextWindow, ARefusedParagraphChangeStaysChosenAndTheSectionEndsInAL
 TEST_F(FormatTextWindow, SpacingAndScaleOfAParagraphDragAtTheirOwnSpeeds) {
   start(one_paragraph());
   settled();
-  open_edit_tools();
-  ok({"command", "id=edit.edit_text"});
-  const json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
-  const json box = state["content_edit"]["paragraphs"][0]["rect"];
-  click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
-  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  edit_the_only_paragraph();
   const auto call = [this](std::vector<std::string> words) { return ok(std::move(words)); };
   const auto number = [](const std::string& shown) { return std::stod(shown.empty() ? "nan" : shown); };
   // The toolkit may keep the first few points of a drag to tell it from a click.
@@ -384,12 +379,8 @@ TEST_F(FormatTextWindow, NumbersTypedIntoTheParagraphRowsApplyWholeWhenEnterEnds
   QUIRELET_REQUIRE_QPDF();
   start(one_paragraph());
   settled();
-  open_edit_tools();
-  ok({"command", "id=edit.edit_text"});
-  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
-  const json box = state["content_edit"]["paragraphs"][0]["rect"];
-  click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
-  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  edit_the_only_paragraph();
+  json state;
   struct Case {
     std::string field;
     std::string typed;
