@@ -241,10 +241,9 @@ TEST_F(MeasureSession, ApplyScaleWritesTheViewportTheFieldsDescribe) {
   // Applied through the engine, the page's fields read the new scale back: 72 pt = 2 cm.
   const engine::DocumentSession& session = open(drawing_pdf(300, 200, 0));
   EXPECT_FALSE(scale_fields_of_page(session, 5)) << "no such page";
-  const auto before = scale_fields_of_page(session, 0);
-  ASSERT_TRUE(before);
-  EXPECT_EQ(before->unit, "in");
-  EXPECT_NEAR(before->real_distance, 1, 1e-9);
+  // A page without a viewport has no scale of its own to fill the fields with: they keep what
+  // the user typed.
+  EXPECT_FALSE(scale_fields_of_page(session, 0)) << "a bare page";
   MeasureState state;
   state.real_distance = 2;
   state.unit = "cm";
