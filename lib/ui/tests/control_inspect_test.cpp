@@ -165,9 +165,8 @@ TEST(ClickTarget, LabelsAndQueriesIgnoreCaseInEveryScript) {
   }
 }
 
-// A label shared by a dialog's widget and one of the window behind it is as ambiguous as any
-// other: the lookup names no widget rather than guess which one the caller meant.
-TEST(ClickTarget, ALabelSharedWithADialogIsAmbiguous) {
+// While a dialog is up, a label shared with the window behind it names the dialog's widget.
+TEST(ClickTarget, ALabelSharedWithADialogNamesTheDialogsWidget) {
   kit::AccessTree tree;
   const auto add = [&](std::uint64_t id, kit::Role role, std::string label, std::uint64_t parent) {
     kit::AccessNode& node = tree.nodes[id];
@@ -184,15 +183,11 @@ TEST(ClickTarget, ALabelSharedWithADialogIsAmbiguous) {
   add(5, kit::Role::Button, "Open", 4);
   add(6, kit::Role::Button, "Cancel", 1);
   add(7, kit::Role::Button, "Cancel", 1);
-  for (const std::string label : {"Open", "Cancel"}) {
-    const auto target = resolve_click_target(tree, {{"label", label}});
-    ASSERT_FALSE(target.has_value()) << label;
-    EXPECT_EQ(target.error(), "ui.click: 2 widgets are labelled \"" + label + "\"; click one by id");
-  }
-  // The dialog's own widget is still reached by its id.
-  const auto by_id = resolve_click_target(tree, {{"id", 5U}});
-  ASSERT_TRUE(by_id.has_value()) << by_id.error();
-  EXPECT_EQ(by_id->id, 5U);
+  const auto open = resolve_click_target(tree, {{"label", "Open"}});
+  ASSERT_TRUE(open.has_value()) << open.error();
+  EXPECT_EQ(open->id, 5U);
+  // Without a dialog among them, two widgets of one label stay ambiguous.
+  EXPECT_FALSE(resolve_click_target(tree, {{"label", "Cancel"}}).has_value());
 }
 
 }  // namespace

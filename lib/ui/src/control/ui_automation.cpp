@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -142,6 +143,29 @@ std::expected<std::uint64_t, std::string> read_widget_id(const nlohmann::json& v
   return id;
 }
 
+// Of several widgets of one label, those inside a dialog: while a dialog is up, the window behind
+// it cannot be used, so its widgets of the same name do not count. All of them when none is inside.
+std::vector<std::uint64_t> inside_dialogs(const kit::AccessTree& tree, std::vector<std::uint64_t> found) {
+  std::map<std::uint64_t, std::uint64_t> parent;
+  for (const auto& [key, node] : tree.nodes) {
+    for (const std::uint64_t child : node.children) parent[child] = key;
+  }
+  const auto in_dialog = [&](std::uint64_t id) {
+    // Bounded by the tree's size, so that a malformed cycle cannot hang the lookup.
+    for (std::size_t steps = 0; steps <= tree.nodes.size(); ++steps) {
+      const auto up = parent.find(id);
+      if (up == parent.end()) return false;
+      id = up->second;
+      const auto node = tree.nodes.find(id);
+      if (node != tree.nodes.end() && node->second.role == kit::Role::Dialog) return true;
+    }
+    return false;
+  };
+  std::vector<std::uint64_t> inside;
+  std::ranges::copy_if(found, std::back_inserter(inside), in_dialog);
+  return inside.empty() ? found : inside;
+}
+
 // The one enabled clickable widget whose label equals `label`, case ignored.
 std::expected<std::uint64_t, std::string> find_clickable_by_label(const kit::AccessTree& tree,
                                                                   const std::string& label) {
@@ -153,6 +177,7 @@ std::expected<std::uint64_t, std::string> find_clickable_by_label(const kit::Acc
   if (found.empty())
     return std::unexpected("ui.click: no enabled clickable widget labelled " + debug_quoted(label) +
                            " (try ui.inspect with query)");
+  if (found.size() > 1) found = inside_dialogs(tree, std::move(found));
   if (found.size() > 1)
     return std::unexpected("ui.click: " + std::to_string(found.size()) + " widgets are labelled " +
                            debug_quoted(label) + "; click one by id");

@@ -15,7 +15,6 @@
 
 #include "blank_pages.hpp"
 #include "desktop_drop.hpp"
-#include "dialog_widget.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/new_documents.hpp"
@@ -224,14 +223,7 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   EXPECT_EQ(state["documents"].size(), 1u);
   EXPECT_EQ(state["notice"], nullptr);
   ok({"type", "text=secret"});
-  // The tab bar's Open and the prompt's share a label: a click by that label names neither, and
-  // the prompt's button is named by its id.
-  const CliAnswer ambiguous = ui({"click", "label=Open"});
-  EXPECT_NE(ambiguous.exit_code, 0);
-  EXPECT_NE(ambiguous.error.find("ui.click: 2 widgets are labelled \"Open\"; click one by id"), std::string::npos)
-      << ambiguous.error;
-  EXPECT_EQ(ok({"state"})["password_prompt"], true);
-  ok({"click", "id=" + dialog_widget_id(ok({"inspect", "limit=5000"})["widgets"], "Open")});
+  ok({"click", "label=Open"});
   json docs = documents_when(2);
   EXPECT_EQ(docs[1]["name"], "locked.pdf");
   EXPECT_EQ(docs[1]["active"], true);

@@ -8,7 +8,6 @@
 #include <tuple>
 
 #include "blank_pages.hpp"
-#include "dialog_widget.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "real_input.hpp"
 #include "window_harness.hpp"
@@ -523,8 +522,7 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   const json key = widget("\u2318C");
   EXPECT_LT(key["rect"][2].get<double>(), action["rect"][0].get<double>());
   EXPECT_NEAR(action["rect"][1].get<double>(), key["rect"][1].get<double>(), 3.0);
-  // The side panel behind has a Close of its own: the dialog's is named by its id.
-  ok({"click", "id=" + dialog_widget_id(ok({"inspect", "limit=5000"})["widgets"], "Close")});
+  ok({"click", "label=Close"});
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
 }
 

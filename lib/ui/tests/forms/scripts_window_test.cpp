@@ -9,7 +9,6 @@
 #include <fstream>
 #include <thread>
 
-#include "dialog_widget.hpp"
 #include "page_view_window.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -56,12 +55,7 @@ class ScriptsWindow : public PageViewWindow {
   void answer(const std::string& line) {
     std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << line << "\n";
   }
-  // By id: a label the open dialog shares with the window behind it names no widget on its own.
-  void click(const std::string& label) {
-    const std::string id = dialog_widget_id(ok({"inspect", "limit=5000"})["widgets"], label);
-    ASSERT_FALSE(id.empty()) << "no enabled widget labelled " << label;
-    ok({"click", "id=" + id});
-  }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
   // Replaces the text of the field labelled `field` with `text`.
   void type_into(const std::string& field, const std::string& text) {
     click(field);

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "dialog_widget.hpp"
 #include "glyph_ink.hpp"
 #include "page_dialogs/optimize_job.hpp"
 #include "quirelet/filters/filters.hpp"
@@ -97,12 +96,7 @@ class OptimizeDialogs : public WindowSession {
   }
 
   void open(const fs::path& path) { EXPECT_EQ(ok({"open", "path=" + path.string()})["opened"], path.string()); }
-  // By id: a label the open dialog shares with the window behind it names no widget on its own.
-  void click(const std::string& label) {
-    const std::string id = dialog_widget_id(ok({"inspect", "limit=5000"})["widgets"], label);
-    ASSERT_FALSE(id.empty()) << "no enabled widget labelled " << label;
-    ok({"click", "id=" + id});
-  }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
   json optimizer() { return ok({"state"})["optimize"]; }
   std::size_t shown(const std::string& text) { return ok({"inspect", "query=" + text})["count"].get<std::size_t>(); }
   // Widgets whose label is exactly `text`.

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_widget.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
@@ -71,12 +70,7 @@ class A11yScreensWindow : public WindowSession {
   }
   void answer(const fs::path& file) { std::ofstream(path("answers.txt"), std::ios::app) << file.string() << "\n"; }
   void open(const fs::path& file) { EXPECT_EQ(ok({"open", "path=" + file.string()})["opened"], file.string()); }
-  // By id: a label the open dialog shares with the window behind it names no widget on its own.
-  void click(const std::string& label) {
-    const std::string id = dialog_widget_id(ok({"inspect", "limit=5000"})["widgets"], label);
-    ASSERT_FALSE(id.empty()) << "no enabled widget labelled " << label;
-    ok({"click", "id=" + id});
-  }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
   json a11y() { return ok({"state"})["accessibility"]; }
 
   // The widgets whose label is exactly `text`.
