@@ -57,18 +57,12 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& inp
 void App::update(ui::shell::Context& context) {
   home_.begin_frame();
   // The first frame only settles the window and installs the fonts; drawing starts with the second.
-  // Simplified Chinese orders the CJK faces its own way, and a language whose script only a
-  // system face draws brings that face, so the fonts are installed again when the language turns
-  // to such a language or away from it.
-  const std::string_view language = ui::current_language().code();
-  const bool simplified_chinese = language == "zh-hans";
-  const std::string_view script =
-      ui::theme::SystemFontLoader::script_font(language).has_value() ? language : std::string_view{};
-  if (++frames_ == 1 || cjk_simplified_fonts_ != simplified_chinese || script_fonts_language_ != script) {
-    context.install_fonts(
-        std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(simplified_chinese, script)));
+  // Simplified Chinese orders the CJK faces its own way, so the fonts are installed again when the
+  // language turns to it or away from it.
+  const bool simplified_chinese = ui::current_language().code() == "zh-hans";
+  if (++frames_ == 1 || cjk_simplified_fonts_ != simplified_chinese) {
+    context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(simplified_chinese)));
     cjk_simplified_fonts_ = simplified_chinese;
-    script_fonts_language_ = script;
   }
   if (frames_ >= 2) drawn_once_ = true;
   chrome_area_.install_theme(context);

@@ -626,8 +626,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::uint64_t frames_ = 0;
   // The language preference the installed interface fonts were built for.
   bool cjk_simplified_fonts_ = false;
-  // The language whose script face the installed fonts carry; empty when they carry none.
-  std::string_view script_fonts_language_;
   bool drawn_once_ = false;
   // Files dropped on the page organizer, read and waiting for the place they were dropped at.
   struct PendingDrop {

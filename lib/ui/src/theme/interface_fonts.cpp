@@ -74,7 +74,7 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
   return set;
 }
 
-shell::FontSet interface_fonts(bool prefer_simplified_chinese, std::string_view language) {
+shell::FontSet interface_fonts(bool prefer_simplified_chinese) {
   shell::FontSet set = build_font_definitions(prefer_simplified_chinese);
   // The compiled-in CJK faces are Japanese: without the system's Simplified Chinese face, zh-hans
   // texts would show Japanese glyph forms, and characters such as 简 not at all.
@@ -95,12 +95,14 @@ shell::FontSet interface_fonts(bool prefer_simplified_chinese, std::string_view 
       list.insert(at, std::string(kSystemHanFont));
     }
   }
-  // Telugu letters would otherwise show as boxes: the compiled-in faces and the Arabic-led system
-  // fallback lack them.
-  if (const auto& script = SystemFontLoader::script_font(language)) {
-    set.fonts.insert_or_assign(std::string(kSystemScriptFont),
-                               shell::FontData{*script->bytes, script->face_index, script->bytes});
-    for (auto& [name, list] : set.families) list.emplace_back(kSystemScriptFont);
+  // Telugu letters would otherwise show as boxes, in the language list of every interface
+  // language too: the compiled-in faces and the Arabic-led system fallback lack them.
+  for (const std::string_view language : SystemFontLoader::script_languages()) {
+    const auto& script = SystemFontLoader::script_font(language);
+    if (!script) continue;
+    const std::string font = std::string(kSystemScriptFont) + "-" + std::string(language);
+    set.fonts.insert_or_assign(font, shell::FontData{*script->bytes, script->face_index, script->bytes});
+    for (auto& [name, list] : set.families) list.emplace_back(font);
   }
   if (const auto& system = SystemFontLoader::font()) {
     set.fonts.insert_or_assign(std::string(kSystemFallbackFont),

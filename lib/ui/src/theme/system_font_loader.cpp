@@ -127,6 +127,12 @@ const std::optional<SystemFont>& SystemFontLoader::simplified_chinese_font() {
   return found;
 }
 
+std::vector<std::string_view> SystemFontLoader::script_languages() {
+  std::vector<std::string_view> codes;
+  for (const ScriptLetter& script : kScriptLetters) codes.push_back(script.language);
+  return codes;
+}
+
 const std::optional<SystemFont>& SystemFontLoader::script_font(std::string_view language) {
   static const std::optional<SystemFont> none;
   static std::array<std::once_flag, std::size(kScriptLetters)> once;

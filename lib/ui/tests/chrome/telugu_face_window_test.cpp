@@ -52,5 +52,24 @@ TEST_F(TeluguFaceWindow, TeluguTextIsDrawnWithTheSystemTeluguFace) {
   EXPECT_EQ(answer["glyphs"]["missing_drawn"], 0);
 }
 
+// The language list names Telugu in its own script in every interface language, so the Telugu
+// face is there while the window is in English too.
+TEST_F(TeluguFaceWindow, TheLanguageListDrawsTelugusOwnNameInAnEnglishWindow) {
+  if (!ui::theme::SystemFontLoader::script_font("te")) GTEST_SKIP() << "no Telugu face installed";
+  start_window({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}});
+  if (IsSkipped()) return;
+  ok({"command", "id=app.preferences"});
+  ok({"click", "label=Interface language"});
+  const json answer = settled_glyphs();
+  bool named = false;
+  for (const json& w : answer["widgets"]) {
+    if (w.value("role", "") == "ListBoxOption" && w.value("label", "") == "\u0C24\u0C46\u0C32\u0C41\u0C17\u0C41")
+      named = true;
+  }
+  ASSERT_TRUE(named) << "the language list does not show Telugu";
+  EXPECT_EQ(answer["glyphs"]["missing_characters"], json::array());
+  EXPECT_EQ(answer["glyphs"]["missing_drawn"], 0);
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -22,9 +22,10 @@ namespace quirelet::ui::theme {
 // The complete set: the compiled-in one, plus "system-fallback" at the end of every family when
 // the system has a usable font, and before it the system's Simplified Chinese font when it has
 // one. The application core's frame update knows it as ui_fonts; the fonts' own routine names it.
-// `language` is the interface language's code: a language whose script none of the compiled-in
-// faces draws (Telugu) takes the system's face for it too, ahead of "system-fallback".
-[[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese, std::string_view language = {});
+// The system's face of each script that none of the compiled-in faces draws (Telugu) comes too,
+// ahead of "system-fallback", whatever the interface language: the language list names every
+// language in its own script.
+[[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese);
 
 // The "semibold" family at `size` points, as the set above defines it; none until the toolkit
 // has built that size (it has on the next frame).
@@ -57,6 +58,8 @@ class SystemFontLoader {
   // QUIRELET_SYSTEM_FONTS is 0, or when no installed font covers the script. Searched once per
   // language and kept.
   [[nodiscard]] static const std::optional<SystemFont>& script_font(std::string_view language);
+  // The codes of the languages whose script only a system face draws.
+  [[nodiscard]] static std::vector<std::string_view> script_languages();
   // One search, as `font()` makes it, in the given places.
   [[nodiscard]] static std::optional<SystemFont> search(const SystemFontPlaces& places);
 };
