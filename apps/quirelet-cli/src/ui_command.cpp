@@ -100,6 +100,10 @@ std::expected<UiCall, std::string> ui_call_from_words(const std::vector<std::str
     const std::string& word = positional[i];
     const auto equals = word.find('=');
     if (equals == std::string::npos) return std::unexpected("ui: expected key=value, got " + word);
+    // The window's calls are JSON text, which cannot carry other bytes.
+    if (!base::is_valid_utf8(base::byte_view(word)))
+      return std::unexpected("ui: " + base::utf8_lossy(base::byte_view(word.substr(0, equals))) +
+                             " is not valid UTF-8 text");
     const std::string value_text = word.substr(equals + 1);
     nlohmann::json value = nlohmann::json::parse(value_text, nullptr, false);
     if (value.is_discarded()) value = value_text;

@@ -280,6 +280,7 @@ TEST_F(CommandLine, UiNamesWhatStopsItBeforeConnecting) {
        1,
        "ui: missing method (state, inspect, click, drag, type, key, command, commands, set, open, screenshot)"},
       {{"ui", "click", "foo", "--control", good}, 1, "ui: expected key=value, got foo"},
+      {{"ui", "open", "path=/tmp/a\xFF.pdf", "--control", good}, 1, "ui: path is not valid UTF-8 text"},
       {{"ui", "--control", good, "state"}, 1, "can't reach the app on port 1: "},
       // Any word after an option is its value: an option ui does not use swallows the method word,
       // a misspelt --control leaves none, and of two --control the first counts.
