@@ -42,6 +42,9 @@ ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& ev
   for (const std::string& script : document_scripts)
     if (auto refused = check_script_source(script)) return detail::failure_outcome(event, std::move(*refused));
 
+  // The worker gets its own copy of the job, and the caller waits no longer than the script's
+  // time limit and a grace: a script stuck where the interpreter's checks do not reach would
+  // otherwise hold the window for good, and a worker left behind must not read the caller's data.
   auto job = std::make_shared<detail::ScriptJob>(
       detail::ScriptJob{std::string(source), event, document, std::vector<ScriptField>(fields.begin(), fields.end()),
                         std::vector<std::string>(document_scripts.begin(), document_scripts.end()),
