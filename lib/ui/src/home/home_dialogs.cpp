@@ -47,9 +47,13 @@ void centred_label(ui::kit::Ui& ui, std::string_view text, float left, float bod
 void HomeArea::draw_about_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
   const float left = ImGui::GetCursorScreenPos().x;
-  centre_next(left, width, 112);
-  (void)ui::kit::app_logo(ui, 112);
-  ImGui::Dummy(ImVec2(0, 8));
+  {
+    // 8 points between the logo and the name, not 8 more beside the spacing after each.
+    const ui::kit::StyleVarGuard tight(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+    centre_next(left, width, 112);
+    (void)ui::kit::app_logo(ui, 112);
+    ImGui::Dummy(ImVec2(0, 8));
+  }
   const ImU32 tint = ImGui::GetColorU32(ImGuiCol_Text);
   constexpr std::string_view kName = "Vellumor";
   const ImFont* heading = ui::theme::semibold_font(ui.context(), 24);

@@ -463,8 +463,8 @@ TEST_F(DialogFramesWindow, ADialogHasRoundCornersAndAnOutlineInTheBorderColour) 
   dialog_gone();
 }
 
-// The About dialog stands its lines under the logo, each in the middle of the dialog: the name,
-// the version, the two web addresses and the licence, and nothing between them.
+// The About dialog stands its lines under the logo, 8 points below it, each in the middle of the
+// dialog: the name, the version, the two web addresses and the licence, and nothing between them.
 TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {
   command("help.about");
   ASSERT_TRUE(wait_for("Dialog", "About Vellumor").is_object());
@@ -488,6 +488,12 @@ TEST_F(DialogFramesWindow, TheAboutDialogCentresEveryLine) {
     }
     ASSERT_TRUE(found.is_object()) << "no line " << text;
     EXPECT_NEAR(centre_x(found), middle, 3) << text;
+    if (text == "Vellumor") {
+      const json logo = last_drawn("Image", "Vellumor logo");
+      ASSERT_TRUE(logo.is_object()) << "no logo";
+      EXPECT_NEAR(found["rect"][1].get<double>() - logo["rect"][3].get<double>(), 8, 0.5)
+          << "the space between the logo and the name";
+    }
   }
   point_and_click(last_drawn("Button", "Close"));
   dialog_gone();
