@@ -432,6 +432,7 @@ bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const
   const std::string unlock_text(ui::tr("Unlock\u2026"));
   const bool unlock_link = entry.lock != CombineLock::None && !cells[kWarningsCell].empty();
   float unlock_x = 0;
+  float unlock_end = 0;
   for (std::size_t c = 0; c < 5; ++c) {
     const bool red = (c == kWarningsCell && !errors.empty()) || (c == kPagesCell && !chosen);
     ImU32 ink = text;
@@ -456,7 +457,8 @@ bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const
       text_x += 20;
       if (unlock_link) {
         unlock_x = text_x;
-        text_x += ImGui::CalcTextSize(unlock_text.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x + 6;
+        unlock_end = unlock_x + ImGui::CalcTextSize(unlock_text.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+        text_x = unlock_end + 6;
       }
     }
     cell_node(ui, cells[c], {text_x, clip.y, clip.z, clip.w});
@@ -467,8 +469,10 @@ bool draw_combine_row(ui::kit::Ui& ui, std::size_t i, CombineEntry& entry, const
     draw.AddText(nullptr, 0, ImVec2(text_x, cell_y), ink, cells[c].c_str(), nullptr, 0, &clip);
   }
   // The Warnings cell shows its first text; hovering it tells every error, then every warning.
+  // Over the "Unlock…" link only the link's own hover text shows.
   const float warnings_x = origin.x + starts[kWarningsCell];
-  if ((!errors.empty() || !warnings.empty()) && io.MousePos.x >= warnings_x &&
+  const bool over_unlock = unlock_link && io.MousePos.x >= unlock_x && io.MousePos.x < unlock_end;
+  if ((!errors.empty() || !warnings.empty()) && !over_unlock && io.MousePos.x >= warnings_x &&
       io.MousePos.x < warnings_x + widths[kWarningsCell]) {
     std::string all;
     for (const std::vector<std::string>* texts : {&errors, &warnings}) {

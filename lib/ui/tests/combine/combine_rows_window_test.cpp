@@ -221,6 +221,27 @@ TEST_F(CombineRows, ANameCutAtTheCellsEndShowsWholeOnHover) {
   (void)state_when([&](const json&) { return !tooltip(); }, "a short name's row showed the long name");
 }
 
+// Over the "Unlock…" link only the link tells what it does; beside it, the cell tells its problem.
+TEST_F(CombineRows, TheUnlockLinkShowsOnlyItsOwnHoverText) {
+  // The cell's own text, and its hover text when that shows.
+  const auto problems = [&] { return ok({"inspect", "query=Password-protected"})["widgets"].size(); };
+  const std::size_t cell_only = problems();
+  // The row's link, below the toolbar's button of the same name.
+  json link;
+  const json unlocks = ok({"inspect", "query=Unlock\u2026"})["widgets"];
+  for (const json& w : unlocks) {
+    if (w.value("label", "") == "Unlock\u2026" && (link.is_null() || w["rect"][1] > link["rect"][1])) link = w;
+  }
+  ASSERT_FALSE(link.is_null());
+  move_to((link["rect"][0].get<double>() + link["rect"][2].get<double>()) / 2,
+          (link["rect"][1].get<double>() + link["rect"][3].get<double>()) / 2);
+  (void)state_when([&](const json&) { return shown("Enter the password that opens it"); }, "the link told nothing");
+  EXPECT_EQ(problems(), cell_only) << "the cell's hover text stood beside the link's";
+  const auto [px, py] = centre("Password-protected");
+  move_to(px, py);
+  (void)state_when([&](const json&) { return problems() > cell_only; }, "the cell told nothing beside the link");
+}
+
 TEST_F(CombineRows, ALockedRowOffersUnlockFromItsContextMenu) {
   // A row that needs no password has no menu.
   right_click("recent.pdf");
