@@ -40,13 +40,17 @@ void console_output_area(ui::kit::Ui& ui, const std::vector<std::string>& lines,
                          float width) {
   // The lines are drawn in the monospace face and inside the area's margins, so the area is sized
   // by those: measured in the body face without the margins it scrolled well before its full height.
-  float line = 0;
+  // A line longer than the area wraps and takes the room of each row it wraps to.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float drawn = 0;
   {
     const FontScope mono(ui, ui::shell::kMonospaceFamily, ImGui::GetFontSize());
-    line = ImGui::GetTextLineHeightWithSpacing();
+    const float wrap = std::max(1.0F, width - 2 * style.WindowPadding.x);
+    for (const std::string& text : lines) {
+      drawn += ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y + style.ItemSpacing.y;
+    }
+    if (!lines.empty()) drawn -= style.ItemSpacing.y;
   }
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const float drawn = lines.empty() ? 0 : line * static_cast<float>(lines.size()) - style.ItemSpacing.y;
   const float content = std::max(kTranscriptMin, drawn + 2 * style.WindowPadding.y);
   const float height = std::min(kTranscriptMax, content);
   const ui::kit::StyleColorGuard fill(ImGuiCol_ChildBg, ui::kit::color(palette.field));

@@ -245,12 +245,16 @@ TEST_F(ScriptsWindow, TheTranscriptGrowsToItsFullHeightBeforeItScrolls) {
   const Shown empty = shown(json::array({"Output appears here."}));
   ASSERT_TRUE(empty.area.is_object());
   EXPECT_NEAR(bottom(empty.area) - top(empty.area), 160, 0.5);
-  for (const int printed : {1, 6, 9, 40}) {
+  // Long lines wrap, and each row they wrap to counts.
+  const std::string long_tail = " + ' ' + Array(60).join('wrapped ')";
+  for (const auto& [printed, tail] :
+       {std::pair{1, std::string()}, {6, std::string()}, {9, std::string()}, {40, std::string()}, {3, long_tail}}) {
     ASSERT_NO_FATAL_FAILURE(real_click(*person, widget("Clear")));
     state_when([](const json& s) { return s["scripts"]["console"].empty(); }, "Clear left the log");
     // A run leaves its text in the input line: each script replaces the one before.
     ASSERT_NO_FATAL_FAILURE(run_in_console(
-        *person, "for (var i = 0; i < " + std::to_string(printed) + "; i++) console.println('line ' + i);", true));
+        *person, "for (var i = 0; i < " + std::to_string(printed) + "; i++) console.println('line ' + i" + tail + ");",
+        true));
     const json log = state_when([&](const json& s) { return s["scripts"]["console"].size() > std::size_t(printed); },
                                 "the script's lines never reached the log")["scripts"]["console"];
     const Shown now = shown(log);
