@@ -173,12 +173,17 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
   ImDrawList* list = ImGui::GetWindowDrawList();
   {
     BehindChannel channels(list);
-    ImGui::Dummy(ImVec2(0, 10));
+    // The frame's margins are its own: the toolkit's item spacing does not come on top of them.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + 10));
     ImGui::Indent(10);
     {
       const ui::kit::GroupGuard column;
       ImGui::PushItemWidth(width - 18);
-      ImGui::Dummy(ImVec2(width - 18, 0));
+      {
+        const ui::kit::StyleVarGuard flush(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+        ImGui::Dummy(ImVec2(width - 18, 0));
+      }
       CommentCardInput input{.palette = frame.palette,
                              .comment = c,
                              .comment_colour = comment_display_colour(
@@ -205,8 +210,10 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
       ImGui::PopItemWidth();
     }
     ImGui::Unindent(10);
-    ImGui::Dummy(ImVec2(0, 10));
-    const float bottom = ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y;
+    // The group leaves the cursor one item spacing below the card's last line.
+    const float bottom = ImGui::GetCursorScreenPos().y - spacing + 10;
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, bottom));
+    ImGui::Dummy(ImVec2(0, 0));
     storage->SetFloat(height_key, bottom - origin.y);
     channels.behind();
     const ImVec2 max(origin.x + width, bottom);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "glyph_ink.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -753,6 +754,34 @@ TEST_F(CommentsPanelWindow, ADoubleClickOnAnUnselectedCardsBodyEditsIt) {
   const json p = panel_when([](const json& p) { return !p["editing"].is_null(); }, "the card never went into editing");
   EXPECT_EQ(p["selected"], json({{"page", 2}, {"index", 0}}));
   EXPECT_EQ(p["editing"], json({{"page", 2}, {"index", 0}}));
+}
+
+// A card's frame keeps 10 points between its edge and what it holds: its header row begins 10
+// points in from the top and the left, and its last line ends 10 points above its bottom.
+TEST_F(CommentsPanelWindow, ACardsFrameKeepsTenPointsAroundWhatItHolds) {
+  open(path("doc.pdf"));
+  const std::string square = "Rectangle by Bob: Box here";
+  // The card is as tall as it was drawn on the frame before: read it once it stays put.
+  std::optional<json> card = widget_rect(square);
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto again = widget_rect(square);
+    if (again == card) break;
+    card = again;
+  }
+  const auto contents = widget_rect("Box here");
+  ASSERT_TRUE(card.has_value() && contents.has_value());
+  EXPECT_NEAR((*card)[3].get<double>() - (*contents)[3].get<double>(), 10, 1.5) << *card << *contents;
+  // Once selected, the card senses clicks on its header row alone, which shows where that row is.
+  press(square);
+  std::optional<json> row;
+  for (int i = 0; i < 100 && !(row && (*row)[0].get<double>() > (*card)[0].get<double>()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    row = widget_rect(square);
+  }
+  ASSERT_TRUE(row.has_value());
+  EXPECT_NEAR((*row)[0].get<double>() - (*card)[0].get<double>(), 10, 1) << *row << *card;
+  EXPECT_NEAR((*row)[1].get<double>() - (*card)[1].get<double>(), 10, 1) << *row << *card;
 }
 
 TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {
