@@ -55,8 +55,9 @@ void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentP
   if (ui::kit::slider(ui, tr("Opacity"), percent, 0, 100, "%.0f%%", 240).changed) p.opacity = percent / 100;
   if (p.border_width) {
     grid_label(grid, "Thickness");
-    *p.border_width = snap_thickness(*p.border_width);
-    double width = *p.border_width;
+    // The slider shows the width on its half-point steps; the comment keeps its own width until
+    // the slider is moved, so opening the dialog changes nothing by itself.
+    double width = snap_thickness(*p.border_width);
     if (ui::kit::slider(ui, tr("Thickness"), width, 0.5, 12, "%.1f pt", 240).changed) {
       *p.border_width = snap_thickness(width);
     }

@@ -26,7 +26,9 @@ std::optional<engine::EditOperation> comment_property_edits(const CommentPropert
   if (std::abs(now.opacity - was.opacity) > 0.000001) style.opacity = now.opacity;
   if (now.border_width && was.border_width != now.border_width) style.border_width = now.border_width;
   if (now.line_endings && was.line_endings != now.line_endings) style.line_endings = now.line_endings;
-  if (style.color || style.opacity || style.border_width || style.line_endings) {
+  // A look the engine cannot draw again is left alone: asking for it would refuse the whole
+  // batch, and with it the author, subject and lock the dialog still lets the user change.
+  if (was.can_restyle && (style.color || style.opacity || style.border_width || style.line_endings)) {
     operations.push_back({Op::SetCommentProperties{std::move(style), key.page, key.index}});
   }
 

@@ -324,6 +324,7 @@ TEST(CommentPropertiesLogic, OkBuildsOnlyWhatChangedWithTheLockAroundIt) {
   base.border_width = 1;
   base.opacity = 1;
   base.author = "Ann";
+  base.can_restyle = true;
   const auto names = [](const std::optional<Op>& op) {
     std::vector<std::size_t> kinds;
     if (!op) return kinds;
@@ -368,6 +369,14 @@ TEST(CommentPropertiesLogic, OkBuildsOnlyWhatChangedWithTheLockAroundIt) {
     dialog.initial.locked = dialog.edited.locked = c.locked_before;
     c.change(dialog.edited);
     EXPECT_EQ(names(comment_property_edits(dialog)), c.kinds) << c.what;
+  }
+  // A look that cannot be drawn again gives no style change, so the author still goes in alone.
+  {
+    CommentPropertiesDialog fixed{base, base, {2, 5}, CommentPropertiesTab::General};
+    fixed.initial.can_restyle = fixed.edited.can_restyle = false;
+    fixed.edited.border_width = 12;
+    fixed.edited.author = "Bea";
+    EXPECT_EQ(names(comment_property_edits(fixed)), std::vector<std::size_t>{info});
   }
   // Exactly the changed values, for the comment of the dialog.
   CommentPropertiesDialog dialog{base, base, {2, 5}, CommentPropertiesTab::General};

@@ -461,6 +461,44 @@ TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
   EXPECT_EQ(ours["/CA"], 0.4);
 }
 
+// Changing only the author through the dialog leaves the comment's look as it was: a width off
+// the slider's half-point steps stays, and a look the engine cannot draw again (a cloudy border)
+// does not make the author's change fail.
+TEST_F(CommentsPanelWindow, PropertiesDialogChangesOnlyWhatWasChanged) {
+  QUIRELET_REQUIRE_QPDF();
+  const struct {
+    const char* file;
+    const char* style;
+    double width;
+  } cases[] = {{"thin.pdf", "/BS << /W 0.3 >>", 0.3}, {"cloud-wide.pdf", "/BS << /W 20 >> /BE << /S /C /I 1 >>", 20}};
+  for (const auto& c : cases) {
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+    pdf.add(std::string("<< /Type /Annot /Subtype /Square /NM (q1) /T (Bob) /Contents (Box) /C [1 0 0] ") + c.style +
+            " /Rect [100 400 300 600] >>");
+    std::ofstream(path(c.file), std::ios::binary) << pdf.build("/Root 1 0 R");
+    open(path(c.file));
+    click_id(widget_id("Rectangle by Bob"));
+    click("More");
+    click("Properties…");
+    ASSERT_EQ(ok({"state"})["dialog"], "CommentProps") << c.file;
+    press("General");
+    click("Author");
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    ok({"type", "text=Carol"});
+    click("OK");
+    EXPECT_EQ(ok({"state"})["notice"], nullptr) << c.file;
+    command("file.save");
+    const json square = square_of(path(c.file));
+    EXPECT_EQ(square["/T"], "u:Carol") << c.file << square.dump();
+    ASSERT_TRUE(square["/BS"].is_object()) << c.file << square.dump();
+    EXPECT_DOUBLE_EQ(square["/BS"]["/W"].get<double>(), c.width) << c.file;
+    command("file.close");
+  }
+}
+
 TEST_F(CommentsPanelWindow, SummaryOpensInATabAndIsSavedAsAFile) {
   open(path("doc.pdf"));
   click("More options");
