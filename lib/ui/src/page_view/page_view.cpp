@@ -285,7 +285,7 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
         paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
                            image->second.texture.handle(), {0, 0, 1, 1});
       } else {
-        const double since = view.render_waits.try_emplace(page, in.now).first->second;
+        const double since = view.render_wait_since.try_emplace(page, in.now).first->second;
         paint_placeholder(list, r, in.now - since, in.placeholder);
       }
       if (cover.tiled && visible) {

@@ -82,7 +82,7 @@ bool store_page_image(PageViewState& view, const render::RenderResult& result, s
   if (thumbnail) {
     view.stale_thumbnails.erase(page);
   } else {
-    view.render_waits.erase(page);
+    view.render_wait_since.erase(page);
   }
   return true;
 }

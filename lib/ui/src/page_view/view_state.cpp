@@ -108,7 +108,7 @@ void PageViewState::invalidate_page_images() {
   // A tile cannot be marked stale without matching the current key again, so tiles go.
   tiles.clear();
   render_errors.clear();
-  render_waits.clear();
+  render_wait_since.clear();
   scheduled_requests.clear();
   page_texts.clear();
   failed_texts.clear();
@@ -125,7 +125,7 @@ void PageViewState::forget_page(std::uint64_t page) {
   if (thumbnails.contains(page)) stale_thumbnails.insert(page);
   std::erase_if(tiles, [page](const auto& tile) { return tile.first.page == page; });
   render_errors.erase(page);
-  render_waits.erase(page);
+  render_wait_since.erase(page);
   std::erase_if(scheduled_requests, [page](const render::RenderRequest& r) { return r.page == page; });
   page_texts.erase(page);
   failed_texts.erase(page);
@@ -143,7 +143,7 @@ void PageViewState::release_textures() {
   preview_wishes.clear();
   stale_thumbnails.clear();
   tiles.clear();
-  render_waits.clear();
+  render_wait_since.clear();
   wanted_requests.clear();
   visible_pages.clear();
 }

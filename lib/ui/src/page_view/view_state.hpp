@@ -167,7 +167,7 @@ struct PageViewState {
   // missing, stale or of the wrong width.
   std::vector<render::RenderRequest> preview_wishes;
   std::map<std::uint64_t, std::string> render_errors;
-  std::map<std::uint64_t, double> render_waits;
+  std::map<std::uint64_t, double> render_wait_since;
   std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
   std::unordered_set<std::uint64_t> failed_texts;
   std::vector<render::RenderRequest> wanted_requests;
