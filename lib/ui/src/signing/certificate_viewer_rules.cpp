@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "quirelet/sign/digest.hpp"
 #include "quirelet/sign/pkcs12.hpp"
@@ -47,7 +48,9 @@ CertificateRows certificate_summary_rows(const sign::Certificate& certificate) {
 CertificateRows certificate_details_rows(const sign::Certificate& certificate) {
   const bool self_signed = certificate.issuer.der == certificate.subject.der && certificate.is_signed_by(certificate);
   return {
-      {"Version", "3"},
+      // The certificate's own version (stored one less, as X.509 encodes it): a fixed "3" would
+      // misstate every version 1 certificate.
+      {"Version", std::to_string(certificate.version + 1)},
       {"Serial number", certificate.serial_hex()},
       {"Issuer", certificate.issuer.format()},
       {"Subject", certificate.subject.format()},

@@ -3,11 +3,15 @@
 // the digital-ID list's entries, the certificate viewer's rows and trust cases, and the
 // Signatures panel's menu.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
+#include "quirelet/sign/certificate.hpp"
 #include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/sign/self_signed.hpp"
+#include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/certificate_viewer_rules.hpp"
 #include "signing/digital_id_rules.hpp"
@@ -212,6 +216,25 @@ TEST(SigningScreensRules, CertificateRowsAndKeyUsage) {
   EXPECT_EQ(certificate_summary_rows(altered)[4].second, "Any");
   EXPECT_EQ(certificate_details_rows(altered)[8].second, "Not present");
   EXPECT_EQ(certificate_file_name(certificate), "Jane.cer");
+  EXPECT_EQ(details[0], (std::pair<std::string_view, std::string>{"Version", "3"}));
+}
+
+// A certificate made without extensions is version 1, and the viewer says so.
+TEST(SigningScreensRules, CertificateVersionIsTheCertificatesOwn) {
+  const fs::path dir = fs::temp_directory_path() / ("quirelet-v1-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string key = (dir / "k.pem").string();
+  const std::string der = (dir / "v1.der").string();
+  (void)testing::run_program({"/usr/bin/openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                              "-nodes", "-keyout", key, "-subj", "/CN=Old", "-out", (dir / "r.csr").string()});
+  (void)testing::run_program({"/usr/bin/openssl", "x509", "-req", "-in", (dir / "r.csr").string(), "-signkey", key,
+                              "-days", "30", "-outform", "DER", "-out", der});
+  std::ifstream in(der, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  fs::remove_all(dir);
+  auto certificate = sign::parse_certificate(bytes);
+  ASSERT_TRUE(certificate.has_value()) << "openssl made no certificate";
+  EXPECT_EQ(certificate_details_rows(*certificate)[0].second, "1");
 }
 
 TEST(SigningScreensRules, TrustCountsOnlyTheCertificateAndThoseAboveIt) {
