@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
@@ -130,11 +131,13 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
     field.rows = 4;
     field.hint = std::string(tr("JavaScript, e.g. getField(\"total\").value"));
     field.hint_color = ui::kit::color(palette.text_secondary);
+    field.request_focus = std::exchange(state_.console_entry_refocus, false);
     const ui::kit::Response input = ui::kit::code_field(app_.ui(), tr("Console input"), state_.console_entry, field);
     // The field gives up the keys on Ctrl+Enter; the press of that frame runs the script.
     const ImGuiIO& io = ImGui::GetIO();
     typed_run = (input.has_focus || ImGui::IsItemDeactivated()) && (io.KeyCtrl || io.KeySuper) &&
                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+    if (typed_run) state_.console_entry_refocus = true;
   }
   ImGui::Dummy(ImVec2(0, 8));
   constexpr std::array<std::string_view, 2> kConsoleSecondary{"Close", "Clear"};

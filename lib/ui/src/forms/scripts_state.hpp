@@ -26,6 +26,9 @@ struct ChosenStamp {
 
 struct ScriptsState {
   std::string console_entry;
+  // Ctrl+Enter runs the input and makes the field let go of the keys; it takes them back on the
+  // next frame, so that the next line can be typed at once.
+  bool console_entry_refocus = false;
   // Oldest first; kept across documents and openings until "Clear".
   std::vector<std::string> console_log;
   std::string script_name;

@@ -12,7 +12,7 @@ namespace quirelet::ui::kit {
 Response code_field(Ui& ui, std::string_view name, std::string& text, const CodeFieldOptions& options) {
   const std::string toolkit = "##" + std::string(name);
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
-  if (ui.take_click(id)) ImGui::SetKeyboardFocusHere(0);
+  if (ui.take_click(id) || options.request_focus) ImGui::SetKeyboardFocusHere(0);
   const float width = options.width > 0 ? options.width : ImGui::GetContentRegionAvail().x;
   const ImGuiStyle& style = ImGui::GetStyle();
   const float height =

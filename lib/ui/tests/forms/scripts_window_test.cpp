@@ -271,6 +271,23 @@ TEST_F(ScriptsWindow, TheTranscriptGrowsToItsFullHeightBeforeItScrolls) {
   }
 }
 
+// Ctrl+Enter runs the input and leaves the keys with it: what is typed next goes on the same
+// line, with no click in between, and runs in its turn.
+TEST_F(ScriptsWindow, TheConsoleInputKeepsTheKeysAfterCtrlEnter) {
+  ok({"command", "id=tools.js_console"});
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_NO_FATAL_FAILURE(run_in_console(*person, "1+1"));
+  state_when([](const json& s) { return s["scripts"]["console"] == json::array({"> 1+1", "2"}); },
+             "the first run never reached the log");
+  ASSERT_TRUE(person->type("+3").has_value());
+  state_when([](const json& s) { return s["scripts"]["console_input"] == "1+1+3"; },
+             "the input line lost the keys after Ctrl+Enter");
+  ASSERT_TRUE(person->tap_holding("Return", "Control_L").has_value());
+  state_when([](const json& s) { return s["scripts"]["console"].size() == 4 && s["scripts"]["console"][3] == "5"; },
+             "the second run never reached the log");
+}
+
 TEST_F(ScriptsWindow, DocumentScriptsSavedInTheDialogAreThoseTheToolsList) {
   ok({"command", "id=tools.document_js"});
   EXPECT_EQ(ok({"state"})["dialog"], "DocumentJs");

@@ -16,6 +16,8 @@ struct CodeFieldOptions {
   int rows = 4;
   std::string hint;
   ImU32 hint_color = 0;
+  // Takes the keys this frame, as a click would.
+  bool request_focus = false;
 };
 
 // `name` is the field's accessible name; it is not drawn. `changed` as for text fields;
