@@ -378,19 +378,14 @@ void App::draw_close_prompt(ui::shell::Context& context) {
 }
 
 void App::DialogOutcomeHub(ui::shell::Context& context) {
-  // The questions first, in this order; an address to open waits until no close question is.
-  // A password prompt waits while a dialog is open: one modal takes the input at a time, and
-  // the dialog (the recovery offer at start-up) came first.
-  if (!dialogs_.open_dialog) draw_password_prompt();
+  // Every pending window is shown, in this order; an address to open waits until no close
+  // question is. The modal windows stack in the order they appear, so one asked for while
+  // another is open comes in front of it and takes the keys.
+  draw_password_prompt();
   draw_close_prompt(context);
-  // So does an address a script asks for while its console is open: asked over the console, the
-  // question took the console's clicks and stayed hidden under it.
-  if (!pending_close_ && !dialogs_.open_dialog) page_links_.draw_link_confirmation();
+  if (!pending_close_) page_links_.draw_link_confirmation();
+  home_.draw_update_check_window(chrome_palette());
   draw_dialogs();
-  // One modal at a time: the update check's window waits for the dialog or question to go. Drawn
-  // under an open dialog, it would take the keyboard focus every frame, and the dialog's fields
-  // would lose what is typed into them.
-  if (!dialogs_.open_dialog && !pending_close_) home_.draw_update_check_window(chrome_palette());
 }
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {

@@ -48,9 +48,10 @@ void App::draw_password_prompt() {
     field.hint = std::string(ui::tr("Password"));
     field.password = true;
     // Focus is asked for whenever the entry has lost it, but not while it has it (asking again
-    // would select the typed text) nor while a pointer button is held (the press on a button
-    // would be taken from it).
-    field.request_focus = !prompt.field_active && !ImGui::IsAnyMouseDown();
+    // would select the typed text), nor while a pointer button is held (the press on a button
+    // would be taken from it), nor while another modal window stands in front of the prompt
+    // (its fields would lose what is typed into them).
+    field.request_focus = !prompt.field_active && !ImGui::IsAnyMouseDown() && modal.topmost();
     field.width = 400;
     const ui::kit::Response entry = ui::kit::text_field(ui_, ui::tr("Password"), prompt.password, field);
     prompt.field_active = entry.has_focus;

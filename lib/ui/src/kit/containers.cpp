@@ -224,6 +224,7 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
   const std::uint64_t modal_id = ImGui::GetID(id);
   const Ui::ModalEntry entry = ui.enter_modal(modal_id);
   const bool topmost = entry.topmost;
+  topmost_ = topmost;
   const std::string name = std::string(title) + "##" + id;
   const ThemeVisuals visuals = theme_visuals(theme_palette().dark);
   {

@@ -315,6 +315,66 @@ TEST_F(WindowFiles, ThePasswordFieldTakesTheKeysBackAfterAClickElsewhereOnThePro
   EXPECT_EQ(state["notice"], nullptr);
 }
 
+// A password prompt and a dialog are shown together, the later one in front. A dialog opened
+// over a waiting prompt keeps the keys that are typed into it; once it closes, the prompt takes
+// them, and a prompt asked for over an open dialog takes them at once.
+TEST_F(WindowFiles, APasswordPromptAndADialogStandInTheOrderTheyCameAndTheFrontOneHasTheKeys) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file = scratch_.path() / "locked.pdf";
+  ASSERT_FALSE(write_locked_pdf(file).empty());
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto focused_role = [&](const std::string& role) {
+    for (int i = 0; i < 200; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const json widgets = ok({"inspect"})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("role", "") == role && w.value("focused", false)) return w;
+      }
+    }
+    return json();
+  };
+  const auto value_of = [&](const std::string& role, const std::string& label, const std::string& wanted) {
+    json found;
+    for (int i = 0; i < 100; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      found = once_drawn(role, label);
+      if (!found.is_null() && found.value("value", "") == wanted) break;
+    }
+    return found.is_null() ? std::string("(not drawn)") : found.value("value", "");
+  };
+
+  ok({"open", "path=" + file.string()});
+  ASSERT_FALSE(focused_role("PasswordInput").is_null()) << "the prompt never took the keys";
+  command("app.preferences");
+  state_when([](const json& s) { return s["dialog"] == "Preferences"; }, "the preferences never opened");
+  EXPECT_FALSE(once_drawn("Label", "Password required").is_null()) << "the prompt went away under the dialog";
+  const json name = once_drawn("TextInput", "Name on new comments");
+  ASSERT_FALSE(name.is_null());
+  const auto centre = [](const json& r, int axis) { return (r[axis].get<double>() + r[axis + 2].get<double>()) / 2; };
+  ASSERT_TRUE(person->click(centre(name["rect"], 0), centre(name["rect"], 1)).has_value());
+  ASSERT_TRUE(person->tap_holding("a", "Control_L").has_value());
+  ASSERT_TRUE(person->type("Zed").has_value());
+  EXPECT_EQ(value_of("TextInput", "Name on new comments", "Zed"), "Zed") << "the prompt under the dialog took keys";
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "Escape left the preferences open");
+  EXPECT_EQ(ok({"state"})["password_prompt"], true) << "Escape went to the prompt under the dialog";
+  ASSERT_FALSE(focused_role("PasswordInput").is_null()) << "the prompt did not take the keys back";
+  ASSERT_TRUE(person->type("secret\n").has_value());
+  EXPECT_EQ(documents_when(1)[0]["name"], "locked.pdf");
+
+  // Asked for over an open dialog, the prompt comes in front and has the keys.
+  command("app.preferences");
+  state_when([](const json& s) { return s["dialog"] == "Preferences"; }, "the preferences never opened again");
+  const fs::path copy = scratch_.path() / "copy.pdf";
+  fs::copy_file(file, copy);
+  ok({"open", "path=" + copy.string()});
+  ASSERT_FALSE(focused_role("PasswordInput").is_null()) << "the prompt over the dialog did not take the keys";
+  ASSERT_TRUE(person->type("secret\n").has_value());
+  EXPECT_EQ(documents_when(2)[1]["name"], "copy.pdf");
+  EXPECT_EQ(ok({"state"})["dialog"], "Preferences");
+}
+
 class WindowFilesGerman : public WindowFiles {
  protected:
   void SetUp() override {

@@ -533,29 +533,21 @@ TEST_F(GermanScriptsWindow, AnAlertIsShownAsTheScriptWroteIt) {
   EXPECT_EQ(state["notice"], "Cancel");
 }
 
-// An address a console script asks to open is asked about once the console is closed: the
-// console's own buttons keep working meanwhile, and the question's Cancel drops the address.
-TEST_F(ScriptsWindow, AnAddressAScriptAsksForIsAskedAboutAfterItsConsole) {
+// An address a console script asks to open is asked about at once, in front of the console:
+// the question's Cancel drops the address, and the console under it keeps working afterwards.
+TEST_F(ScriptsWindow, AnAddressAScriptAsksForIsAskedAboutInFrontOfItsConsole) {
   ok({"command", "id=tools.js_console"});
   auto person = RealInput::open(server_->display());
   ASSERT_TRUE(person.has_value()) << person.error();
   ASSERT_NO_FATAL_FAILURE(run_in_console(*person, "app.launchURL('https://example.com/a');"));
   state_when([](const json& s) { return !s["scripts"]["console"].empty(); }, "the typed script never ran");
-  EXPECT_EQ(count("Open link"), 0u) << "the question is asked over the console";
-  // The console's own Close, inside its dialog.
-  const json console = widget("JavaScript Console", "Dialog");
-  ASSERT_TRUE(console.is_object());
-  json close;
-  for (const json& w : labelled("Close"))
-    if (w["role"] == "Button" && w["rect"][1] >= console["rect"][1] && w["rect"][3] <= console["rect"][3]) close = w;
-  ASSERT_NO_FATAL_FAILURE(real_click(*person, close));
-  state_when([](const json& s) { return s["dialog"].is_null(); }, "the console's Close did not close it");
   json question;
   for (int i = 0; i < 200 && !question.is_object(); ++i) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     question = widget("Open link", "Button");
   }
-  ASSERT_TRUE(question.is_object()) << "the address was never asked about";
+  ASSERT_TRUE(question.is_object()) << "the address was not asked about while the console is open";
+  EXPECT_EQ(ok({"state"})["dialog"], "JsConsole");
   ASSERT_NO_FATAL_FAILURE(real_click(*person, widget("Cancel", "Button")));
   bool gone = false;
   for (int i = 0; i < 200 && !gone; ++i) {
@@ -563,6 +555,15 @@ TEST_F(ScriptsWindow, AnAddressAScriptAsksForIsAskedAboutAfterItsConsole) {
     gone = count("Open link") == 0;
   }
   EXPECT_TRUE(gone) << "Cancel kept the question";
+  EXPECT_EQ(ok({"state"})["dialog"], "JsConsole") << "the question's Cancel closed the console";
+  // The console's own Close, inside its dialog, works again once the question has gone.
+  const json console = widget("JavaScript Console", "Dialog");
+  ASSERT_TRUE(console.is_object());
+  json close;
+  for (const json& w : labelled("Close"))
+    if (w["role"] == "Button" && w["rect"][1] >= console["rect"][1] && w["rect"][3] <= console["rect"][3]) close = w;
+  ASSERT_NO_FATAL_FAILURE(real_click(*person, close));
+  state_when([](const json& s) { return s["dialog"].is_null(); }, "the console's Close did not close it");
 }
 
 // A 400 x 300 point XFA form whose field "spin" has a calculate script that never ends: the

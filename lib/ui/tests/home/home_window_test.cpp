@@ -1260,8 +1260,9 @@ TEST_F(HomeWindow, APasswordProtectedCopyTakesItsPathOnceItsPasswordOpensIt) {
 }
 
 TEST_F(HomeWindow, ARecoveryOfferAndAStartUpPasswordPromptComeOneAfterTheOther) {
-  // A password-protected file named on the command line and a copy left by a killed run: the
-  // offer is answered first, then the prompt (after the recovered copy's own prompt, if any).
+  // A password-protected file named on the command line and a copy left by a killed run: both
+  // are shown, the offer is answered first, then the prompt (after the recovered copy's own
+  // prompt, if any).
   struct Case {
     bool copy_encrypted;
     const char* choice;
@@ -1298,10 +1299,11 @@ TEST_F(HomeWindow, ARecoveryOfferAndAStartUpPasswordPromptComeOneAfterTheOther) 
         {"encrypted", c.copy_encrypted}}.dump();
     start({}, {locked.string()});
     json s = wait_for([](const json& st) { return st["dialog"] == "Recovery" && st["password_prompt"] == true; });
-    // Only the offer is on screen while both wait.
+    // Both are on screen while both wait; the offer, asked in the same frame after the prompt,
+    // stands in front of it and is answered first.
     std::set<std::string> shown = labels();
     EXPECT_TRUE(shown.contains("Recover unsaved documents?"));
-    EXPECT_FALSE(shown.contains("Password required"));
+    EXPECT_TRUE(shown.contains("Password required"));
     click(c.choice);
     s = wait_for([](const json& st) { return st["dialog"].is_null(); });
     for (const std::string& name : c.prompts) {

@@ -149,9 +149,9 @@ TEST_F(UpdateCheckWindow, ASecondRequestWhileOneRunsStartsNoSecondWorker) {
                    .is_null());
 }
 
-// Asked for while a dialog is open, the update check's window waits for the dialog to close: the
-// dialog's fields keep the keyboard and take what is typed, and the update window follows.
-TEST_F(UpdateCheckWindow, AskedForUnderAnOpenDialogItWaitsAndTheDialogKeepsTheKeyboard) {
+// Asked for while a dialog is open, the update check's window comes in front of it at once and
+// takes Escape first; the dialog under it then has the keyboard again and takes what is typed.
+TEST_F(UpdateCheckWindow, AskedForOverAnOpenDialogItComesInFrontAndTheDialogGetsTheKeysBack) {
   HeldServer server;
   start_window({{"QUIRELET_UPDATE_ADDRESS", server.address()}, {"QUIRELET_STATE_DETAILS", "1"}});
   if (HasFatalFailure() || IsSkipped()) return;
@@ -161,10 +161,19 @@ TEST_F(UpdateCheckWindow, AskedForUnderAnOpenDialogItWaitsAndTheDialogKeepsTheKe
   EXPECT_EQ(
       update_check_when([](const json& c) { return c["state"] == "running"; }, "the check never started")["window"],
       true);
-  const json field = once_drawn("TextInput", "Name on new comments");
-  ASSERT_FALSE(field.is_null());
+  json shown;
+  for (int i = 0; i < 100 && shown.is_null(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = once_drawn("Label", "Checking for updates…");
+  }
+  EXPECT_FALSE(shown.is_null()) << "the update window waited for the dialog";
   auto person = RealInput::open(server_->display());
   ASSERT_TRUE(person.has_value()) << person.error();
+  ASSERT_TRUE(person->tap("Escape").has_value());
+  update_check_when([](const json& c) { return c["window"] == false; }, "Escape left the update window open");
+  EXPECT_EQ(ok({"state"})["dialog"], "Preferences") << "Escape went to the dialog under the update window";
+  const json field = once_drawn("TextInput", "Name on new comments");
+  ASSERT_FALSE(field.is_null());
   const json& r = field["rect"];
   ASSERT_TRUE(
       person->click((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2)
@@ -178,9 +187,6 @@ TEST_F(UpdateCheckWindow, AskedForUnderAnOpenDialogItWaitsAndTheDialogKeepsTheKe
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(typed.value("value", ""), "Zed");
-  ASSERT_TRUE(person->tap("Escape").has_value());
-  state_when([](const json& s) { return s["dialog"].is_null(); }, "Escape left the preferences open");
-  EXPECT_FALSE(once_drawn("Label", "Checking for updates…").is_null());
 }
 
 }  // namespace

@@ -140,6 +140,8 @@ class ModalScope {
   ModalScope(const ModalScope&) = delete;
   ModalScope& operator=(const ModalScope&) = delete;
   [[nodiscard]] ModalClose closed_by() const noexcept { return closed_by_; }
+  // Whether this window stands in front of every other modal window of the frame.
+  [[nodiscard]] bool topmost() const noexcept { return topmost_; }
 
  private:
   void open_body(std::uint64_t fit_id);
@@ -147,6 +149,7 @@ class ModalScope {
 
   Ui& ui_;
   ModalClose closed_by_ = ModalClose::None;
+  bool topmost_ = false;
   std::optional<WindowGuard> window_;
   std::optional<ContainerScope> container_;
   DialogFooter footer_;
