@@ -20,6 +20,18 @@ namespace {
 
 using ui::tr;
 
+// `points` from the item above to the next one: the toolkit's own spacing after an item is part
+// of them, not added to them.
+void space_between(float points) {
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - ImGui::GetStyle().ItemSpacing.y);
+}
+
+// `points` from the item above to the dialog's closing row, which the dialog host puts one item
+// spacing under the end of the body.
+void space_before_footer(float points) {
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - 2 * ImGui::GetStyle().ItemSpacing.y);
+}
+
 // The dialog's content for one frame, drawn inside the dialog host's modal window.
 struct FieldPropertiesDialog {
   struct Answer {
@@ -37,9 +49,9 @@ struct FieldPropertiesDialog {
       ui::kit::label(ui, tr(field_dialog_title(state.kind)));
       if (heading != nullptr) ImGui::PopFont();
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    space_between(6);
     tab_strip(ui, state, palette);
-    ImGui::Dummy(ImVec2(0, 6));
+    space_between(6);
     const bool locked = field_body_locked(state);
     if (locked) {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
@@ -50,9 +62,9 @@ struct FieldPropertiesDialog {
       const ui::kit::ChildGuard scroll("field-properties-body", ImVec2(width, 380), false, 0);
       body(ui, locked, state, submit, message, palette);
     }
-    ImGui::Dummy(ImVec2(0, 8));
+    space_between(8);
     (void)ui::kit::check_box(ui, tr("Locked"), state.locked);
-    ImGui::Dummy(ImVec2(0, 6));
+    space_before_footer(6);
     const ConfirmAnswer answer = ok_cancel_row(ui, true, width, palette);
     return {answer.confirmed || submit, answer.cancelled};
   }

@@ -498,6 +498,36 @@ TEST_F(FieldDialogWindow, GeneralBoxesStandTwelvePointsFromTheirLabels) {
   ok({"set", "key=language", "value=en"});
 }
 
+// The frame's spaces are what they say: 6 points under the title and under the tab strip, 6 from
+// "Locked" to the buttons; the toolkit's spacing between items is part of them, not added.
+TEST_F(FieldDialogWindow, TheFramesPartsStandTheirSpacesApart) {
+  const fs::path file = write("form.pdf", form_pdf());
+  open(file);
+  state_with_page();
+  ok({"set", "key=field-properties", "value=agree"});
+  ASSERT_EQ(ok({"state"})["field_dialog"]["locked_notice"], true);
+  json widgets;
+  json last;
+  for (int i = 0; i < 60; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    widgets = ok({"inspect", "limit=5000"})["widgets"];
+    if (widgets == last) break;
+    last = widgets;
+  }
+  const auto edge = [&](const std::string& role, const std::string& label, int side) {
+    for (const json& w : widgets)
+      if (w.value("role", "") == role && w.value("label", "") == label && w.contains("rect"))
+        return w["rect"][side].get<double>();
+    ADD_FAILURE() << "no " << role << " " << label;
+    return 0.0;
+  };
+  EXPECT_NEAR(edge("Button", "General", 1) - edge("Label", "Check Box Properties", 3), 6, 1);
+  EXPECT_NEAR(
+      edge("Label", "This field is locked. Unlock it to change its properties.", 1) - edge("Button", "General", 3), 6,
+      1);
+  EXPECT_NEAR(edge("Button", "OK", 1) - edge("CheckBox", "Locked", 3), 6, 1);
+}
+
 // The currency list shows each symbol as it is stored: the Swiss franc's line is "CHF " with
 // its trailing space, and picking it writes all four characters into the format script.
 TEST_F(FieldDialogWindow, CurrencyLinesShowTheStoredSymbolsAndCHFKeepsItsSpace) {

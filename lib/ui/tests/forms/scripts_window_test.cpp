@@ -386,6 +386,13 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   EXPECT_NEAR(widget("Category:", "TextInput")["rect"][0].get<double>() - labels_end, 10, 1);
   EXPECT_NEAR(widget("Name:", "TextInput")["rect"][0].get<double>() - labels_end, 10, 1);
   EXPECT_EQ(count("Categories"), 0u) << "no drop-down without stamps";
+  // 8 points under the heading, 8 more to the grid, 12 from the grid to the buttons.
+  const auto gap = [&](const json& above, const json& below) {
+    return below["rect"][1].get<double>() - above["rect"][3].get<double>();
+  };
+  EXPECT_NEAR(gap(widget("Create Custom Stamp", "Label"), widget("From mark.pdf")), 8, 1);
+  EXPECT_NEAR(gap(widget("From mark.pdf"), widget("Category:", "TextInput")), 8, 1);
+  EXPECT_NEAR(gap(widget("Name:", "TextInput"), widget("OK")), 12, 1);
   type_into("Name:", "  ");
   EXPECT_EQ(widget("OK")["enabled"], false);
   type_into("Name:", " Checked ");
@@ -438,6 +445,8 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
     row = again;
   }
   ASSERT_TRUE(row.is_object());
+  // "Create custom stamp…" stands 4 points under the last row.
+  EXPECT_NEAR(widget("Create custom stamp…")["rect"][1].get<double>() - row["rect"][3].get<double>(), 4, 1);
   const json bounds = row["rect"];
   const std::string row_x = "x=" + std::to_string((bounds[0].get<double>() + bounds[2].get<double>()) / 2);
   const std::string row_y = "y=" + std::to_string((bounds[1].get<double>() + bounds[3].get<double>()) / 2);
