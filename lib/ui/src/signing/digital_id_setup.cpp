@@ -21,6 +21,8 @@
 namespace quirelet::gui {
 namespace {
 
+constexpr float kGridRowGap = 8;
+
 using ui::tr;
 
 // The key kinds' list; they are technical names and stay in English.
@@ -111,11 +113,13 @@ bool SigningArea::configure_step(SignDialogState& state, const ui::Palette& pale
           .clicked) {
     setup.create_new = true;
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  // The grid's cells carry half its row gap above the first row: that half is part of the 8.
+  space_between(8 - kGridRowGap / 2);
   bool browse = false;
   {
     // Labels and their controls in a grid whose label column is as wide as its widest label.
-    ui::kit::LabelGrid grid(app_.ui(), setup.create_new ? "new-id" : "id-file", {.column_gap = 12, .row_gap = 8});
+    ui::kit::LabelGrid grid(app_.ui(), setup.create_new ? "new-id" : "id-file",
+                            {.column_gap = 12, .row_gap = kGridRowGap});
     if (grid.open() && setup.create_new) {
       new_id_form(app_.ui(), grid, setup);
     } else if (grid.open()) {
@@ -127,8 +131,12 @@ bool SigningArea::configure_step(SignDialogState& state, const ui::Palette& pale
                tr("Valid for 5 years, for digital signatures. Self-signed IDs are usually not trusted by others."),
                palette);
   }
-  ImGui::Dummy(ImVec2(0, 6));
-  signing_error_line(app_.ui(), state.error);
+  if (state.error && !state.error->empty()) {
+    space_between(6);
+    signing_error_line(app_.ui(), state.error);
+  } else {
+    space_before_footer(6);
+  }
   const auto [back, clicked] =
       configure_footer(app_.ui(), !app_.settings().digital_ids.empty(), setup.create_new, width, palette);
   if (back) {

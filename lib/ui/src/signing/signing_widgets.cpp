@@ -13,9 +13,17 @@ void dialog_heading(ui::kit::Ui& ui, std::string_view english) {
     const FontScope heading(ui, ui::kSemiboldFamily, 18);
     ui::kit::label(ui, ui::tr(english));
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  space_between(4);
   ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 8));
+  space_between(8);
+}
+
+void space_between(float points) {
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - ImGui::GetStyle().ItemSpacing.y);
+}
+
+void space_before_footer(float points) {
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - 2 * ImGui::GetStyle().ItemSpacing.y);
 }
 
 void signing_error_line(ui::kit::Ui& ui, const std::optional<std::string>& error) {
@@ -24,7 +32,7 @@ void signing_error_line(ui::kit::Ui& ui, const std::optional<std::string>& error
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
     ui::kit::label(ui, *error);
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  space_between(4);
 }
 
 void muted_text(ui::kit::Ui& ui, std::string_view text, const ui::Palette& palette) {

@@ -613,6 +613,19 @@ TEST_F(SigningScreensWindow, EachFooterIsOneRowAndNoLabelRunsUnderItsControl) {
     for (std::size_t i = 1; i < middles.size(); ++i) EXPECT_NEAR(middles[i], middles[0], 1) << buttons[i];
   };
   one_row({"Continue", "Cancel"});
+  // 8 points from the choices to the grid.
+  {
+    const json widgets = ok({"inspect", "limit=2000"})["widgets"];
+    const auto rect_of = [&](const std::string& role, const std::string& label) {
+      for (const json& w : widgets)
+        if (w.value("role", "") == role && w.value("label", "") == label && w.contains("rect")) return w["rect"];
+      ADD_FAILURE() << "no " << role << " " << label;
+      return json::array({0, 0, 0, 0});
+    };
+    const std::string create = "Create a new Digital ID (self-signed, saved to a password-protected file)";
+    EXPECT_NEAR(rect_of("TextInput", "File (.p12, .pfx)")[1].get<double>() - rect_of("Button", create)[3].get<double>(),
+                8, 1);
+  }
   click("Continue");
   (void)state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "ChooseId"; }, "never chosen");
   one_row({"Configure New Digital ID", "Continue", "Cancel"});
@@ -779,6 +792,22 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
   click("Show certificate…");
   EXPECT_EQ(ok({"state"})["dialog"], "CertificateViewer");
   click("Details");
+  // The heading's rule between 4 and 8 points of space, the columns 8 points under the
+  // description, and the OK row 10 points under the taller one.
+  {
+    (void)shown_when("SHA-256 digest");
+    const json widgets = ok({"inspect", "limit=2000"})["widgets"];
+    const auto rect_of = [&](const std::string& role, const std::string& label) {
+      for (const json& w : widgets)
+        if (w.value("role", "") == role && w.value("label", "") == label && w.contains("rect")) return w["rect"];
+      ADD_FAILURE() << "no " << role << " " << label;
+      return json::array({0, 0, 0, 0});
+    };
+    const json description = rect_of("Label", "This dialog shows the details of a certificate and its chain.");
+    EXPECT_NEAR(description[1].get<double>() - rect_of("Label", "Certificate Viewer")[3].get<double>(), 12.5, 1);
+    EXPECT_NEAR(rect_of("Button", "Summary")[1].get<double>() - description[3].get<double>(), 8, 1);
+    EXPECT_NEAR(rect_of("Button", "OK")[1].get<double>() - rect_of("Button", "Export…")[3].get<double>(), 10, 1);
+  }
   // The fields are lines of text 5 points apart.
   const json version = shown_when("Version")["rect"];
   const json serial = shown_when("Serial number")["rect"];
