@@ -206,7 +206,10 @@ void RedactionArea::draw_props_dialog(DialogOutcome& outcome, const ui::Palette&
   ui::kit::Ui& ui = app_.ui();
   RedactionToolSettings copy = forms_.redaction_tool;
   redaction_properties_editor(ui, palette, copy, width);
-  ImGui::Dummy(ImVec2(0, 12));
+  // 12 points from the last row to the buttons: the grid's cells keep half its 10-point row gap
+  // under that row, and the dialog host puts its closing row one item spacing under the body.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 12 - ui::kit::LabelGridStyle{}.row_gap / 2 -
+                       2 * ImGui::GetStyle().ItemSpacing.y);
   // Every change counts in the frame it is made, so OK and Cancel both only end the dialog.
   const ConfirmAnswer answer = dialog_button_row(ui, "OK", true, width, palette);
   forms_.redaction_tool = copy;

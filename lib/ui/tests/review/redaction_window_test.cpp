@@ -357,6 +357,8 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   command("redact.properties");
   const json ok_button = rect_of_role("OK", "Button");
   ASSERT_TRUE(ok_button.is_array());
+  EXPECT_NEAR(ok_button[1].get<double>() - rect_of_role("Right", "Button")[3].get<double>(), 12, 1)
+      << "12 points from the alignment row to OK";
   ok({"click", "x=" + std::to_string((ok_button[0].get<double>() + ok_button[2].get<double>()) / 2),
       "y=" + std::to_string((ok_button[1].get<double>() + ok_button[3].get<double>()) / 2)});
   state_when([](const json& s) { return s["dialog"].is_null(); }, "OK did not end the dialog");
