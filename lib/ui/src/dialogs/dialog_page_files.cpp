@@ -437,7 +437,8 @@ void PageFilesArea::draw_revert_dialog(DialogOutcome& outcome, const ui::Palette
                  fill_placeholders(tr("Revert to the previously saved version of \u201c{name}\u201d? Changes "
                                       "since then can't be undone afterwards."),
                                    {{"name", name}}));
-  ImGui::Dummy(ImVec2(0, 12));
+  // 12 points to the buttons, which the dialog host puts one item spacing under the body's end.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 12 - 2 * ImGui::GetStyle().ItemSpacing.y);
   const ConfirmAnswer answer = dialog_button_row(app_.ui(), "Revert", true, width, palette);
   if (answer.confirmed) outcome.revert = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;

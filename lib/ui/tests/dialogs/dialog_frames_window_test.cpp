@@ -325,6 +325,15 @@ TEST_F(DialogFramesWindow, DialogsOfTheUsualWidthKeepItAndStartTheirBodyUnderThe
     if (c.plain_first_line) {
       EXPECT_NEAR(title_gap(c.title), usual_gap, 1);
     }
+    if (std::string_view(c.id) == "file.revert") {
+      // The question stands 12 points above its buttons.
+      const json inside = dialog_contents(c.title);
+      json button;
+      for (const json& w : inside)
+        if (w.value("role", "") == "Button" && w.value("label", "") == "Revert") button = w;
+      ASSERT_TRUE(button.is_object() && inside.size() >= 2) << inside.dump();
+      EXPECT_NEAR(button["rect"][1].get<double>() - inside[1]["rect"][3].get<double>(), 12, 1);
+    }
     ok({"key", "key=Escape"});
     dialog_gone();
   }
