@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "widget_items.hpp"
 
 namespace quirelet::ui::kit {
@@ -57,6 +59,9 @@ ImU32 to_color(Rgba colour) noexcept {
 
 namespace {
 
+// A radio option's label is a point larger than the body text beside it.
+constexpr float kRadioLabelSize = 14;
+
 Response radio_of_width(Ui& ui, std::string_view label, bool selected, const Palette& palette,
                         const WidgetOptions& options, float width) {
   const std::string text = toolkit_label(label, options.id);
@@ -89,8 +94,11 @@ Response radio_of_width(Ui& ui, std::string_view label, bool selected, const Pal
   Rgba ink = palette.text;
   ink.a = static_cast<std::uint8_t>(ink.a * alpha);
   const std::string shown(label);
-  const float line = ImGui::GetFontSize();
-  list->AddText(ImVec2(min.x + 26, min.y + (kRadioOptionHeight - line) / 2), to_color(ink), shown.c_str());
+  {
+    const FontScope face(ui, shell::kProportionalFamily, kRadioLabelSize);
+    const float line = ImGui::GetFontSize();
+    list->AddText(ImVec2(min.x + 26, min.y + (kRadioOptionHeight - line) / 2), to_color(ink), shown.c_str());
+  }
   AccessNode node = clickable_node(id, Role::Button, label, options.enabled);
   node.selected = selected;
   ui.registry().add(std::move(node));
@@ -108,7 +116,12 @@ Response inline_radio_option(Ui& ui, std::string_view label, bool selected, cons
                              const WidgetOptions& options) {
   // The label starts 26 points in; a little room after it keeps it clear of the next option.
   const std::string text(label);
-  return radio_of_width(ui, label, selected, palette, options, 26 + ImGui::CalcTextSize(text.c_str()).x + 4);
+  float width = 0;
+  {
+    const FontScope face(ui, shell::kProportionalFamily, kRadioLabelSize);
+    width = ImGui::CalcTextSize(text.c_str()).x;
+  }
+  return radio_of_width(ui, label, selected, palette, options, 26 + width + 4);
 }
 
 ChoiceList::ChoiceList(Ui& ui, std::string_view label, std::string_view preview, float width,

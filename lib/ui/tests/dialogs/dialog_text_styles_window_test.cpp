@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "glyph_ink.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
@@ -190,6 +192,37 @@ TEST_F(DialogTextStyles, ThePasswordDialogsStrengthMessageAndExplanationAreSmall
       EXPECT_FALSE(lines_of(h, 13)) << h;
     }
   }
+}
+
+// A radio option's label is drawn at 14 points, a point above the 13-point body text over it:
+// "Viewing" (a capital and a descender) stands taller on the screen than the line "Requires user
+// to enter a password for:" (a capital and descenders too).
+TEST_F(DialogTextStyles, ThePasswordDialogsRadioLabelsAreAPointLargerThanItsBody) {
+  start_window();
+  if (IsSkipped()) return;
+  open_one_page_document();
+  command("protect.password");
+  state_when([](const json& s) { return s["dialog"] == "Protect"; }, "the dialog never opened");
+  json body = nullptr;
+  json radio = nullptr;
+  for (int i = 0; i < 40 && (body.is_null() || radio.is_null()); ++i) {
+    body = rect_of_role("Requires user to enter a password for:", "Label");
+    radio = rect_of_role("Viewing", "Button");
+  }
+  ASSERT_FALSE(body.is_null() || radio.is_null());
+  // The label's face is baked on its first frame and used from the next one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const ui::testing::Picture shot = take_screenshot("radio-label.png");
+  const auto at = [](const json& r, int i) { return static_cast<int>(r[i].get<double>()); };
+  // The body line's rectangle is one line high; its descenders may reach a little below it.
+  const ui::testing::GlyphInk line =
+      ui::testing::text_ink(shot, at(body, 0), at(body, 1) - 3, at(body, 2), at(body, 3) + 3);
+  // The option's label starts 26 points in, after its circle.
+  const ui::testing::GlyphInk word =
+      ui::testing::text_ink(shot, at(radio, 0) + 26, at(radio, 1), at(radio, 2), at(radio, 3));
+  ASSERT_GT(line.height(), 0);
+  ASSERT_GT(word.height(), 0);
+  EXPECT_GT(word.height(), line.height()) << "radio label " << word.height() << ", body " << line.height();
 }
 
 }  // namespace
