@@ -77,7 +77,7 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
     ui::kit::label(app_.ui(), tr("Text is compared word by word; the differences are shown on the new file."));
   }
   ImGui::Dummy(ImVec2(0, 10));
-  // The review dialogs' row, the primary button first from the left as in "Recognize Text".
+  // The review screens' row: the primary button first, from the left.
   const ConfirmAnswer answer =
       dialog_action_row(app_.ui(), tr("Compare"), state_.compare_old_document.has_value(), width, palette);
   if (answer.confirmed) outcome.compare = true;
