@@ -34,6 +34,7 @@
 #include "quirelet/ui/kit/popup_frame.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
@@ -72,8 +73,9 @@ using combine_action::Move;
 using combine_action::Step;
 using combine_action::Unlock;
 
-// `points` of space before the next item, on top of the gap the layout leaves between items.
-void space(float points) {
+// Moves the layout `points` down from where the next item would start, with no item above to
+// space from (the empty state's top, the icon painted there).
+void advance(float points) {
   ImGui::Dummy(ImVec2(0, std::max(points - ImGui::GetStyle().ItemSpacing.y, 0.0F)));
 }
 
@@ -262,13 +264,13 @@ void combine_add_buttons(ui::kit::Ui& ui, const ui::Palette& palette, float widt
 
 void combine_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files_hovering, CombineArea& area) {
   const float height = ImGui::GetContentRegionAvail().y;
-  space(std::round(std::max(height * 0.5F - 70, 16.0F) * 32) / 32);
+  advance(std::round(std::max(height * 0.5F - 70, 16.0F) * 32) / 32);
   const float width = ImGui::GetContentRegionAvail().x;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ui::kit::paint_icon(ui, ImVec2(at.x + width / 2 - 20, at.y), ImVec2(at.x + width / 2 + 20, at.y + 40), "files", 40,
                       files_hovering ? palette.accent : palette.text_weak);
   // The 40-point icon and 10 points below it.
-  space(50);
+  advance(50);
   const auto centred = [&](std::string_view text) {
     const float text_width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((width - text_width) / 2, 0.0F));
@@ -278,12 +280,12 @@ void combine_empty_state(ui::kit::Ui& ui, const ui::Palette& palette, bool files
     const FontScope heading(ui, ui::kMediumFamily, 15);
     centred(ui::tr("Add the PDFs to combine"));
   }
-  space(4);
+  ui::kit::space_between(4);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     centred(ui::tr("Drop PDFs or folders here, or choose them."));
   }
-  space(12);
+  ui::kit::space_between(12);
   combine_add_buttons(ui, palette, width, area);
 }
 
@@ -766,7 +768,7 @@ void unlock_dialog_buttons(ui::kit::Ui& ui, const ui::Palette& palette, const Un
 void unlock_dialog_body(ui::kit::Ui& ui, const ui::Palette& palette, const UnlockDialogTexts& texts,
                         UnlockRequest& unlock, UnlockDialogFlags& flags) {
   unlock_dialog_heading(ui, palette, texts.title);
-  space(4);
+  ui::kit::space_between(4);
   {
     const ui::kit::StyleColorGuard secondary(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     ui::kit::label(ui, texts.instruction);
@@ -774,15 +776,15 @@ void unlock_dialog_body(ui::kit::Ui& ui, const ui::Palette& palette, const Unloc
   if (texts.two_or_more) {
     ui::kit::small_label(ui, ui::tr("The same password is tried on each file."), palette.text_weak);
   }
-  space(8);
+  ui::kit::space_between(8);
   unlock_password_row(ui, palette, unlock, flags);
   if (unlock.error) {
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
     ui::kit::label(ui, *unlock.error);
   }
-  space(6);
+  ui::kit::space_between(6);
   ui::kit::small_label(ui, ui::tr("The password is only used to read the file; it isn't saved."), palette.text_weak);
-  space(8);
+  ui::kit::space_between(8);
   unlock_dialog_buttons(ui, palette, unlock, flags);
 }
 
@@ -840,7 +842,7 @@ void CombineArea::combine_screen_body(CombineScreenContext& context, ui::kit::Pa
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     ui::kit::label(ui, ui::tr("Files are combined from top to bottom. Leave Pages empty to take every page."));
   }
-  space(12);
+  ui::kit::space_between(12);
   const ImVec2 toolbar_top = ImGui::GetCursorScreenPos();
   draw_add_pill(ui, context.palette, *this);
   ImGui::SameLine(0, 6);
@@ -851,10 +853,10 @@ void CombineArea::combine_screen_body(CombineScreenContext& context, ui::kit::Pa
   // button height below its top.
   ImGui::NewLine();
   ImGui::SetCursorScreenPos(ImVec2(toolbar_top.x, toolbar_top.y + kToolbarHeight + ImGui::GetStyle().ItemSpacing.y));
-  space(10);
+  ui::kit::space_between(10);
   combine_table_area(ui, *this, screen_, context);
   if (context.row_count > 0) {
-    space(8);
+    ui::kit::space_between(8);
     combine_summary(ui, screen_.list, context.palette.text_secondary);
   }
 }

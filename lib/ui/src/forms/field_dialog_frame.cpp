@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 #include "quirelet/ui/theme/interface_fonts.hpp"
@@ -19,18 +20,6 @@ namespace quirelet::gui {
 namespace {
 
 using ui::tr;
-
-// `points` from the item above to the next one: the toolkit's own spacing after an item is part
-// of them, not added to them.
-void space_between(float points) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - ImGui::GetStyle().ItemSpacing.y);
-}
-
-// `points` from the item above to the dialog's closing row, which the dialog host puts one item
-// spacing under the end of the body.
-void space_before_footer(float points) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - 2 * ImGui::GetStyle().ItemSpacing.y);
-}
 
 // The dialog's content for one frame, drawn inside the dialog host's modal window.
 struct FieldPropertiesDialog {
@@ -49,9 +38,9 @@ struct FieldPropertiesDialog {
       ui::kit::label(ui, tr(field_dialog_title(state.kind)));
       if (heading != nullptr) ImGui::PopFont();
     }
-    space_between(6);
+    ui::kit::space_between(6);
     tab_strip(ui, state, palette);
-    space_between(6);
+    ui::kit::space_between(6);
     const bool locked = field_body_locked(state);
     if (locked) {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
@@ -62,9 +51,9 @@ struct FieldPropertiesDialog {
       const ui::kit::ChildGuard scroll("field-properties-body", ImVec2(width, 380), false, 0);
       body(ui, locked, state, submit, message, palette);
     }
-    space_between(8);
+    ui::kit::space_between(8);
     (void)ui::kit::check_box(ui, tr("Locked"), state.locked);
-    space_before_footer(6);
+    ui::kit::space_before_end_row(6);
     const ConfirmAnswer answer = ok_cancel_row(ui, true, width, palette);
     return {answer.confirmed || submit, answer.cancelled};
   }

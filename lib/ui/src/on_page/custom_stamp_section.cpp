@@ -19,6 +19,7 @@
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -40,18 +41,6 @@ float field_column() {
   const float category = ImGui::CalcTextSize(std::string(tr("Category:")).c_str()).x;
   const float name = ImGui::CalcTextSize(std::string(tr("Name:")).c_str()).x;
   return std::max(category, name) + kColumnGap;
-}
-
-// `points` from the item above to the next one: the toolkit's own spacing after an item is part
-// of them, not added to them.
-void space_between(float points) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - ImGui::GetStyle().ItemSpacing.y);
-}
-
-// `points` from the item above to the dialog's closing row, which the dialog host puts one item
-// spacing under the end of the body.
-void space_before_footer(float points) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - 2 * ImGui::GetStyle().ItemSpacing.y);
 }
 
 // At most one byte more than a stamp may hold: enough to refuse a larger file without reading it
@@ -157,7 +146,7 @@ void ScriptsArea::custom_stamp_section(const ui::Palette& palette) {
     state_.chosen_stamp.reset();
     app_.set_active_tool({}, {});
   }
-  space_between(4);
+  ui::kit::space_between(4);
   const ui::kit::Response create = ui::kit::text_pill_button(app_.ui(), tr("Create custom stamp…"), false, palette);
   ui::kit::hover_text(app_.ui(), create, tr("From a PDF page or an image"));
   if (create.clicked) pick_custom_stamp_file();
@@ -210,15 +199,15 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
     const FontScope heading(app_.ui(), ui::kSemiboldFamily, 18);
     ui::kit::label(app_.ui(), tr("Create Custom Stamp"));
   }
-  space_between(8);
+  ui::kit::space_between(8);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(app_.ui(), fill_placeholders(tr("From {file}"), {{"file", pending.file}}));
   }
-  space_between(8);
+  ui::kit::space_between(8);
   custom_stamp_category_row(app_.ui(), palette, pending.category, categories);
   // The grid's rows stand 8 points apart.
-  space_between(8);
+  ui::kit::space_between(8);
   ImGui::AlignTextToFramePadding();
   const float start = ImGui::GetCursorPosX();
   ui::kit::label(app_.ui(), tr("Name:"));
@@ -226,7 +215,7 @@ void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Pal
   ui::kit::TextFieldOptions name_field;
   name_field.width = kFieldWidth;
   (void)ui::kit::text_field(app_.ui(), tr("Name:"), pending.name, name_field);
-  space_before_footer(12);
+  ui::kit::space_before_end_row(12);
   const ConfirmAnswer answer =
       ok_cancel_row(app_.ui(), custom_stamp_ready(pending.category, pending.name), width, palette);
   if (answer.confirmed) outcome.create_stamp = true;

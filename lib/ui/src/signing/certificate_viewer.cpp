@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/signing_area.hpp"
@@ -76,7 +77,7 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
       state.tab = tab;
     }
   }
-  space_between(8);
+  ui::kit::space_between(8);
   switch (state.tab) {
     case CertificateTab::Summary:
       certificate_field_grid(ui, kSummarySection, certificate_summary_rows(shown), palette);
@@ -94,14 +95,14 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
                      tr(trust == TrustCase::TrustedAbove
                             ? "This certificate is trusted through a certificate above it in the chain."
                             : "This certificate is not trusted. Signatures made with it show an unknown identity."));
-      space_between(8);
+      ui::kit::space_between(8);
       if (ui::kit::text_pill_button(ui, tr("Add to Trusted Certificates"), false, palette).clicked) {
         outcome = {CertificateViewerOutcome::Kind::AddToTrusted, clone_certificate(shown)};
       }
       break;
     }
   }
-  space_between(8);
+  ui::kit::space_between(8);
   if (ui::kit::text_pill_button(ui, tr("Export…"), false, palette).clicked) {
     outcome = {CertificateViewerOutcome::Kind::ExportCertificate, clone_certificate(shown)};
   }
@@ -119,7 +120,7 @@ void SigningArea::certificate_viewer(DialogOutcome& outcome, const ui::Palette& 
   const std::vector<sign::Certificate> trusted = app_.engine().trusted_certificates();
   dialog_heading(app_.ui(), "Certificate Viewer");
   muted_text(app_.ui(), tr("This dialog shows the details of a certificate and its chain."), palette);
-  space_between(8);
+  ui::kit::space_between(8);
   state.selected = state.certificates.empty() ? 0 : std::min(state.selected, state.certificates.size() - 1);
   CertificateViewerOutcome asked;
   // The two columns are as tall as what they hold, so the dialog grows with the Details tab and
@@ -129,7 +130,7 @@ void SigningArea::certificate_viewer(DialogOutcome& outcome, const ui::Palette& 
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(kChainWidth, 0));
     // The width holder takes no room of its own: the list starts at the column's top.
-    space_between(0);
+    ui::kit::space_between(0);
     // A long name ends at the column's edge, neither drawn nor clickable over the details.
     ImGui::PushClipRect(at, ImVec2(at.x + kChainWidth, at.y + 100000), true);
     certificate_chain_list(app_.ui(), state);
@@ -139,12 +140,12 @@ void SigningArea::certificate_viewer(DialogOutcome& outcome, const ui::Palette& 
   {
     const ui::kit::GroupGuard details;
     ImGui::Dummy(ImVec2(kDetailsWidth, 0));
-    space_between(0);
+    ui::kit::space_between(0);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDetailsWidth);
     asked = certificate_details(app_.ui(), state, trusted, palette);
     ImGui::PopTextWrapPos();
   }
-  space_before_footer(10);
+  ui::kit::space_before_end_row(10);
   const RowButton buttons[] = {{tr("OK"), true, true}};
   if (right_to_left_buttons(app_.ui(), buttons, width, palette) == 0) outcome.close = true;
   if (!asked.certificate) return;

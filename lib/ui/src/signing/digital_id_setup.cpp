@@ -12,6 +12,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "signing/digital_id_rules.hpp"
@@ -114,7 +115,7 @@ bool SigningArea::configure_step(SignDialogState& state, const ui::Palette& pale
     setup.create_new = true;
   }
   // The grid's cells carry half its row gap above the first row: that half is part of the 8.
-  space_between(8 - kGridRowGap / 2);
+  ui::kit::space_between(8 - kGridRowGap / 2);
   bool browse = false;
   {
     // Labels and their controls in a grid whose label column is as wide as its widest label.
@@ -132,10 +133,10 @@ bool SigningArea::configure_step(SignDialogState& state, const ui::Palette& pale
                palette);
   }
   if (state.error && !state.error->empty()) {
-    space_between(6);
+    ui::kit::space_between(6);
     signing_error_line(app_.ui(), state.error);
   } else {
-    space_before_footer(6);
+    ui::kit::space_before_end_row(6);
   }
   const auto [back, clicked] =
       configure_footer(app_.ui(), !app_.settings().digital_ids.empty(), setup.create_new, width, palette);

@@ -3,6 +3,7 @@
 #include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -13,17 +14,9 @@ void dialog_heading(ui::kit::Ui& ui, std::string_view english) {
     const FontScope heading(ui, ui::kSemiboldFamily, 18);
     ui::kit::label(ui, ui::tr(english));
   }
-  space_between(4);
+  ui::kit::space_between(4);
   ImGui::Separator();
-  space_between(8);
-}
-
-void space_between(float points) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - ImGui::GetStyle().ItemSpacing.y);
-}
-
-void space_before_footer(float points) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - 2 * ImGui::GetStyle().ItemSpacing.y);
+  ui::kit::space_between(8);
 }
 
 void signing_error_line(ui::kit::Ui& ui, const std::optional<std::string>& error) {
@@ -32,7 +25,7 @@ void signing_error_line(ui::kit::Ui& ui, const std::optional<std::string>& error
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
     ui::kit::label(ui, *error);
   }
-  space_between(4);
+  ui::kit::space_between(4);
 }
 
 void muted_text(ui::kit::Ui& ui, std::string_view text, const ui::Palette& palette) {

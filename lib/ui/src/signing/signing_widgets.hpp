@@ -15,12 +15,6 @@ namespace quirelet::gui {
 
 // The translated title in the semibold face at 18 points, 4 points, a rule, 8 points.
 void dialog_heading(ui::kit::Ui& ui, std::string_view english);
-// `points` from the item above to the next one: the toolkit's own spacing after an item is part
-// of them, not added to them.
-void space_between(float points);
-// `points` from the item above to the dialog's closing row, which the dialog host puts one item
-// spacing under the end of the body.
-void space_before_footer(float points);
 // The error's text as it stands, in red, then 4 points; nothing for none or an empty text.
 void signing_error_line(ui::kit::Ui& ui, const std::optional<std::string>& error);
 // Wrapped text in the palette's muted colour.

@@ -91,8 +91,8 @@ TEST_F(CombineAddFolder, TheEmptyScreenAsksForAFolderAndSaysWhenItHoldsNoPdf) {
     }
     EXPECT_NEAR(shown, size, 0.3) << text;
   }
-  // 4 points of space between the two lines and 12 before the buttons' row, each on top of the
-  // theme's 6-point gap between items.
+  // 4 points of space between the two lines and 12 before the buttons' row, the theme's gap
+  // between items included.
   const auto heading = widget_rect("Add the PDFs to combine");
   const auto hint = widget_rect("Drop PDFs or folders here, or choose them.");
   const auto folder = widget_rect("Add folder\u2026");
@@ -100,9 +100,9 @@ TEST_F(CombineAddFolder, TheEmptyScreenAsksForAFolderAndSaysWhenItHoldsNoPdf) {
   const double first = (*hint)[1].get<double>() - (*heading)[3].get<double>();
   const double second = (*folder)[1].get<double>() - (*hint)[3].get<double>();
   // The heading's 15-point face draws a line up to two points taller than its size.
-  EXPECT_GE(first, 4 + 6 - 0.6);
-  EXPECT_LE(first, 4 + 6 + 2.6);
-  EXPECT_NEAR(second, 12 + 6, 0.6);
+  EXPECT_GE(first, 4 - 0.6);
+  EXPECT_LE(first, 4 + 2.6);
+  EXPECT_NEAR(second, 12, 0.6);
   // A cancelled dialog changes nothing and says nothing.
   answer("");
   const std::string before = ok({"state"})["notice"].dump();
