@@ -7,6 +7,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -29,7 +30,7 @@ void confirm_with(DialogOutcome& outcome, const ConfirmAnswer& answer) {
 
 void DocumentDialogsArea::draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   tinted(app_.ui(), tr("Select the items to remove from this document."), palette.text_secondary);
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   if (ImGui::BeginTable("hidden-info", 2)) {
     ImGui::TableSetupColumn("category", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("count", ImGuiTableColumnFlags_WidthFixed, 90);
@@ -48,10 +49,10 @@ void DocumentDialogsArea::draw_remove_hidden_dialog(DialogOutcome& outcome, cons
     }
     ImGui::EndTable();
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   tinted(app_.ui(), tr("Form fields are flattened: their values stay visible. Saving rewrites the whole file."),
          palette.text_weak);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   std::uint64_t items = 0;
   for (const HiddenInfoChoice& row : forms_.hidden_info_choices) items += row.count;
   ConfirmAnswer answer;
@@ -65,11 +66,11 @@ void DocumentDialogsArea::draw_sanitize_dialog(DialogOutcome& outcome, const ui:
                  tr("Sanitizing removes hidden information from the document: metadata, file attachments, "
                     "comments, form fields (flattened), hidden text and layers, bookmarks, links, actions and "
                     "scripts, and private application data."));
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   (void)ui::kit::small_label(
       app_.ui(), tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
       palette.text_secondary);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   confirm_with(outcome, dialog_button_row(app_.ui(), "Sanitize", true, width, palette));
 }
 

@@ -7,6 +7,7 @@
 #include "dialogs/page_files_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -58,7 +59,7 @@ void PageFilesArea::draw_duplicate_field_dialog(DialogOutcome& outcome, const ui
     form.duplicate_all_pages = true;
   duplicate_page_range_row(app_.ui(), palette, form, count);
   form.duplicate_to_page = std::max(form.duplicate_to_page, form.duplicate_from_page);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   duplicate_field_row(app_.ui(), *form.duplicate_field_name, form.duplicate_all_pages, form.duplicate_from_page,
                       form.duplicate_to_page, session->inspection.pages.size(), outcome.duplicate_field, outcome.close,
                       width, palette);

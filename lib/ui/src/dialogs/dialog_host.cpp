@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 
@@ -196,7 +197,7 @@ void App::draw_dialogs() {
           const ui::kit::FontScope heading(ui_, ui::kSemiboldFamily, 18);
           (void)ui::kit::label(ui_, title);
         }
-        ImGui::Dummy(ImVec2(0, title_gap(outcome.shown.kind)));
+        ui::kit::space_between(title_gap(outcome.shown.kind));
       }
       DialogHost(outcome, palette, width);
     }
@@ -263,7 +264,7 @@ void App::DialogHost(DialogOutcome& outcome, const ui::Palette& palette, float w
   }
   const bool properties_differ =
       outcome.shown.kind == Kind::Properties && !document_dialogs_.build_properties_edits().empty();
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   draw_dialog_footer(
       ui_, outcome.shown.kind,
       {outcome.recovery, outcome.close, outcome.number_pages, outcome.split_draft, outcome.split, outcome.properties},

@@ -7,6 +7,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -22,7 +23,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
     ui::kit::label(app_.ui(), ui::tr("Number pages"));
     if (heading != nullptr) ImGui::PopFont();
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   const DocumentTab* tab = app_.active_tab();
   // Without a document only the title stands; the frame's own Escape and backdrop still close it.
   if (tab == nullptr) return;
@@ -68,7 +69,7 @@ void DocumentDialogsArea::draw_number_pages_dialog(DialogOutcome& outcome, const
     ImGui::EndTable();
   }
   form.keep_order();
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, secondary);
     ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("Labels: {preview}. Later pages keep their labels."),

@@ -16,6 +16,7 @@
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -86,7 +87,7 @@ void PageFilesArea::draw_extract_dialog(DialogOutcome& outcome, const ui::Palett
   PageFileForms& forms = forms_;
   (void)ui::kit::check_box(app_.ui(), tr("Delete pages after extracting"), forms.extract_delete_after);
   (void)ui::kit::check_box(app_.ui(), tr("Extract pages as separate files"), forms.extract_separate_files);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   extract_dialog_buttons(app_.ui(), outcome.extract, outcome.close, width, palette);
 }
 
@@ -273,7 +274,7 @@ void PageFilesArea::draw_split_dialog(DialogOutcome& outcome, const ui::Palette&
   });
   split_by_bookmarks_choice(app_.ui(), palette, form.split_mode, bookmarks.size());
   radio(tr("Before each selected page (select pages in Organize)"), SplitMode::SelectedPages, !selected.empty());
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   SplitPreview preview = split_preview(form, pages, selected, bookmarks);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
@@ -397,14 +398,14 @@ void PageFilesArea::draw_replace_pages_dialog(DialogOutcome& outcome, const ui::
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   ui::kit::label(app_.ui(), fill_placeholders(tr("of {name}"), {{"name", std::to_string(m)}}));
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
     ui::kit::label(app_.ui(), m < k ? tr("The replacement file doesn't have that many pages.")
                                     : tr("Only the page content changes: links, comments, form fields and bookmarks "
                                          "on the original pages stay."));
   }
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_before_end_row(10);
   replace_pages_row(app_.ui(), m >= k, outcome.replace_pages, outcome.close, width, palette);
 }
 

@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -75,7 +76,7 @@ void DocumentDialogsArea::draw_rotate_dialog(DialogOutcome& outcome, const ui::P
     ImGui::EndTable();
   }
   form.rotate_to_page = std::max(form.rotate_to_page, form.rotate_from_page);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   rotate_dialog_buttons(app_.ui(), outcome.rotate, outcome.close, width, palette);
 }
 

@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 #include "quirelet/ui/theme/interface_fonts.hpp"
@@ -65,7 +66,7 @@ void DocumentDialogsArea::link_properties_dialog(DialogOutcome& outcome, const u
     ui::kit::label(app_.ui(), tr(state.mode == LinkDialogMode::Edit ? "Link Properties" : "Create Link"));
     if (heading != nullptr) ImGui::PopFont();
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   field_dialog::section_heading(context, "Link Appearance");
   {
     const field_dialog::Grid grid("link-appearance", 120, 8);
@@ -96,7 +97,7 @@ void DocumentDialogsArea::link_properties_dialog(DialogOutcome& outcome, const u
     grid.row(context, "Color:");
     if (const auto picked = field_dialog::colour_swatches(context, "Color:", state.colour)) state.colour = *picked;
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   field_dialog::section_heading(context, "Link Action");
   if (ui::kit::radio_option(app_.ui(), tr("Open a web page"), state.open_web_page, palette).clicked) {
     state.open_web_page = true;
@@ -130,7 +131,7 @@ void DocumentDialogsArea::link_properties_dialog(DialogOutcome& outcome, const u
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
     ui::kit::label(app_.ui(), tr("Type the web address."));
   }
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   const ConfirmAnswer answer = dialog_button_row(app_.ui(), "OK", valid, width, palette);
   if (answer.confirmed) outcome.link_edit = link_dialog_operation(state);
   if (answer.confirmed || answer.cancelled) outcome.close = true;

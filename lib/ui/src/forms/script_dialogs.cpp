@@ -16,6 +16,7 @@
 #include "quirelet/ui/kit/code_field.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -122,7 +123,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
     ui::kit::label(app_.ui(), tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
   }
   console_output_area(app_.ui(), state_.console_log, palette, width);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   bool typed_run = false;
   {
     const FontScope mono(app_.ui(), ui::shell::kMonospaceFamily, ImGui::GetFontSize());
@@ -139,7 +140,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
     if (typed_run) state_.console_entry_refocus = true;
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_before_end_row(8);
   constexpr std::array<std::string_view, 2> kConsoleSecondary{"Close", "Clear"};
   const std::optional<std::string_view> clicked =
       dialog_action_row(app_.ui(), "Run", std::span<const std::string_view>(kConsoleSecondary), width, palette);
@@ -156,7 +157,7 @@ void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui:
   dialog_heading(app_.ui(), "Document JavaScripts");
   ImGui::Dummy(ImVec2(0, 6));
   script_name_row(app_.ui(), state_.script_name);
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   std::vector<forms::DocumentScript> scripts;
   if (const DocumentTab* tab = app_.active_tab()) {
     if (const engine::DocumentSession* session = app_.engine().find(tab->document_id); session && session->document)
@@ -179,7 +180,7 @@ void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui:
       }
     }
   });
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   {
     const FontScope mono(app_.ui(), ui::shell::kMonospaceFamily, ImGui::GetFontSize());
     ui::kit::CodeFieldOptions editor;
@@ -187,7 +188,7 @@ void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui:
     editor.rows = 8;
     (void)ui::kit::code_field(app_.ui(), "Script source", state_.script_source, editor);
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_before_end_row(8);
   constexpr std::array<std::string_view, 2> kEditorSecondary{"Close", "Delete"};
   const std::optional<std::string_view> clicked =
       dialog_action_row(app_.ui(), "Save", std::span<const std::string_view>(kEditorSecondary), width, palette);

@@ -20,6 +20,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/line_breaks.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -156,7 +157,7 @@ void RedactionArea::draw_pages_dialog(DialogOutcome& outcome, const ui::Palette&
   const engine::DocumentSession* session = active_session();
   const std::uint64_t count = session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
   redact_page_range_row(ui, palette, forms_.pages, count);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   const ConfirmAnswer answer = dialog_button_row(ui, "OK", true, width, palette);
   if (answer.confirmed) outcome.confirmed = outcome.shown;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
@@ -179,7 +180,7 @@ void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette
     entered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                                              ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   if (ui::kit::radio_option(ui, tr("Patterns"), form.redact_use_patterns, palette).clicked)
     form.redact_use_patterns = true;
   {
@@ -193,10 +194,10 @@ void RedactionArea::draw_search_dialog(DialogOutcome& outcome, const ui::Palette
       form.redact_pattern = static_cast<redact::RedactionPattern>(picked);
     }
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   tinted(ui, tr("Text in images isn't found; recognise text (OCR) first."), palette.text_weak);
   if (form.redact_match_count) tinted(ui, match_count_text(form.redact_match_count), palette.text_secondary);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   const ConfirmAnswer answer = dialog_button_row(ui, "Mark all", true, width, palette);
   if (answer.confirmed || entered) outcome.confirmed = outcome.shown;
   if (answer.cancelled) outcome.close = true;
@@ -221,12 +222,12 @@ void RedactionArea::draw_apply_dialog(DialogOutcome& outcome, const ui::Palette&
   const engine::DocumentSession* session = active_session();
   const std::uint64_t marks = session != nullptr ? session->redaction_mark_count() : 0;
   ui::kit::label(ui, redaction_question(marks));
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   (void)ui::kit::small_label(ui,
                              tr("Save the document afterwards: saving rewrites the whole file so no trace of the "
                                 "removed content stays in it."),
                              palette.text_secondary);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   const ConfirmAnswer answer = dialog_button_row(ui, "Apply", true, width, palette);
   if (answer.confirmed) outcome.confirmed = outcome.shown;
   if (answer.confirmed || answer.cancelled) outcome.close = true;

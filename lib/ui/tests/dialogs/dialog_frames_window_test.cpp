@@ -11,8 +11,10 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "export_fixtures.hpp"
 #include "real_input.hpp"
@@ -298,41 +300,60 @@ TEST_F(DialogFramesWindow, DialogsOfTheUsualWidthKeepItAndStartTheirBodyUnderThe
   // An edit makes Revert available.
   command("page.rotate");
   state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the rotation never applied");
-  // The space from the title's foot to the first line of the body, in the dialog `title`.
-  const auto title_gap = [&](const std::string& title) {
+  // From the foot of the nearest item above the one labelled `below` (the first item under the
+  // title when `below` is empty) to its top, in the dialog `title`.
+  const auto gap_above = [&](const std::string& title, const std::string& below) {
     const json inside = dialog_contents(title);
     EXPECT_GE(inside.size(), 2u);
     if (inside.size() < 2) return 0.0;
     EXPECT_EQ(inside[0].value("label", ""), title);
-    return inside[1]["rect"][1].get<double>() - inside[0]["rect"][3].get<double>();
+    if (below.empty()) return inside[1]["rect"][1].get<double>() - inside[0]["rect"][3].get<double>();
+    // The title itself may bear the same word as a button.
+    const auto item = std::find_if(std::next(inside.begin()), inside.end(),
+                                   [&](const json& w) { return w.value("label", "") == below; });
+    EXPECT_NE(item, inside.end()) << below << " in " << inside.dump();
+    if (item == inside.end()) return 0.0;
+    const double top = (*item)["rect"][1].get<double>();
+    double foot = -1e9;
+    for (const json& w : inside) {
+      const double bottom = w["rect"][3].get<double>();
+      if (bottom <= top + 0.5) foot = std::max(foot, bottom);
+    }
+    return top - foot;
   };
   command("page.split");
   const double usual_width = settled_width("Split document");
-  const double usual_gap = title_gap("Split document");
   ok({"key", "key=Escape"});
   dialog_gone();
+  struct Gap {
+    const char* below;
+    double points;
+  };
   struct Case {
     const char* id;
     const char* title;
-    // Whether the body opens with a plain line (a grid's first row has its cell's padding).
-    bool plain_first_line;
+    bool usual_width;
+    std::vector<Gap> gaps;
   };
-  const Case dialogs[] = {{"page.boxes", "Set Page Boxes", false}, {"file.revert", "Revert", true}};
+  const Case dialogs[] = {
+      // The title's space, the space above the preview line and the host's footer.
+      {"page.split", "Split document", true, {{"", 8}, {"Creates 3 files from 3 pages.", 8}, {"Split", 12}}},
+      {"page.boxes", "Set Page Boxes", true, {}},
+      {"file.revert", "Revert", true, {{"", 8}, {"Revert", 12}}},
+      {"page.extract", "Extract pages", true, {{"", 8}, {"Extract", 12}}},
+      {"redact.sanitize", "Sanitize document", false, {{"", 8}, {"Sanitize", 12}}},
+      {"redact.search", "Find text and redact", false, {{"", 8}, {"Patterns", 6}, {"Mark all", 12}}},
+      {"tools.js_console", "JavaScript Console", false, {{"Console input", 6}, {"Run", 8}}},
+  };
   for (const Case& c : dialogs) {
     SCOPED_TRACE(c.id);
     command(c.id);
-    EXPECT_EQ(settled_width(c.title), usual_width);
-    if (c.plain_first_line) {
-      EXPECT_NEAR(title_gap(c.title), usual_gap, 1);
+    const double width = settled_width(c.title);
+    if (c.usual_width) {
+      EXPECT_EQ(width, usual_width);
     }
-    if (std::string_view(c.id) == "file.revert") {
-      // The question stands 12 points above its buttons.
-      const json inside = dialog_contents(c.title);
-      json button;
-      for (const json& w : inside)
-        if (w.value("role", "") == "Button" && w.value("label", "") == "Revert") button = w;
-      ASSERT_TRUE(button.is_object() && inside.size() >= 2) << inside.dump();
-      EXPECT_NEAR(button["rect"][1].get<double>() - inside[1]["rect"][3].get<double>(), 12, 1);
+    for (const Gap& gap : c.gaps) {
+      EXPECT_NEAR(gap_above(c.title, gap.below), gap.points, 0.5) << "above \"" << gap.below << "\"";
     }
     ok({"key", "key=Escape"});
     dialog_gone();

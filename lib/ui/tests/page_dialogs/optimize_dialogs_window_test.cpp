@@ -344,9 +344,8 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
     const auto right = [](const json& r) { return r[2].get<double>(); };
     // The headings stand at the left of their columns, the figures at the right.
     const json bytes = last_rect("Bytes");
-    // The table starts as far under the title as the content of any dialog: the 8 points after
-    // the title with the toolkit's spacing of 6 on either side.
-    EXPECT_NEAR(last_rect("Description")[1].get<double>() - last_rect("Space Audit")[3].get<double>(), 20, 1);
+    // The table starts 8 points under the title, the toolkit's spacing included.
+    EXPECT_NEAR(last_rect("Description")[1].get<double>() - last_rect("Space Audit")[3].get<double>(), 8, 1);
     EXPECT_LT(right(bytes), right(last_rect(std::to_string(total))) - 5);
     EXPECT_LT(right(last_rect("Percentage")), right(last_rect("100.00%")) - 5);
     // Neighbouring rows take different fills.
