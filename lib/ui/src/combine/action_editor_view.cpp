@@ -12,6 +12,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -123,7 +124,7 @@ void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
     const FontScope heading(ui, ui::kSemiboldFamily, 18);
     ui::kit::label(ui, ui::tr(editor.editing_name ? "Edit Action" : "New Action"));
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   action_fields_grid(ui, editor.action);
   ImGui::Dummy(ImVec2(0, 6));
   {
@@ -140,7 +141,7 @@ void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
     step_list(ui, editor.action.steps, palette, width - 2 * frame.inner_margin);
   }
   add_step_row(ui, editor.action.steps, wizard_.add_step_choice);
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_between(10);
   if (action_name_taken(wizard_.own_actions, editor)) {
     const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
     ui::kit::label(ui, ui::tr("An action with this name already exists."));

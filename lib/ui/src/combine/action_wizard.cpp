@@ -12,6 +12,7 @@
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -76,7 +77,7 @@ void action_details(ui::kit::Ui& ui, const std::vector<ActionDefinition>& list, 
     ui::kit::label(ui, shown_text(action, action.name));
   }
   if (!action.description.empty()) muted_text(ui, shown_text(action, action.description), palette);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   {
     const FontScope heading(ui, ui::kSemiboldFamily, 13);
     ui::kit::label(ui, ui::tr("Steps"));
@@ -96,7 +97,7 @@ void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& 
     const FontScope heading(ui, ui::kSemiboldFamily, 18);
     ui::kit::label(ui, ui::tr("Action Wizard"));
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   const std::vector<ActionDefinition> list = action_list(wizard_.own_actions);
   if (!find_action(list, wizard_.selected_action))
     wizard_.selected_action = list.empty() ? std::string() : list.front().name;
@@ -122,7 +123,7 @@ void CombineArea::draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& 
     const ui::kit::GroupGuard details;
     action_details(ui, list, wizard_.selected_action, palette);
   }
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_before_end_row(10);
   action_wizard_buttons(outcome, palette, width);
 }
 

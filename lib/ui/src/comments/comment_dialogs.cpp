@@ -17,6 +17,7 @@
 #include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/slider.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -129,7 +130,7 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
     (void)ui::kit::label(kit_ui, ui::fill_placeholders(tr("{kind} Properties"),
                                                        {{"kind", tr(subtype_display_name(dialog.edited.kind))}}));
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   static constexpr std::string_view kTabs[] = {"Appearance", "General", "Review History"};
   for (std::size_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ImGui::SameLine();
@@ -141,7 +142,7 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
     }
   }
   ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   switch (dialog.tab) {
     case CommentPropertiesTab::Appearance: appearance_tab(kit_ui, palette, dialog.edited); break;
     case CommentPropertiesTab::General: general_tab(kit_ui, dialog.edited); break;
@@ -149,7 +150,7 @@ void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui:
       history_tab(kit_ui, palette, session->inspection.annotations, dialog.key);
       break;
   }
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_between(12);
   (void)ui::kit::check_box(kit_ui, tr("Locked"), dialog.edited.locked);
   ImGui::Dummy(ImVec2(0, 8));
   const ConfirmAnswer answer = dialog_button_row(kit_ui, "OK", true, width, palette);
@@ -187,13 +188,13 @@ void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::
     const FontScope heading(kit_ui, ui::kSemiboldFamily, 18);
     (void)ui::kit::label(kit_ui, tr("Summarize Options"));
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   (void)ui::kit::label(kit_ui, tr("Choose a layout:"));
   // The only layout there is, so it always stands chosen (a checked round option).
   (void)ui::kit::radio_option(kit_ui, tr("Comments only"), true, palette);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   summary_sort_row(kit_ui, state_.summary_sort);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   summary_dialog_buttons(kit_ui, outcome.summarize, outcome.close, width, palette);
 }
 

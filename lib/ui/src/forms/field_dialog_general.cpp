@@ -16,6 +16,7 @@
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui::field_dialog {
@@ -119,7 +120,7 @@ void general_grid(const TabContext& tab, std::string& name, std::string& tooltip
 
 void general_tab(const TabContext& tab, FieldPropertiesForm& state, bool& submit) {
   general_grid(tab, state.name, state.tooltip, submit);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_between(12);
   section_heading(tab, "Common Properties");
   (void)ui::kit::check_box(tab.ui, tr("Read Only"), state.read_only, tab.options());
   (void)ui::kit::check_box(tab.ui, tr("Required"), state.required, tab.options());
@@ -233,7 +234,7 @@ void rotation_row(const TabContext& tab, std::array<double, 4>& rect, std::uint6
 void position_tab(const TabContext& tab, FieldPropertiesForm& state) {
   position_grid(tab, state.rect);
   hint(tab, "Points from the page's bottom-left corner.");
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   rotation_row(tab, state.rect, state.rotation);
 }
 

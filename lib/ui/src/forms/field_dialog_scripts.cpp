@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -155,7 +156,7 @@ void format_tab(const TabContext& tab, FieldPropertiesForm& state) {
   if (const auto chosen = pick(tab, "Select format category:", tr(kCategories[category]), kCategories, category, 240)) {
     choose_format_category(state.format, *chosen);
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   switch (format_category(state.format)) {
     case 0: hint(tab, "The value is shown as typed."); break;
     case 1: number_controls(tab, std::get<forms::NumberFormat>(state.format)); break;
@@ -287,7 +288,7 @@ void actions_tab(const TabContext& tab, FieldPropertiesForm& state, std::string&
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_weak));
     ui::kit::label(tab.ui, message);
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   title(tab, "Actions");
   std::optional<std::size_t> remove;
   {

@@ -4,6 +4,7 @@
 #include "home/create_documents_area.hpp"
 #include "quirelet/ui/kit/dialog_footer.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -18,7 +19,7 @@ void CreateDocumentsArea::draw_images_dialog(DialogOutcome& outcome, const ui::P
   ui::kit::label(app_.ui(), ui::fill_placeholders(ui::tr("Selected image files: {count}"),
                                                   {{"count", std::to_string(pending_images_->size())}}));
   int resolution = pending_images_resolution_;
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   ui::kit::radio_button(app_.ui(), ui::tr("Use image resolution"), resolution,
                         static_cast<int>(ImageResolution::OwnResolution));
   ui::kit::label(app_.ui(), ui::tr("Use each image's embedded DPI; use 72 DPI when it is absent."));
@@ -34,7 +35,7 @@ void CreateDocumentsArea::draw_images_dialog(DialogOutcome& outcome, const ui::P
   ui::kit::number_field(app_.ui(), ui::tr("Custom DPI"), pending_images_dpi_, dpi);
   pending_images_resolution_ = static_cast<std::uint8_t>(resolution);
   ui::kit::label(app_.ui(), ui::tr("DPI sets the printed page size without resampling the image."));
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   const std::string create_label(ui::tr("Create"));
   const std::string cancel_label(ui::tr("Cancel"));
   const ui::kit::RowButton buttons[] = {{create_label, true}, {cancel_label}};

@@ -17,6 +17,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
 #include "quirelet/ui/kit/slider.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -130,7 +131,7 @@ void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette,
   // heads its pages with (the dialog host's description of this dialog has a 12.5-point heading).
   ui::kit::section_heading(ui, "Pages", palette);
   draw_page_range_chooser(ui, settings.export_pages, std::max<std::uint64_t>(page_count, 1), width, palette);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   const bool any = !settings.export_pages.pages(page_count).empty();
   const ConfirmAnswer answer = export_dialog_buttons(ui, any, width, palette);
   outcome.start_export = answer.confirmed;

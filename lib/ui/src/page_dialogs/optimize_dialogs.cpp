@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -221,7 +222,7 @@ void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palett
   OptimizerDialog& dialog = optimizer_;
   optimizer_tab_bar(ui, palette, dialog.optimizer_tab);
   ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   // Every tab stands in one body as high as the tallest tab, not one fitted to the tab's rows: a
   // fitted body resizes the centred dialog over the frames after a tab is chosen, which moves the
   // tab row from under the pointer, so the next click on a tab lands beside it.
@@ -230,7 +231,7 @@ void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palett
   if (const float used = ImGui::GetCursorPosY() - body_top; used < kOptimizerBodyHeight) {
     ImGui::Dummy(ImVec2(0, kOptimizerBodyHeight - used - ImGui::GetStyle().ItemSpacing.y));
   }
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   optimizer_bottom_row(ui, palette, width, dialog, outcome);
   if (!dialog.optimizer_audit_requested) return;
   dialog.optimizer_audit_requested = false;
@@ -251,7 +252,7 @@ void OptimizeArea::take_space_audit() {
 void OptimizeArea::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   ui::kit::Ui& ui = app_.ui();
   space_audit_table(ui, palette, space_audit_);
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   bool ok = false;
   audit_ok_row(ui, ok, width, palette);
   if (ok) outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);

@@ -16,6 +16,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/slider.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -125,7 +126,7 @@ void header_footer_controls(ui::kit::Ui& ui, MarksDialogState& state, const ui::
     if (i > 0) ImGui::SameLine();
     margin_field(ui, kMargins[i], state.margins[i]);
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(5, 2));
   if (ImGui::BeginTable("hf-boxes", 3, ImGuiTableFlags_SizingFixedFit)) {
     // Each box is 40 points high around its one line of text.
@@ -413,7 +414,7 @@ void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palet
     const FontScope heading(ui, ui::kSemiboldFamily, 18);
     ui::kit::label(ui, marks_title(state));
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   bool browse = false;
   {
     const ui::kit::GroupGuard group;
@@ -423,13 +424,13 @@ void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palet
       case engine::StampKind::Background: browse = background_controls(ui, state, palette); break;
     }
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   {
     const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
     ui::kit::label(ui, tr("Page Range Options"));
   }
   page_range_section(ui, state, page_count, width, palette);
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   preview(state, page_width, page_height, palette);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
@@ -438,7 +439,7 @@ void PageMarksArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palet
     ui::kit::label(ui, applies_to_text(state.mark_pages.pages(page_count).size()));
     if (state.mark_update) ui::kit::label(ui, tr("Replaces the existing one on those pages."));
   }
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_before_end_row(10);
   const ConfirmAnswer answer = mark_dialog_buttons(ui, marks_ok_enabled(state, page_count), width, palette);
   if (browse) pick_file();
   outcome.marks = answer.confirmed;

@@ -19,6 +19,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -274,14 +275,14 @@ void sizing_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette&
       state.preview_sheet = 0;
     }
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   switch (state.mode) {
     case PrintMode::Size: size_rows(ui, state, palette); break;
     case PrintMode::Poster: poster_rows(ui, state); break;
     case PrintMode::Multiple: multiple_rows(ui, state); break;
     case PrintMode::Booklet: booklet_rows(ui, state); break;
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   inline_label(ui, "Orientation:");
   static constexpr std::string_view kOrientations[] = {"Auto portrait/landscape", "Portrait", "Landscape"};
   for (std::size_t i = 0; i < std::size(kOrientations); ++i) {
@@ -310,11 +311,11 @@ void print_settings_column(ui::kit::Ui& ui, PrintDialogState& state, std::uint64
         ui, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"), {{"e", *state.preferences_error}}));
   }
   printer_properties_panel(ui, state, palette, kSettingsWidth);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   pages_section(ui, state, page_count, palette);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   sizing_section(ui, state, palette);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   comments_section(ui, state, palette);
   ImGui::EndGroup();
 }
@@ -376,7 +377,7 @@ void PrintArea::print_dialog(DialogOutcome& outcome, const ui::Palette& palette,
   print_preview(ui, palette, options, sheets, state.grayscale, state.preview_sheet, page_size_list, thumbnail_lookup);
   ImGui::EndGroup();
 
-  ImGui::Dummy(ImVec2(0, 12));
+  ui::kit::space_before_end_row(12);
   const std::string_view primary = state.printer ? "Print" : "Save as PDF";
   const ConfirmAnswer answer = dialog_button_row(ui, primary, options.has_value() && !sheets.empty(), width, palette);
   outcome.print = answer.confirmed;

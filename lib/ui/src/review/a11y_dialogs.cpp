@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -64,7 +65,7 @@ void section(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view headi
     ImGui::Dummy(ImVec2(width - 20, 0));
     body();
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
 }
 
 void check_page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options, std::uint64_t pages) {
@@ -101,7 +102,7 @@ void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOption
   if (ui::kit::choice_box(ui, tr("Category:"), items[current], items, current, picked, 260).changed) {
     options.category = static_cast<RuleCategory>(picked);
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   for (const std::uint8_t rule : category_rules(options.category)) {
     bool on = options.rules.contains(rule);
     if (ui::kit::check_box(ui, tr(a11y::rule_description(static_cast<AccessibilityRule>(rule))), on).changed) {
@@ -112,7 +113,7 @@ void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOption
       }
     }
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   if (ui::kit::text_pill_button(ui, tr("Select All"), false, palette).clicked) {
     set_category_rules(options, options.category, true);
   }
@@ -143,7 +144,7 @@ void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& pa
                                                     {{"on", std::to_string(options.rules.size())}});
   section(ui, palette, heading, width, [&] { checking_options(ui, palette, options); });
   (void)ui::kit::check_box(ui, tr("Show this dialog when the Checker starts"), options.show_on_start);
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_before_end_row(10);
   const ConfirmAnswer answer = accessibility_checker_buttons(ui, width, palette);
   outcome.check_accessibility = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
@@ -200,7 +201,7 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
       ui::fill_placeholders(tr("Figure {i} of {n}{page}"),
                             {{"i", std::to_string(state.current + 1)}, {"n", std::to_string(count)}, {"page", page}}),
       palette.text_secondary);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   {
     const ui::kit::FrameScope frame(ui, group_style(palette, 8));
     const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -220,7 +221,7 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
                     ui::kit::to_color(palette.text_secondary), none.data(), none.data() + none.size());
     }
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   bool decorative = state.decorative[state.current] != 0;
   {
     // A field of its own per figure: the toolkit keeps the text being typed under the field's
@@ -231,7 +232,7 @@ void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& p
   if (ui::kit::check_box(ui, tr("Decorative figure"), decorative).changed) {
     state.decorative[state.current] = decorative ? 1 : 0;
   }
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_before_end_row(10);
   // The figure steps open the closing row, level with "Cancel" and "Save & Close".
   const std::size_t shown = state.current;
   const auto figure_steps = [&] {

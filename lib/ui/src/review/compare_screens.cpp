@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "review/compare_area.hpp"
@@ -70,13 +71,13 @@ void CompareArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette
   const std::vector<CompareCandidate> candidates = compare_candidates(open, tab->document_id);
   correct_old_choice(state_.compare_old_document, candidates);
   compare_files_ui(app_.ui(), active->display_name, candidates, state_.compare_old_document);
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   {
     const FontScope small(app_.ui(), ui::kInterFont, 11);
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     ui::kit::label(app_.ui(), tr("Text is compared word by word; the differences are shown on the new file."));
   }
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_before_end_row(10);
   // The review screens' row: the primary button first, from the left.
   const ConfirmAnswer answer =
       dialog_action_row(app_.ui(), tr("Compare"), state_.compare_old_document.has_value(), width, palette);

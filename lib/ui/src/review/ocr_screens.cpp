@@ -19,6 +19,7 @@
 #include "quirelet/ocr/recognizer.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/job_pace.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -54,7 +55,7 @@ class Section {
     padding_.reset();
     rounding_.reset();
     fill_.reset();
-    ImGui::Dummy(ImVec2(0, 8));
+    ui::kit::space_between(8);
   }
 
  private:
@@ -166,9 +167,9 @@ void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, fl
                      tr("Text recognition isn't installed: its model files are missing. Reinstall Vellumor, or "
                         "set QUIRELET_MODELS to the folder that holds them."));
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    ui::kit::space_between(6);
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_before_end_row(6);
   // The dialog's own layout puts "Recognize text" at the right edge with "Cancel" to its left,
   // as every dialog of the host ends; the review row from the left edge stays Compare's.
   const ConfirmAnswer answer = dialog_button_row(app_.ui(), "Recognize text", state_.models_found, width, palette);

@@ -5,6 +5,7 @@
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "review/pdfa_area.hpp"
@@ -78,9 +79,9 @@ void PdfAArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
   if (const auto intents = output_intent_list(ids)) {
     tinted(ui, ui::fill_placeholders(tr("Output intent: {list}"), {{"list", *intents}}), palette.text_secondary);
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   conformance_level_row(ui, state);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   {
     const ui::kit::StyleColorGuard fill(ImGuiCol_ChildBg, ui::kit::to_color(palette.hover));
     const ui::kit::StyleVarGuard margin(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
@@ -98,7 +99,7 @@ void PdfAArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
       }
     }
   }
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_before_end_row(10);
   const RowButton buttons[] = {
       {tr("Save as PDF/A"), true, true}, {tr("Verify"), false, true}, {tr("Close"), false, true}};
   switch (right_to_left_buttons(ui, buttons, width, palette)) {

@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -264,7 +265,7 @@ void SigningArea::show_sign_dialog(DialogOutcome& outcome, const ui::Palette& pa
 bool SigningArea::draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width) {
   dialog_heading(app_.ui(), "Sign with a Digital ID");
   ui::kit::label(app_.ui(), tr("Choose the digital ID that you want to use for signing:"));
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   const std::vector<DigitalIdEntry> ids = app_.settings().digital_ids;
   // Each row is followed by the item spacing, so a list that fits shows no scroll bar.
   const float rows = ids.empty() ? ImGui::GetTextLineHeightWithSpacing()
@@ -273,7 +274,7 @@ bool SigningArea::draw_choose_id_step(SignDialogState& state, const ui::Palette&
     const ui::kit::ChildGuard scroll("digital_ids", ImVec2(width, std::min(kListHeight, rows + 4)), false, 0);
     digital_id_list(app_.ui(), ids, state, palette);
   }
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_before_end_row(10);
   const FooterChoice footer = choose_id_footer(app_.ui(), state.selected_id.has_value(), width, palette);
   if (footer.left) {
     state.step = SignDialogStep::Configure;
@@ -299,9 +300,9 @@ bool SigningArea::draw_sign_as_step(SignDialogState& state, const ui::Palette& p
     const FontScope heading(app_.ui(), ui::kSemiboldFamily, 18);
     ui::kit::label(app_.ui(), title);
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   if (signature_is_visible(state)) {
     {
       const FontScope section(app_.ui(), ui::kSemiboldFamily, 12.5F);
@@ -309,7 +310,7 @@ bool SigningArea::draw_sign_as_step(SignDialogState& state, const ui::Palette& p
     }
     appearance_preview(app_.ui(), state, entry.name, palette);
     appearance_checkboxes(app_.ui(), state);
-    ImGui::Dummy(ImVec2(0, 6));
+    ui::kit::space_between(6);
   } else {
     muted_text(app_.ui(), tr("The signature will be invisible."), palette);
   }
