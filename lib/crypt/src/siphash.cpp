@@ -1,4 +1,5 @@
 #include "quirelet/base/siphash.hpp"
+
 #include "quirelet/crypt/primitives.hpp"
 
 namespace quirelet::crypt {
