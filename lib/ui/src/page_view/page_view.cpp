@@ -298,7 +298,7 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
     ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, in.outline, 0.5F, ui::kit::StrokeAt::Outside);
     paint_text_marks(list, view, page, placement);
   }
-  const PageToolFrame tool_frame{tab, session, placements, list, in.now, ImGui::IsWindowHovered()};
+  const PageToolFrame tool_frame{tab, session, placements, list, in.now, ImGui::IsWindowHovered(), in.activated};
   paint_tool_feedback(tool_frame);
   areas_.links.hover_tip().reset();
   const bool pointer_free = !view.pan_state.middle_button_pan && !held_back;
