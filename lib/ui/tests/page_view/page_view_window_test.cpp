@@ -1018,7 +1018,8 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     const auto blue_near = [&](double x, double y) {
       for (int dy = -1; dy <= 1; ++dy) {
         const auto p = band.at(static_cast<int>(x), static_cast<int>(y) + dy);
-        if (std::abs(p[0] - 20) < 40 && std::abs(p[1] - 115) < 40 && std::abs(p[2] - 230) < 40) return true;
+        // The 1-point stroke is centred on the edge, so it may share its blue between two pixel rows.
+        if (p[2] > 200 && p[2] - p[0] > 60 && p[2] - p[1] > 25) return true;
       }
       return false;
     };
