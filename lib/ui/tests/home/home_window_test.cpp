@@ -344,7 +344,8 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
     bool found = false;
     int warm = 0;
     int cool = 0;
-    for (const json& widget : ok({"inspect", "query=" + name})["widgets"]) {
+    const json found_widgets = ok({"inspect", "query=" + name})["widgets"];
+    for (const json& widget : found_widgets) {
       const json& r = widget["rect"];
       if (r[2].get<double>() - r[0].get<double>() != 190 || r[3].get<double>() - r[1].get<double>() != 104) continue;
       found = true;
