@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "chrome/tool_accent.hpp"
 #include "comments/comments_text.hpp"
 #include "home/home_folder_picker.hpp"
 #include "home/home_folders.hpp"
@@ -16,6 +15,7 @@
 #include "home/home_paint.hpp"
 #include "home/home_recent.hpp"
 #include "home/home_web_pages.hpp"
+#include "home/tool_accent.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
