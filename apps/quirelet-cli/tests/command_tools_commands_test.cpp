@@ -45,5 +45,20 @@ TEST_F(CommandTools, BatchOfCommandsEditsAndSavesTheDocument) {
   EXPECT_EQ(pdftotext_pages(path("out.pdf")), (std::vector<std::string>{"one", "two"}));
 }
 
+// The filter is lower-cased with the full Unicode rules: the Kelvin sign is a k, so "\u212Aeyboard"
+// finds the keyboard-shortcuts command; a filter that lower-cases to nothing listed finds none.
+TEST_F(CommandTools, FilterIsLowerCasedForEveryScript) {
+  const std::string script = write("steps.json", R"([{"tool": "command_list", "args": {"filter": "\u212Aeyboard"}},
+    {"tool": "command_list", "args": {"filter": "\u0130"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 2u) << run.out;
+  const auto& listed = steps[0].at("commands");
+  ASSERT_EQ(listed.size(), 1u) << listed.dump();
+  EXPECT_EQ(listed[0].at("id"), "help.shortcuts");
+  EXPECT_EQ(steps[1].at("commands").size(), 0u);
+}
+
 }  // namespace
 }  // namespace quirelet::cli

@@ -200,11 +200,11 @@ TEST_F(FillSignCommands, RefusalsChangeNothingAndSayWhy) {
 TEST_F(FillSignCommands, DateSettingsAreReportedStoredAndFollowedByLaterDates) {
   write("in.pdf", text_document({"Alpha"}));
   const Ran ran = run_steps(R"([{"tool": "fill_sign_date_format", "args": {}},
-    {"tool": "fill_sign_date_format", "args": {"format": "dd.mm.yyyy", "language": "de"}},
+    {"tool": "fill_sign_date_format", "args": {"format": "\tdd.mm.yyyy  ", "language": "de"}},
     {"tool": "doc_open", "args": {"path": "in.pdf"}},
     {"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "date", "at": [72, 72]}},
     {"tool": "comment_list", "args": {"doc": 1}},
-    {"tool": "fill_sign_date_format", "args": {"format": "m/d/yyyy", "language": " Auto "}},
+    {"tool": "fill_sign_date_format", "args": {"format": " m/d/yyyy ", "language": " Auto "}},
     {"tool": "fill_sign_date_format", "args": {"format": "dddd, mmmm d, yyyy", "language": "ru"}}])");
   ASSERT_EQ(ran.exit_code, 0) << ran.err;
   ASSERT_EQ(ran.steps.size(), 7u);
@@ -221,7 +221,9 @@ TEST_F(FillSignCommands, DateSettingsAreReportedStoredAndFollowedByLaterDates) {
   EXPECT_EQ(ran.steps[1].at("language"), "de");
   EXPECT_EQ(ran.steps[1].at("today"), quirelet::testing::fixed_now_in("%d.%m.%Y"));
   EXPECT_EQ(ran.steps[4].at("comments")[0].at("contents"), quirelet::testing::fixed_now_in("%d.%m.%Y"));
+  // The blanks around a pattern are not kept: neither in the setting nor around today's date.
   EXPECT_EQ(ran.steps[5].at("format"), "m/d/yyyy");
+  EXPECT_EQ(ran.steps[5].at("today"), quirelet::testing::fixed_now_in("%-m/%-d/%Y"));
   EXPECT_EQ(ran.steps[5].at("language"), "auto");
   // Russian weekday and month names cannot be written: every such letter is listed once.
   const std::string unwritable = ran.steps[6].at("unwritable");

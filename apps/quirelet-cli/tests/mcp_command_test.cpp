@@ -281,5 +281,50 @@ TEST_F(McpCommand, ToolResultsAgreeWithRun) {
   EXPECT_EQ(lines[2]["result"]["contents"][0]["text"], "Hello mcp");
 }
 
+TEST_F(McpCommand, PagePicturesLeaveOutTheCommentsTheUserHid) {
+  // The same page with and without a square comment drawn from its dictionary.
+  const auto page = [](bool with_comment) {
+    quirelet::testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R ") +
+            "/Resources << /Font << /F1 5 0 R >> >>" +
+            (with_comment ? " /Annots [<< /Type /Annot /Subtype /Square /Rect [40 40 160 90] /C [1 0 0] "
+                            "/BS << /W 6 >> >>]"
+                          : "") +
+            " >>");
+    pdf.add_stream("", "BT /F1 12 Tf 20 150 Td (Hello mcp) Tj ET");
+    pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    return pdf.build("/Root 1 0 R");
+  };
+  write("commented.pdf", page(true));
+  write("plain.pdf", page(false));
+  const auto call = [](int id, std::string_view tool, std::string_view arguments) {
+    return "{\"id\":" + std::to_string(id) + ",\"method\":\"tools/call\",\"params\":{\"name\":\"" + std::string(tool) +
+           "\",\"arguments\":" + std::string(arguments) + "}}\n";
+  };
+  const auto run =
+      serve(call(1, "doc_open", R"({"path":"commented.pdf"})") + call(2, "doc_open", R"({"path":"plain.pdf"})") +
+                call(3, "page_render", R"({"doc":1,"page":1,"dpi":72})") + call(4, "comments_hide", R"({"doc":1})") +
+                call(5, "page_render", R"({"doc":1,"page":1,"dpi":72})") +
+                call(6, "page_render", R"({"doc":2,"page":1,"dpi":72})") +
+                call(7, "comments_hide", R"({"doc":1,"hidden":false})") +
+                call(8, "page_render", R"({"doc":1,"page":1,"dpi":72})"),
+            "--root '" + folder_.string() + "'");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> lines = replies(run.out);
+  ASSERT_EQ(lines.size(), 8u) << run.out;
+  const auto picture = [&](std::size_t line) -> std::string {
+    const Json& content = lines[line]["result"]["content"];
+    if (!content.is_array() || content.empty() || !content[0].contains("data"))
+      return "no picture: " + lines[line].dump();
+    return content[0]["data"];
+  };
+  const std::string shown = picture(2);
+  EXPECT_NE(picture(4), shown) << "the hidden comment is still drawn";
+  EXPECT_EQ(picture(4), picture(5)) << "with its comment hidden the page looks as it does without one";
+  EXPECT_EQ(picture(7), shown) << "shown again, the comment comes back";
+}
+
 }  // namespace
 }  // namespace quirelet::cli

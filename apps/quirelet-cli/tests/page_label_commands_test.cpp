@@ -18,13 +18,15 @@ namespace {
 using quirelet::testing::ProgramStreams;
 using Labels = std::vector<std::string>;
 
-// Six front pages i to vi, then the chapters from 223, each page showing its label as text.
-std::string book() {
+// Six front pages i to vi, then the chapters from 223 (written as `first`), each page showing its
+// label as text.
+std::string book(std::string_view first = "223") {
   quirelet::testing::PdfBuilder pdf;
   const Labels texts{"i", "ii", "iii", "iv", "v", "vi", "223", "224", "225"};
   std::string kids;
   for (std::size_t i = 0; i < texts.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /r >> 6 << /S /D /St 223 >>] >> >>");
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /r >> 6 << /S /D /St " + std::string(first) +
+          " >>] >> >>");
   pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(texts.size()) + " >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -128,6 +130,26 @@ TEST_F(PageLabelCommands, EditsKeepEveryPagesLabel) {
     ASSERT_EQ(got.exit_code, 0) << got.err;
     EXPECT_EQ(labels_of(path("out.pdf")), c.labels);
   }
+}
+
+// A first number written as a real without a fraction is that number, for `info` and for the
+// edit that rewrites the labels alike (qpdf reads only integers, so it judges the edited file);
+// one with a fraction starts at 1.
+TEST_F(PageLabelCommands, AWholeRealFirstNumberIsThatNumber) {
+  if (!have_qpdf()) GTEST_SKIP() << "qpdf missing";
+  const auto listed = [&](const std::string& file) {
+    const ProgramStreams info = run({"info", file});
+    EXPECT_EQ(info.exit_code, 0) << info.err;
+    return info.exit_code == 0 ? nlohmann::json::parse(info.out)["page_labels"].get<Labels>() : Labels{};
+  };
+  const std::string in = write("book.pdf", book("223.0"));
+  // `info` lists the first eight labels.
+  EXPECT_EQ(listed(in), (Labels{"i", "ii", "iii", "iv", "v", "vi", "223", "224"}));
+  const ProgramStreams edited = run({"edit", in, "--out", path("out.pdf"), "--delete", "1"});
+  ASSERT_EQ(edited.exit_code, 0) << edited.err;
+  EXPECT_EQ(labels_of(path("out.pdf")), (Labels{"ii", "iii", "iv", "v", "vi", "223", "224", "225"}));
+
+  EXPECT_EQ(listed(write("fraction.pdf", book("2.5"))), (Labels{"i", "ii", "iii", "iv", "v", "vi", "1", "2"}));
 }
 
 // Extracting, splitting and combining make new files numbered from one: no labels are carried.

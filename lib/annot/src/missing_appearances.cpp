@@ -18,6 +18,9 @@ bool has_normal_appearance(const cos::CosDocument& doc, const cos::CosDictionary
 
 }  // namespace
 
+// Unlike with_missing_appearances, comments written directly into /Annots are drawn too, and an
+// /AP whose /N is not a stream or a dictionary counts as missing: left out, such a comment is a
+// comment the user can list, select and edit but never sees on the page.
 std::optional<cos::CosDocument> comments_with_appearances(const cos::CosDocument& doc) {
   const auto pages = annot_list_page_ids(doc);
   if (!pages) return std::nullopt;

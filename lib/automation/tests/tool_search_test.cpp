@@ -106,6 +106,9 @@ TEST(ToolSearch, DescriptorsAndArgumentChecks) {
   EXPECT_FALSE(check_argument_keys("t", Json::object(), {}));
   EXPECT_FALSE(check_argument_keys("t", Json(5), {}));
   EXPECT_EQ(unicode_lower("R\u00c9SUM\u00c9 \u0391\u0411"), "r\u00e9sum\u00e9 \u03b1\u0431");
+  // Beyond the common alphabets: the Kelvin sign, Greek with tonos, Armenian, the one-to-many
+  // dotted capital I, and full-width Latin.
+  EXPECT_EQ(unicode_lower("\u212A \u0386 \u0531 \u0130 \uFF33"), "k \u03ac \u0561 i\u0307 \uFF53");
 
   const auto call = parse_tool_call_arguments(Json{{"name", "doc_list"}});
   ASSERT_TRUE(call);

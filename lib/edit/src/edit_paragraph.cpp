@@ -149,6 +149,15 @@ Operations text_state_operations(const OperationSpan& span) {
   return ops;
 }
 
+// Appends the operations that restore a span's text state; a "Tf" is left out when the span names
+// no font, since no resource name could stand in it.
+void append_span_operations(Operations& out, Operations operations, const OperationSpan& span) {
+  for (ContentOperation& operation : operations) {
+    if (!span.font_resource && operation.op == "Tf") continue;
+    out.push_back(std::move(operation));
+  }
+}
+
 bool shows_unremoved_text(const Operations& operations, std::size_t first, std::size_t end,
                           const std::set<std::size_t>& removed) {
   if (end < first || end > operations.size()) return false;
@@ -318,8 +327,8 @@ std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
   removed.merge(overlapping_line_operations(*lines, boxes));
   const std::size_t first_op = first.op_indices.empty() ? first.bt_index : first.op_indices.front();
   const bool other_text = shows_unremoved_text(read->operations, first.bt_index, first_op, removed);
-  const Operations restore = text_state_operations(other_text ? first.span : first.text_object_span);
-  block.insert(block.end(), restore.begin(), restore.end());
+  const OperationSpan& restored = other_text ? first.span : first.text_object_span;
+  append_span_operations(block, text_state_operations(restored), restored);
   if (other_text) {
     block.insert(block.begin(), ContentOperation::make("ET", {}));
     block.push_back(ContentOperation::make("BT", {}));

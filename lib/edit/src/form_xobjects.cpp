@@ -15,6 +15,17 @@ constexpr std::uint64_t kFormContentLimit = std::uint64_t{1} << 30;
 
 }  // namespace
 
+content::Matrix apply_form_matrix(const std::optional<content::Matrix>& form_matrix, const content::Matrix& fallback,
+                                  const content::Matrix& caller) {
+  return form_matrix ? content::Matrix::concat(*form_matrix, caller) : fallback;
+}
+
+std::optional<cos::CosDictionary> dictionary_of_object(const cos::ObjectRef& object) {
+  const cos::CosDictionary* dict = object ? object->dictionary_of() : nullptr;
+  if (dict == nullptr) return std::nullopt;
+  return dict->clone();
+}
+
 std::optional<content::Matrix> matrix_from_array_object(const cos::CosDocument& document, const cos::CosObject& value) {
   const cos::CosArray* array = value.as_array();
   if (array == nullptr) return std::nullopt;
@@ -47,15 +58,15 @@ std::optional<FormXObjectContent> load_form_xobject(const cos::CosDocument& docu
   FormXObjectContent form;
   form.id = id;
   const cos::CosObject* own = stream->dict.get("Resources");
-  const cos::ObjectRef own_resources = own == nullptr ? cos::ObjectRef{} : document.resolve(*own);
-  form.resources = own_resources && own_resources->dictionary_of() != nullptr ? own_resources->dictionary_of()->clone()
-                                                                              : resources.clone();
+  std::optional<cos::CosDictionary> own_resources =
+      own == nullptr ? std::nullopt : dictionary_of_object(document.resolve(*own));
+  form.resources = own_resources ? std::move(*own_resources) : resources.clone();
   form.content = stream->decode(kFormContentLimit).value_or(std::vector<std::uint8_t>{});
-  content::Matrix form_matrix;
+  std::optional<content::Matrix> form_matrix;
   if (const cos::CosObject* written = stream->dict.get("Matrix")) {
-    form_matrix = matrix_from_array_object(document, *document.resolve(*written)).value_or(content::Matrix{});
+    form_matrix = matrix_from_array_object(document, *document.resolve(*written));
   }
-  form.matrix = content::Matrix::concat(form_matrix, ctm);
+  form.matrix = apply_form_matrix(form_matrix, ctm, ctm);
   return form;
 }
 

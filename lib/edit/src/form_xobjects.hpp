@@ -28,6 +28,13 @@ struct FormXObjectContent {
     const cos::CosDocument& document, const cos::CosDictionary& resources, const cos::CosDictionary& xobjects,
     std::string_view name, const content::Matrix& ctm, const std::vector<cos::ObjectId>& path, std::size_t& entered);
 
+// The form's matrix applied first, then the caller's (M × P in PDF order); the fallback when the
+// form has no usable matrix.
+[[nodiscard]] content::Matrix apply_form_matrix(const std::optional<content::Matrix>& form_matrix,
+                                                const content::Matrix& fallback, const content::Matrix& caller);
+// A copy of the dictionary of a dictionary or a stream; none for any other object.
+[[nodiscard]] std::optional<cos::CosDictionary> dictionary_of_object(const cos::ObjectRef& object);
+
 // The six numbers of an array: elements that are references are fetched, integers and reals
 // taken, anything else skipped; none unless exactly six finite numbers remain.
 [[nodiscard]] std::optional<content::Matrix> matrix_from_array_object(const cos::CosDocument& document,

@@ -1,5 +1,7 @@
 #include "quirelet/engine/date_settings.hpp"
 
+#include <utility>
+
 #include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_patterns.hpp"
@@ -38,11 +40,13 @@ std::string string_literal(std::string_view text) {
 }  // namespace
 
 std::expected<void, std::string> set_date_format(Engine& engine, std::string_view pattern) {
-  if (auto parsed = parse_date_format(pattern); !parsed) return std::unexpected(parsed.error());
-  if (pattern == kDefaultPattern) {
+  auto parsed = parse_date_format(pattern);
+  if (!parsed) return std::unexpected(parsed.error());
+  // The pattern as parsed, without the blanks around it: those would stand around every date.
+  if (*parsed == kDefaultPattern) {
     engine.date_format.reset();
   } else {
-    engine.date_format = std::string(pattern);
+    engine.date_format = std::move(*parsed);
   }
   return {};
 }

@@ -13,6 +13,7 @@
 
 #include "abandoned_copies.hpp"
 #include "file_descriptor.hpp"
+#include "quirelet/base/siphash.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/platform/secure_random.hpp"
 
@@ -68,10 +69,8 @@ struct KeptFile {
   gid_t group;
 };
 
-// Each name takes fresh bytes of the system's random source rather than a hash of the attempt
-// number under per-thread keys: names still differ between calls and between attempts, and no
-// key is left in the thread to guess the next name from.
-std::string random_hex16() {
+// The tools' and the control file's copies take fresh bytes of the system's random source.
+std::uint64_t random_number() {
   std::array<std::uint8_t, 8> bytes{};
   if (!fill_secure_random(bytes)) {
     // Without the system's source the process's own generator still makes a collision rare, and
@@ -79,14 +78,43 @@ std::string random_hex16() {
     std::random_device device;
     for (auto& b : bytes) b = static_cast<std::uint8_t>(device());
   }
-  std::string hex;
-  for (const std::uint8_t b : bytes) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", b);
-    hex += pair;
-  }
-  return hex;
+  std::uint64_t number = 0;
+  for (const std::uint8_t b : bytes) number = (number << 8) | b;
+  return number;
 }
+
+std::string hex16(std::uint64_t number) {
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
+  return digits;
+}
+
+CopyNameKeys& thread_copy_keys() {
+  thread_local std::optional<CopyNameKeys> keys;
+  if (!keys) {
+    std::array<std::uint8_t, 16> bytes{};
+    std::uint64_t k0 = 0;
+    std::uint64_t k1 = 0;
+    if (fill_secure_random(bytes)) {
+      for (int i = 0; i < 8; ++i) k0 |= std::uint64_t(bytes[i]) << (8 * i);
+      for (int i = 0; i < 8; ++i) k1 |= std::uint64_t(bytes[8 + i]) << (8 * i);
+    } else {
+      k0 = random_number();
+      k1 = random_number();
+    }
+    keys = CopyNameKeys{k0, k1};
+  }
+  return *keys;
+}
+
+// The digits one write gives its copies: the window's from its keys and the attempt number,
+// the others fresh for every attempt.
+struct CopyDigits {
+  std::optional<CopyNameKeys> keys;
+  [[nodiscard]] std::string operator()(int attempt) const {
+    return keys ? window_copy_digits(*keys, static_cast<std::uint64_t>(attempt)) : hex16(random_number());
+  }
+};
 
 // The longest leading run of whole UTF-8 characters within the limit.
 std::string name_prefix(const std::string& name) {
@@ -100,8 +128,9 @@ std::string name_prefix(const std::string& name) {
   return name.substr(0, end);
 }
 
-fs::path temporary_name(const fs::path& folder, const fs::path& target, CopyName form) {
-  return folder / copy_file_name(target, form, random_hex16());
+fs::path temporary_name(const fs::path& folder, const fs::path& target, CopyName form, const CopyDigits& digits,
+                        int attempt) {
+  return folder / copy_file_name(target, form, digits(attempt));
 }
 
 // 0, the errno of the first failed write, or kWroteNothing.
@@ -174,7 +203,8 @@ std::expected<void, FileWriteError> replace_with(const fs::path& temporary, cons
 std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs::path& folder, const fs::path& target,
                                                                        Pieces pieces, unsigned mode,
                                                                        const std::optional<KeptFile>& kept,
-                                                                       ExistingFile existing, CopyName naming) {
+                                                                       ExistingFile existing, CopyName naming,
+                                                                       const CopyDigits& digits) {
   FileDescriptor copy(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode)));
   if (copy.fd < 0) return std::nullopt;
   // Held from before the copy has a name until after it took the target's: no other write of
@@ -185,7 +215,7 @@ std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs:
   if (fill_copy(copy.fd, pieces, kept) != 0) return std::nullopt;
   const std::string self = "/proc/self/fd/" + std::to_string(copy.fd);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const fs::path temporary = temporary_name(folder, target, naming);
+    const fs::path temporary = temporary_name(folder, target, naming, digits, attempt);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       return std::nullopt;
@@ -197,9 +227,9 @@ std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs:
 
 std::expected<void, FileWriteError> write_named_copy(const fs::path& folder, const fs::path& target, Pieces pieces,
                                                      unsigned mode, const std::optional<KeptFile>& kept,
-                                                     ExistingFile existing, CopyName naming) {
+                                                     ExistingFile existing, CopyName naming, const CopyDigits& digits) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const fs::path temporary = temporary_name(folder, target, naming);
+    const fs::path temporary = temporary_name(folder, target, naming, digits, attempt);
     const FileDescriptor copy(
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
     if (copy.fd < 0) {
@@ -267,6 +297,16 @@ CopyNameParts copy_name_parts(const fs::path& target, CopyName form) {
   return {"." + name_prefix(name) + ".quirelet-", ".tmp"};
 }
 
+CopyNameKeys next_window_copy_keys() {
+  return thread_copy_keys();
+}
+
+std::string window_copy_digits(CopyNameKeys keys, std::uint64_t attempt) {
+  std::array<std::uint8_t, 8> number{};
+  for (int i = 0; i < 8; ++i) number[i] = static_cast<std::uint8_t>(attempt >> (8 * i));
+  return hex16(base::siphash13(keys.k0, keys.k1, number));
+}
+
 std::string copy_file_name(const fs::path& target, CopyName form, std::string_view hex) {
   const CopyNameParts parts = copy_name_parts(target, form);
   return parts.before + std::string(hex) + parts.after;
@@ -287,8 +327,14 @@ std::expected<void, FileWriteError> write_file_atomically(const fs::path& given,
   }
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   remove_abandoned_copies(folder, target);
-  auto written = write_unnamed_first(folder, target, pieces, mode, kept, existing, naming);
-  if (!written) written = write_named_copy(folder, target, pieces, mode, kept, existing, naming);
+  CopyDigits digits;
+  if (naming == CopyName::Window) {
+    CopyNameKeys& keys = thread_copy_keys();
+    digits.keys = keys;
+    ++keys.k0;
+  }
+  auto written = write_unnamed_first(folder, target, pieces, mode, kept, existing, naming, digits);
+  if (!written) written = write_named_copy(folder, target, pieces, mode, kept, existing, naming, digits);
   if (*written) flush_folder(folder);
   return *written;
 }

@@ -2,7 +2,9 @@
 // followed, a device written in place, and the errors of a folder and a missing folder.
 #include "quirelet/platform/file_write.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace quirelet::platform {
@@ -149,6 +152,45 @@ TEST(TemporaryNames, AllTakenIsAnExistingNameWithItsOwnText) {
   EXPECT_NE(taken, std::errc::permission_denied);
   EXPECT_EQ(taken.message(), "every temporary file name tried is taken");
   EXPECT_NE(taken, std::error_code(EEXIST, std::system_category())) << "told apart from a taken target";
+}
+
+// The window's copies are named from the attempt number under the thread's keys, the first of
+// which moves on with every write; a name that is taken passes to the next attempt's.
+TEST_F(WriteFolder, WindowCopiesAreNamedFromTheAttemptUnderTheThreadsKeys) {
+  // SipHash-1-3 of the eight little-endian bytes of the attempt under a zero key, as Python
+  // hashes them with its seed at 0.
+  EXPECT_EQ(window_copy_digits({0, 0}, 0), "bd60acb658c79e45");
+  EXPECT_EQ(window_copy_digits({0, 0}, 1), "1e9f734161d62dd9");
+  EXPECT_EQ(window_copy_digits({0, 0}, 15), "11a7a94536810216");
+  const fs::path target = folder_ / "report.pdf";
+  const std::string before = ".report.pdf.quirelet-";
+  const CopyNameKeys first = next_window_copy_keys();
+  auto seen = copy_names_while(folder_, [&] {
+    EXPECT_TRUE(write_file_atomically(target, bytes("one"), kEveryoneWrites, ExistingFile::Replace, CopyName::Window));
+  });
+  EXPECT_EQ(seen, std::vector<std::string>{before + window_copy_digits(first, 0) + ".tmp"});
+  const CopyNameKeys second = next_window_copy_keys();
+  EXPECT_EQ(second.k0, first.k0 + 1);
+  EXPECT_EQ(second.k1, first.k1);
+  // The names of the next write's first two attempts are copies another writer still holds.
+  std::vector<int> held;
+  for (const std::uint64_t attempt : {0u, 1u}) {
+    const fs::path theirs = folder_ / (before + window_copy_digits(second, attempt) + ".tmp");
+    std::ofstream(theirs) << "theirs";
+    held.push_back(::open(theirs.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+  }
+  seen = copy_names_while(folder_, [&] {
+    EXPECT_TRUE(write_file_atomically(target, bytes("two"), kEveryoneWrites, ExistingFile::Replace, CopyName::Window));
+  });
+  EXPECT_EQ(seen, std::vector<std::string>{before + window_copy_digits(second, 2) + ".tmp"});
+  EXPECT_EQ(content(target), "two");
+  EXPECT_EQ(content(folder_ / (before + window_copy_digits(second, 0) + ".tmp")), "theirs");
+  for (const int fd : held) ::close(fd);
+  // Another thread draws keys of its own.
+  CopyNameKeys other;
+  std::thread([&] { other = next_window_copy_keys(); }).join();
+  EXPECT_FALSE(other.k0 == next_window_copy_keys().k0 && other.k1 == next_window_copy_keys().k1);
 }
 
 TEST_F(WriteFolder, TheCopyIsNamedInTheFormOfItsWriter) {

@@ -3,6 +3,7 @@
 // step with one warning and leaves every page with its physical number.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <string>
@@ -100,12 +101,25 @@ std::expected<Ranges, Failure> walk_number_tree(const StructureSource& source, c
   return ranges;
 }
 
+// An integer, or a real without a fraction (saturated to 64 bits): writers that store 53.0 for
+// the first number mean 53, and the page-numbering edit reads it so; taking 1 for it would
+// show other labels than the ones the edit keeps.
+std::optional<std::int64_t> whole_number(const TolerantObject& value) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value.value())) return *integer;
+  const auto* real = std::get_if<float>(&value.value());
+  if (real == nullptr || !std::isfinite(*real) || std::trunc(*real) != *real) return std::nullopt;
+  constexpr float kTwoTo63 = 9223372036854775808.0f;
+  if (*real >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+  if (*real <= -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(*real);
+}
+
 std::expected<LabelRange, Failure> read_range(const StructureSource& source, std::int64_t start,
                                               const TolerantDictionary& range) {
   LabelRange out;
   out.start = start;
   if (const TolerantObject* st = lookup(range, "St")) {
-    if (const auto* value = std::get_if<std::int64_t>(&resolve_or_raw(source, *st).value()))
+    if (const std::optional<std::int64_t> value = whole_number(resolve_or_raw(source, *st)))
       out.first = std::max<std::int64_t>(*value, 1);
   }
   if (const TolerantObject* p = lookup(range, "P")) {

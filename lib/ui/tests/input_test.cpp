@@ -100,6 +100,25 @@ TEST_F(ToolkitIo, AKeyCanBeHeldDownAcrossFramesAndLetGoLater) {
   EXPECT_FALSE(io().KeysDown[GLFW_KEY_SPACE]);
 }
 
+// The keyboard's repeat arrives as a release and a press of the held key, one frame each: in
+// the release's frame the key counts as repeating, so that whoever asks still finds it held; a
+// real release does not.
+TEST_F(ToolkitIo, AKeyTheKeyboardRepeatsCountsAsHeldInTheRepeatsReleaseFrame) {
+  AppliedInput applied = apply_input(InputBatch{KeyEvent{GLFW_KEY_SPACE, true, false, {}}}, io(), {});
+  EXPECT_TRUE(applied.repeating_keys.empty());
+  applied = apply_input(InputBatch{KeyEvent{GLFW_KEY_SPACE, false, true, {}}, KeyEvent{GLFW_KEY_SPACE, true, true, {}}},
+                        io(), {});
+  EXPECT_FALSE(io().KeysDown[GLFW_KEY_SPACE]);
+  EXPECT_EQ(applied.repeating_keys, std::vector<int>{GLFW_KEY_SPACE});
+  ASSERT_EQ(applied.rest.size(), 1u);
+  applied = apply_input(std::move(applied.rest), io(), {});
+  EXPECT_TRUE(io().KeysDown[GLFW_KEY_SPACE]);
+  EXPECT_TRUE(applied.repeating_keys.empty());
+  applied = apply_input(InputBatch{KeyEvent{GLFW_KEY_SPACE, false, false, {}}}, io(), {});
+  EXPECT_FALSE(io().KeysDown[GLFW_KEY_SPACE]);
+  EXPECT_TRUE(applied.repeating_keys.empty());
+}
+
 TEST_F(ToolkitIo, AccessibilityClicksAreHandedBackAndTextReachesTheToolkit) {
   AppliedInput applied = apply_input(InputBatch{AccessClick{42}, TextEvent{"請求書"}, WheelEvent{0, -2, {}},
                                                 WheelEvent{1, 0, {}}, WheelEvent{0, -1, {}}},

@@ -1,5 +1,8 @@
 #include "quirelet/automation/mcp/tool_search.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <array>
 
@@ -26,25 +29,6 @@ Json annotations(std::string_view title, bool read_only, bool destructive, bool 
               {"openWorldHint", false},
               {"readOnlyHint", read_only},
               {"title", title}};
-}
-
-char32_t lower_code_point(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 0x20;
-  if (c < 0x80) return c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
-    return c + 0x20;
-  }
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  // Latin Extended-A and the Cyrillic supplement pair capitals on even code points, except for
-  // the dotted I and the few odd-paired runs of Latin Extended-A.
-  if (c >= 0x100 && c <= 0x137 && c % 2 == 0 && c != 0x130) return c + 1;
-  if (c >= 0x139 && c <= 0x148 && c % 2 == 1) return c + 1;
-  if (c >= 0x14A && c <= 0x177 && c % 2 == 0) return c + 1;
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x179 && c <= 0x17E && c % 2 == 1) return c + 1;
-  if (c == 0x130) return U'i';
-  if (c >= 0x460 && c <= 0x4FF && c % 2 == 0) return c + 1;
-  return c;
 }
 
 std::vector<std::string> split_words(std::string_view text) {
@@ -173,9 +157,12 @@ std::string_view first_sentence(std::string_view description) {
 }
 
 std::string unicode_lower(std::string_view text) {
+  // ICU's full lower-casing of the root locale: every script, the one-to-many mappings (İ) and
+  // the final sigma, and no change with the process locale.
   std::string out;
-  out.reserve(text.size());
-  base::for_each_code_point(text, [&](char32_t c) { base::append_utf8(out, lower_code_point(c)); });
+  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
+      .toLower(icu::Locale::getRoot())
+      .toUTF8String(out);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // The node array of one XFA script run and the host built around it.
 #include "quirelet/js/xfa_host.hpp"
+#include "quirelet/xfa/script_node_names.hpp"
 
 namespace quirelet::js {
 namespace {
@@ -92,10 +93,6 @@ std::vector<XfaNodeIndex> children_named(const std::vector<XfaHostNode>& nodes, 
 
 namespace {
 
-bool is_unnamed(const XfaHostNode& node) {
-  return node.name.empty() || node.name.front() == '#';
-}
-
 void collect_som_children(const std::vector<XfaHostNode>& nodes, XfaNodeIndex index, std::string_view name,
                           std::size_t depth, std::vector<XfaNodeIndex>& found) {
   if (index >= nodes.size() || depth > kMaxHostDepth) return;
@@ -103,7 +100,7 @@ void collect_som_children(const std::vector<XfaHostNode>& nodes, XfaNodeIndex in
     if (child >= nodes.size() || nodes[child].removed) continue;
     if (nodes[child].name == name) {
       found.push_back(child);
-    } else if (is_unnamed(nodes[child])) {
+    } else if (xfa::is_unnamed_script_node(nodes[child].name)) {
       collect_som_children(nodes, child, name, depth + 1, found);
     }
   }

@@ -3,6 +3,7 @@
 
 #include "quirelet/js/xfa_host.hpp"
 #include "quirelet/xfa/overrides.hpp"
+#include "quirelet/xfa/script_node_names.hpp"
 
 namespace quirelet::js {
 namespace {
@@ -51,7 +52,7 @@ void rebuild_som(XfaScriptHost& host, XfaNodeIndex node, std::size_t depth) {
   if (depth > kMaxCloneDepth || node >= host.nodes.size()) return;
   XfaHostNode& x = host.nodes[node];
   const std::string parent_som = x.parent ? host.nodes[*x.parent].som : std::string();
-  if (x.name.empty() || x.name.front() == '#')
+  if (xfa::is_unnamed_script_node(x.name))
     x.som = parent_som;
   else
     x.som = xfa::som_child_path(parent_som, &x.name, x.instance_index);

@@ -9,6 +9,7 @@
 #include "quirelet/js/script_engine.hpp"
 #include "quirelet/js/xfa_javascript.hpp"
 #include "quirelet/platform/thread.hpp"
+#include "quirelet/xfa/script_node_names.hpp"
 #include "worker_channel.hpp"
 #include "xfa_js.hpp"
 
@@ -187,8 +188,7 @@ void add_child_entries(XfaNodeIndex parent, const std::vector<XfaHostNode>& node
     if (child >= nodes.size()) continue;
     const XfaHostNode& node = nodes[child];
     entries.push_back({node.name, child, parent, node.repeatable && !node.removed});
-    if (!node.removed && (node.name.empty() || node.name.front() == '#'))
-      add_child_entries(child, nodes, depth + 1, entries);
+    if (!node.removed && xfa::is_unnamed_script_node(node.name)) add_child_entries(child, nodes, depth + 1, entries);
   }
 }
 

@@ -153,7 +153,7 @@ void App::handle_window_keys(ui::shell::Context& context) {
       chrome_.full_screen = false;
       context.request_full_screen(false);
     }
-    choose_tool_by_key();
+    choose_tool_by_key(context);
     // The document view's own keys; a dialog or menu that is up keeps them.
     if (tab != nullptr && !pending_close_ && !menu_open) {
       // While the organizer covers the page view, the zoom keys size its cells instead.
@@ -203,7 +203,7 @@ bool App::run_pending_page_action() {
   return committed;
 }
 
-void App::choose_tool_by_key() {
+void App::choose_tool_by_key(const ui::shell::Context& context) {
   const ImGuiIO& io = ImGui::GetIO();
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
   const DocumentTab& tab = tabs_[*active_tab_];
@@ -216,7 +216,9 @@ void App::choose_tool_by_key() {
   keys.modifier_held = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
   keys.v_pressed = ImGui::IsKeyPressed(GLFW_KEY_V, false);
   keys.h_pressed = ImGui::IsKeyPressed(GLFW_KEY_H, false);
-  keys.space_held = ImGui::IsKeyDown(GLFW_KEY_SPACE);
+  // A held space bar stays held through the keyboard's repeats, or the hand would flicker back
+  // to the saved tool at every repeat.
+  keys.space_held = ImGui::IsKeyDown(GLFW_KEY_SPACE) || context.key_repeating(GLFW_KEY_SPACE);
   if (auto choice = window_keys_.tool_keys(keys, {page_view_.active_tool(), page_view_.page_tool_command()})) {
     page_view_.set_active_tool(choice->tool, std::move(choice->command));
   }

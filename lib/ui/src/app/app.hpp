@@ -506,7 +506,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
  private:
   // V chooses Select and H the hand while no text field, dialog or menu takes the keys.
   void handle_window_keys(ui::shell::Context& context);
-  void choose_tool_by_key();
+  void choose_tool_by_key(const ui::shell::Context& context);
   CommentToolsArea comment_tools_{workspace_, panels_, redaction_};
   ToolRail tool_rail_{workspace_, comment_tools_, fill_sign_};
 

@@ -10,6 +10,7 @@
 #include "commands/catalogue_screens.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_cleanup_logic.hpp"
+#include "home/tool_accent.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
@@ -41,11 +42,6 @@ constexpr float kSwitchSize = 13;
 // Room the redaction tool keeps under its command list for the row of its marks.
 constexpr float kMarkRowRoom = 52;
 constexpr float kLeastCommandHeight = 80;
-
-ui::Rgba accent_of(const engine::ToolInfo& tool) {
-  return {static_cast<std::uint8_t>(tool.accent >> 16), static_cast<std::uint8_t>(tool.accent >> 8),
-          static_cast<std::uint8_t>(tool.accent), 255};
-}
 
 struct Pill {
   std::string text;
@@ -262,7 +258,7 @@ void ChromeArea::all_tools_list(const ui::Palette& palette) {
     }
     const ui::kit::Response row =
         tool_row(app_.ui(), palette, kToolRow, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)),
-                 entry.icon, accent_of(entry), palette.text, right_room);
+                 entry.icon, tool_accent(entry), palette.text, right_room);
     if (badge) {
       paint_pill(app_.ui(), row, {*badge, {255, 255, 255, 255}, palette.accent_alt});
     } else if (planned && row.hovered) {
@@ -309,7 +305,7 @@ std::optional<std::string> ChromeArea::tool_command_list(const engine::ToolInfo&
       }
       const ui::kit::Response row =
           tool_row(app_.ui(), palette, kCommandRow, "item_" + std::string(item.command),
-                   std::string(ui::tr(item.label)), item.icon, ready ? accent_of(tool) : palette.text_weak,
+                   std::string(ui::tr(item.label)), item.icon, ready ? tool_accent(tool) : palette.text_weak,
                    ready ? palette.text : palette.text_secondary, pill_room(app_.ui(), pill.text));
       paint_pill(app_.ui(), row, pill);
       ui::kit::hover_text(app_.ui(), row, item.command);

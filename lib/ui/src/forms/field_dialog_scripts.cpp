@@ -297,15 +297,29 @@ void actions_tab(const TabContext& tab, FieldPropertiesForm& state, std::string&
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_weak));
       ui::kit::label(tab.ui, tr("No actions"));
     }
+    // "Delete" stands at the box's right edge and a long description (a web address, a list of
+    // field names) wraps before it instead of running under the button.
+    constexpr float kDescriptionStart = 120;
+    constexpr float kBoxMargin = 8;
+    constexpr float kLeastDescriptionWidth = 120;
+    const std::string_view delete_text = tr("Delete");
+    const float delete_width = ImGui::CalcTextSize(delete_text.data(), delete_text.data() + delete_text.size()).x +
+                               ImGui::GetStyle().FramePadding.x * 2;
+    const float rows_left = ImGui::GetCursorScreenPos().x;
+    const float delete_x = std::max(rows_left + ImGui::GetContentRegionAvail().x - kBoxMargin - delete_width,
+                                    rows_left + kDescriptionStart + kLeastDescriptionWidth);
     for (std::size_t i = 0; i < state.actions.size(); ++i) {
       const ui::kit::IdGuard row(static_cast<int>(i));
       const forms::FieldAction& entry = state.actions[i];
       ImGui::AlignTextToFramePadding();
       ui::kit::label(tab.ui, tr(action_trigger_label(entry.trigger)));
-      ImGui::SameLine(120);
+      ImGui::SameLine(kDescriptionStart);
+      ImGui::PushTextWrapPos(delete_x - 12 - ImGui::GetWindowPos().x + ImGui::GetScrollX());
       ui::kit::label(tab.ui, forms::describe_field_action(entry.action));
-      ImGui::SameLine(480);
-      if (ui::kit::button(tab.ui, tr("Delete"), tab.options("delete-action" + std::to_string(i))).clicked) remove = i;
+      ImGui::PopTextWrapPos();
+      ImGui::SameLine();
+      ImGui::SetCursorScreenPos(ImVec2(delete_x, ImGui::GetCursorScreenPos().y));
+      if (ui::kit::button(tab.ui, delete_text, tab.options("delete-action" + std::to_string(i))).clicked) remove = i;
     }
   }
   if (remove) state.actions.erase(state.actions.begin() + static_cast<std::ptrdiff_t>(*remove));

@@ -15,6 +15,7 @@
 #include "home/home_paint.hpp"
 #include "home/home_recent.hpp"
 #include "home/home_web_pages.hpp"
+#include "home/tool_accent.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -151,9 +152,8 @@ void recommended_tool_tiles(AreaContext& context, const HomeColours& c) {
     const ImVec2 max(min.x + 190, min.y + 104);
     list->AddRectFilled(min, max, tile.hovered ? c.row_hover : c.card_fill, 10);
     list->AddRect(min, max, c.tile_border, 10, 0, 1);
-    const ui::Rgba accent{static_cast<std::uint8_t>(tool->accent >> 16), static_cast<std::uint8_t>(tool->accent >> 8),
-                          static_cast<std::uint8_t>(tool->accent), 255};
-    ui::kit::paint_icon(ui, ImVec2(min.x + 14, min.y + 14), ImVec2(min.x + 36, min.y + 36), tool->icon, 21, accent);
+    ui::kit::paint_icon(ui, ImVec2(min.x + 14, min.y + 14), ImVec2(min.x + 36, min.y + 36), tool->icon, 21,
+                        tool_accent(*tool));
     std::string shown_title;
     {
       const FontScope semibold(ui, kSemiboldFamily, 13.5f);

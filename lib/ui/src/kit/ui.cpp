@@ -182,22 +182,23 @@ void Ui::bring_modal_to_front(ImGuiWindow* window, std::uint64_t id) {
 
 void Ui::raise_modals_in_stack_order() {
   // The modal windows keep the places they were raised at among the other front windows, but
-  // are dealt out to those places in the order of the stack.
+  // are dealt out to those places in the order of the stack. Each one's place in the stack is
+  // looked up once, before the sort.
   const auto rank = [&](ImGuiWindow* w) -> std::size_t {
     const auto entry = std::ranges::find_if(modal_windows_, [w](const auto& e) { return e.first == w; });
     if (entry == modal_windows_.end()) return modal_stack_.size();
     return static_cast<std::size_t>(std::ranges::find(modal_stack_, entry->second) - modal_stack_.begin());
   };
   std::vector<std::size_t> places;
-  std::vector<ImGuiWindow*> modal;
+  std::vector<std::pair<std::size_t, ImGuiWindow*>> modal;
   for (std::size_t i = 0; i < foreground_.size(); ++i) {
     if (holds_window(modal_windows_, foreground_[i])) {
       places.push_back(i);
-      modal.push_back(foreground_[i]);
+      modal.emplace_back(rank(foreground_[i]), foreground_[i]);
     }
   }
-  std::ranges::stable_sort(modal, {}, rank);
-  for (std::size_t i = 0; i < places.size(); ++i) foreground_[places[i]] = modal[i];
+  std::ranges::stable_sort(modal, {}, &std::pair<std::size_t, ImGuiWindow*>::first);
+  for (std::size_t i = 0; i < places.size(); ++i) foreground_[places[i]] = modal[i].second;
 }
 
 }  // namespace quirelet::ui::kit

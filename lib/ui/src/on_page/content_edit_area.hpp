@@ -18,6 +18,10 @@
 
 namespace quirelet::gui {
 
+namespace field_dialog {
+struct TabContext;
+}  // namespace field_dialog
+
 class ContentEditArea {
  public:
   explicit ContentEditArea(AreaContext& app) : app_(app) {}
@@ -89,6 +93,9 @@ class ContentEditArea {
   void add_image_from_file(App& app, const std::string& path);
   // The Edit image section for the selected added picture; its changes are applied at once.
   void draw_edit_image_section(const ui::Palette& palette, const edit::AddedItem& item);
+  // The add-text tool's hint and the look of its next box; `box_on_show` lets a change of that
+  // look reach the box being typed on the pages shown.
+  void draw_add_text_section(const field_dialog::TabContext& context, ui::Rgba note, bool box_on_show);
   // Asks for a picture file that takes the place of the added picture `ref`.
   void replace_added_image(engine::AddedItemRef ref);
   // The answer of that dialog: the first picked file replaces the picture; none, or an empty

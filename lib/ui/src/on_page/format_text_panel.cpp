@@ -192,12 +192,17 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
   }
   const DocumentTab* tab = app_.active_tab();
   const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
-  if (session == nullptr) return;
-  ContentEditing& state = state_;
   const TabContext context{app_.ui(), palette, true};
   const ui::Rgba note = palette.text_weak;
   const ui::kit::IdGuard scope("format-text");
   const ToolFamily family = app_.active_tool().family;
+  if (session == nullptr) {
+    // With no document on show (Home, the combine screen) the add-text tool still chooses the
+    // look its next box will have.
+    if (family == ToolFamily::AddedItems) draw_add_text_section(context, note, false);
+    return;
+  }
+  ContentEditing& state = state_;
   if (family == ToolFamily::EditContent && state.paragraph_edit && state.document_id == tab->document_id) {
     ParagraphEdit& edit = *state.paragraph_edit;
     bool apply = false;
@@ -243,29 +248,35 @@ void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Pa
     } else if (family == ToolFamily::AddedItems) {
       // Only the add-text tool starts a box on a click; under another tool the hint would promise
       // what a click does not do.
-      {
-        const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(note));
-        ui::kit::label(app_.ui(),
-                       ui::tr("Click on the page to add text; each click starts a new box, and \u2713 finishes. "
-                              "Drag items to move them, drag a corner to resize, double-click text to edit it."));
-      }
-      if (auto answer = format_text_panel(context, note, format_panel_.new_box_format)) {
-        format_panel_.new_box_format = new_box_format_from(*answer);
-        // The box being typed takes the look it will be written with.
-        if (state.text_box && !state.text_box->existing) {
-          const content::Rect box = state.text_box->format.rect;
-          state.text_box->format = format_panel_.new_box_format;
-          state.text_box->format.rect = box;
-          state.text_box->focus_requested = true;
-        }
-      }
-      section_end();
+      draw_add_text_section(context, note, true);
     }
   }
   // A press on the panel, or one of its lists open (which takes the keys), must not close the
   // editor whose look is being chosen.
   format_panel_.pressed_on_panel = (ImGui::IsWindowHovered(kOver) && ImGui::IsMouseDown(ImGuiMouseButton_Left)) ||
                                    ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
+void ContentEditArea::draw_add_text_section(const TabContext& context, ui::Rgba note, bool box_on_show) {
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(note));
+    ui::kit::label(app_.ui(),
+                   ui::tr("Click on the page to add text; each click starts a new box, and \u2713 finishes. "
+                          "Drag items to move them, drag a corner to resize, double-click text to edit it."));
+  }
+  if (auto answer = format_text_panel(context, note, format_panel_.new_box_format)) {
+    format_panel_.new_box_format = new_box_format_from(*answer);
+    // The box being typed takes the look it will be written with; a box of a document not on
+    // show is left as it is.
+    ContentEditing& state = state_;
+    if (box_on_show && state.text_box && !state.text_box->existing) {
+      const content::Rect box = state.text_box->format.rect;
+      state.text_box->format = format_panel_.new_box_format;
+      state.text_box->format.rect = box;
+      state.text_box->focus_requested = true;
+    }
+  }
+  section_end();
 }
 
 void ContentEditArea::apply_paragraph_format() {

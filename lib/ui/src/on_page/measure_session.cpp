@@ -90,7 +90,7 @@ void refresh_saved_measurements(MeasureState& state, const engine::DocumentSessi
   state.saved = SavedMeasurements{session.revision, measure::list_measurements(*session.document)};
 }
 
-const SnapCache& snap_cache_for(MeasureState& state, const engine::DocumentSession& session, std::uint64_t page) {
+SnapCache& snap_cache_for(MeasureState& state, const engine::DocumentSession& session, std::uint64_t page) {
   if (!state.snap_cache || state.snap_cache->page != page || state.snap_cache->revision != session.revision) {
     auto geometry = engine::snap_geometry(session, page);
     SnapCache cache{page, session.revision, std::string()};

@@ -36,6 +36,6 @@ struct ScaleFields {
 // Reads the saved measurements again when the document's revision moved on.
 void refresh_saved_measurements(MeasureState& state, const engine::DocumentSession& session);
 // The page's snapping geometry, built again when the page or the revision changed.
-const SnapCache& snap_cache_for(MeasureState& state, const engine::DocumentSession& session, std::uint64_t page);
+SnapCache& snap_cache_for(MeasureState& state, const engine::DocumentSession& session, std::uint64_t page);
 
 }  // namespace quirelet::gui

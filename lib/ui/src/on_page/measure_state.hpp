@@ -55,6 +55,9 @@ struct SnapCache {
   std::uint64_t page = 0;
   std::uint64_t revision = 0;
   std::variant<measure::SnapGeometry, std::string> geometry;
+  // Built and not yet looked at: what it says of the page becomes the notice once, so a later
+  // notice (a scale the click could not read, points still missing) is not written over.
+  bool fresh = true;
 };
 
 // The document's saved measurements at one revision, or the text of why they could not be read.

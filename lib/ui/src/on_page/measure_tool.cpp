@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <utility>
 
 #include "on_page/measure_area.hpp"
 #include "on_page/measure_session.hpp"
@@ -39,15 +40,16 @@ std::string_view snap_label(measure::SnapKind kind) {
 // Moves the pointer onto the nearest end, middle, crossing or path of the page's drawing.
 void snap_pointer(MeasureState& state, const PageToolFrame& frame, const DrawnPage& page, ImVec2 screen,
                   MeasurePointer& pointer) {
-  const SnapCache& cache = snap_cache_for(state, frame.session, page.first);
+  SnapCache& cache = snap_cache_for(state, frame.session, page.first);
+  const bool fresh = std::exchange(cache.fresh, false);
   if (const auto* error = std::get_if<std::string>(&cache.geometry)) {
-    state.notice = *error;
+    if (fresh) state.notice = *error;
     return;
   }
   const auto& geometry = std::get<measure::SnapGeometry>(cache.geometry);
-  if (geometry.truncated) {
+  if (fresh && geometry.truncated) {
     state.notice = std::string(ui::tr(kSnapLimitNotice));
-  } else if (geometry.undecodable_streams > 0) {
+  } else if (fresh && geometry.undecodable_streams > 0) {
     state.notice = std::string(ui::tr(kUnreadNotice));
   }
   const PagePlacement& placement = page.second;

@@ -49,9 +49,10 @@ class PageLinksArea {
  public:
   explicit PageLinksArea(AreaContext& app) : app_(app) {}
 
-  // Over a link: its tip, and on a click its action. True while the pointer is over one.
+  // Over a link: its tip, and on a click (or an `activated` page view) its action. True while
+  // the pointer is over one.
   bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
-                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages, bool activated);
   // Checks an address a document wants opened and keeps it for the user's confirmation.
   void request_open_address(std::string_view address, AddressRequester who);
   void draw_link_confirmation();

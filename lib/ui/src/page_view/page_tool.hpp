@@ -79,6 +79,9 @@ struct PageToolFrame {
   double now = 0;
   // True while the pointer is over the page area's own layer (no menu or pop-up over it).
   bool hovered = false;
+  // The pages were activated without the pointer (an accessibility click on them) this frame: a
+  // tool that places an item with a click places it where the pointer rests.
+  bool activated = false;
 
   // The drawn page under a screen point, or null.
   [[nodiscard]] const DrawnPage* page_at(float x, float y) const;

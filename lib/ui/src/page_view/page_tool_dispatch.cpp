@@ -18,6 +18,7 @@
 #include "panels/find_highlights.hpp"
 #include "panels/panels_area.hpp"
 #include "panels/view_target_flash.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "review/compare_area.hpp"
 #include "signing/fill_sign_area.hpp"
@@ -140,7 +141,8 @@ void PageViewArea::handle_area_drag(DocumentTab& tab, std::span<const std::pair<
   // The band keeps to the page it started on, however far the pointer goes.
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, {io.MousePos.x, io.MousePos.y});
   if (io.MouseDown[0]) {
-    list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 0, 0, 1);
+    ui::kit::stroke_rect(list, {band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 1,
+                         ui::kit::StrokeAt::Centre);
     return;
   }
   tab.area_drag.reset();

@@ -298,11 +298,11 @@ PageViewOutput PageViewArea::PageViewPaint(const ViewRect& viewport, const PageV
     ui::kit::stroke_rect(list, {r.x0, r.y0}, {r.x1, r.y1}, in.outline, 0.5F, ui::kit::StrokeAt::Outside);
     paint_text_marks(list, view, page, placement);
   }
-  const PageToolFrame tool_frame{tab, session, placements, list, in.now, ImGui::IsWindowHovered()};
+  const PageToolFrame tool_frame{tab, session, placements, list, in.now, ImGui::IsWindowHovered(), in.activated};
   paint_tool_feedback(tool_frame);
   areas_.links.hover_tip().reset();
   const bool pointer_free = !view.pan_state.middle_button_pan && !held_back;
-  const bool over_link = pointer_free && areas_.links.handle_links(tab, session, placements);
+  const bool over_link = pointer_free && areas_.links.handle_links(tab, session, placements, in.activated);
   // Over a link only text selection gives way (a selection already under way goes on); the
   // tools still get the pointer, so a comment lying over a link is picked instead of the link
   // being followed. While fields are laid out a press beside them starts no text selection, so
@@ -433,6 +433,9 @@ void PageViewArea::page_canvas(ui::shell::Context& context, std::uint64_t frame,
   node.id = ImGui::GetID("pages");
   node.role = ui::kit::Role::GenericContainer;
   node.label = std::string(ui::tr("Pages"));
+  // Activated without the pointer, the pages follow the link under it, as a click there would.
+  node.clickable = true;
+  in.activated = app_.ui().take_click(node.id);
   node.bounds = ui::kit::Bounds{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
   const ui::kit::ContainerScope container(app_.ui(), std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();

@@ -104,6 +104,8 @@ struct PageViewFrame {
   ImU32 outline = 0;
   ImU32 placeholder = 0;
   bool held_back = false;
+  // The pages were activated without the pointer (an accessibility click on them) this frame.
+  bool activated = false;
 };
 
 // What the page drawing gives back: the images and tiles it wants, in the order it met them, and

@@ -110,7 +110,7 @@ void address_confirmation_body(ui::kit::Ui& ui, const ui::Palette& palette, cons
 }  // namespace
 
 bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
-                                 std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
+                                 std::span<const std::pair<std::uint64_t, PagePlacement>> pages, bool activated) {
   const ImGuiIO& io = ImGui::GetIO();
   // Fill & Sign puts its marks anywhere on the page, links included: a tip would only cover them.
   if (!ImGui::IsMousePosValid() || !ImGui::IsWindowHovered() || app_.active_tool().family == ToolFamily::FillSign)
@@ -136,9 +136,10 @@ bool PageLinksArea::handle_links(DocumentTab& tab, const engine::DocumentSession
   hover_tip_ = link_tip(hit->target, info.pages);
   const bool clicked =
       io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
-  if (!clicked || app_.active_tool().family != ToolFamily::Select) return true;
-  // A comment over the link takes the click: it is selected, and the link is not followed.
-  if (!session.render_options.hide_comments &&
+  if ((!clicked && !activated) || app_.active_tool().family != ToolFamily::Select) return true;
+  // A comment over the link takes the click: it is selected, and the link is not followed. An
+  // activation without the pointer selects no comment, so it follows the link.
+  if (clicked && !session.render_options.hide_comments &&
       comment_at_view_point(info.annotations, hit_page->first, hit_page->second, info.pages[hit_page->first],
                             io.MousePos.x, io.MousePos.y))
     return true;

@@ -139,6 +139,7 @@ AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held, 
           } else if constexpr (std::is_same_v<E, KeyEvent>) {
             if (e.key < 0 || e.key >= static_cast<int>(std::size(io.KeysDown))) return;
             io.KeysDown[e.key] = e.pressed;
+            if (!e.pressed && e.repeat) applied.repeating_keys.push_back(e.key);
             note_modifier_key(applied.keys_held, e);
             const Modifiers held_now = either(held, applied.keys_held);
             set_modifiers(io, held_now, e.modifiers);

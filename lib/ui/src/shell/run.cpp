@@ -408,6 +408,7 @@ class Window {
     context_.access_clicks_ = std::move(applied.access_clicks);
     context_.wheel_turns_ = std::move(applied.wheel_turns);
     context_.key_presses_ = std::move(applied.key_presses);
+    context_.repeating_keys_ = std::move(applied.repeating_keys);
 
     ImGui_ImplOpenGL3_NewFrame();
     // Once the painter holds the atlas as a texture, the toolkit's two copies of its pixels

@@ -193,8 +193,9 @@ bool FillSignArea::run_tool(const PageToolFrame& frame) {
   }
   // An item is placed by a click, as it is let go: a press that becomes a drag places nothing.
   const float slack = io.MouseDragThreshold * io.MouseDragThreshold;
-  const bool clicked = io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] <= slack &&
-                       page->second.rect.contains(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y);
+  const bool clicked = (io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] <= slack &&
+                        page->second.rect.contains(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y)) ||
+                       frame.activated;
   if (!clicked) return true;
 
   const std::string& author = app_.comment_tool_settings().author_name;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "on_page/place_geometry.hpp"
+#include "quirelet/ui/kit/outlines.hpp"
 #include "signing/signing_area.hpp"
 
 namespace quirelet::gui {
@@ -89,7 +90,8 @@ void SigningArea::paint_box(const PageToolFrame& frame) {
   if (page == nullptr) return;
   const ViewRect band = clamped_drag_rect(page->second.rect, box_drag->start, *at);
   frame.list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 28));
-  frame.list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 0, 0, 1);
+  ui::kit::stroke_rect(frame.list, {band.x0, band.y0}, {band.x1, band.y1}, IM_COL32(20, 115, 230, 255), 1,
+                       ui::kit::StrokeAt::Centre);
 }
 
 nlohmann::json SigningArea::report() const {

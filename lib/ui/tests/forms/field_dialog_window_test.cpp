@@ -873,6 +873,50 @@ TEST_F(FieldDialogWindow, LinksDrawnAndEditedThroughTheDialogEqualTheLinkTools) 
 // The Item List of a drop-down: "Up" stands left of "Delete" on every entry but the first, the
 // buttons end at the list's right edge, "Up" swaps an entry with the one above and "Delete"
 // removes it.
+// A long web address wraps before its row's "Delete" instead of running under it, every "Delete"
+// stands at the box's right edge, and a pointer click on one removes its own row only.
+TEST_F(FieldDialogWindow, ActionRowsKeepLongDescriptionsClearOfTheirDeleteButtons) {
+  open(write("form.pdf", form_pdf()));
+  state_with_page();
+  ok({"set", "key=field-properties", "value=Name"});
+  click("Actions");
+  const std::string address = "https://example.com/a/rather/long/address/that/runs/on";
+  choose("Select Action:", "Open a web link");
+  type_into("Action value", address);
+  click("Add");
+  choose("Select Trigger:", "Mouse Down");
+  choose("Select Action:", "Reset a form");
+  click("Add");
+  const std::string link = "Open a web link: " + address;
+  std::vector<json> rows;
+  std::vector<json> deletes;
+  const json shown = ok({"inspect"})["widgets"];
+  for (const json& w : shown) {
+    const std::string label = w.value("label", "");
+    if (label == link || label == "Reset a form") rows.push_back(w["rect"]);
+    if (label == "Delete") deletes.push_back(w["rect"]);
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(deletes.size(), 2u);
+  SCOPED_TRACE(json({rows, deletes}).dump());
+  const auto at = [](const json& r, int i) { return r[i].get<double>(); };
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_LT(at(rows[i], 2), at(deletes[i], 0)) << "row " << i << " runs under its Delete button";
+  }
+  EXPECT_NEAR(at(deletes[0], 2), at(deletes[1], 2), 0.5);
+  // The box spans the dialog, its inner margin of 8 points short of the edge "OK" ends on.
+  const auto ok_button = widget_rect("OK");
+  ASSERT_TRUE(ok_button.has_value());
+  EXPECT_NEAR(at(deletes[0], 2), at(*ok_button, 2) - 8, 1);
+  ok({"click", "x=" + std::to_string((at(deletes[0], 0) + at(deletes[0], 2)) / 2),
+      "y=" + std::to_string((at(deletes[0], 1) + at(deletes[0], 3)) / 2)});
+  EXPECT_TRUE(ok({"inspect", "query=" + link})["widgets"].empty());
+  std::size_t left = 0;
+  const json remaining = ok({"inspect", "query=Delete"})["widgets"];
+  for (const json& w : remaining) left += w.value("label", "") == "Delete" ? 1 : 0;
+  EXPECT_EQ(left, 1u);
+}
+
 TEST_F(FieldDialogWindow, ItemListRowsMoveUpAndDeleteTheirEntry) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /DA (/Helv 0 Tf 0 g) >> >>");

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "blank_pages.hpp"
@@ -336,6 +337,31 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   // The cards are white on the grey canvas: a blank stretch of the support card, right of its
   // text and clear of the tools panel at the left.
   EXPECT_EQ(picture->at(1200, 240), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+  // Each tile's icon takes its tool's colour: Add comments orange (232, 138, 26), Protect a PDF
+  // blue (58, 111, 232), never the two swapped.
+  for (const auto& [name, orange] :
+       std::vector<std::pair<std::string, bool>>{{"Add comments", true}, {"Protect a PDF", false}}) {
+    bool found = false;
+    int warm = 0;
+    int cool = 0;
+    const json found_widgets = ok({"inspect", "query=" + name})["widgets"];
+    for (const json& widget : found_widgets) {
+      const json& r = widget["rect"];
+      if (r[2].get<double>() - r[0].get<double>() != 190 || r[3].get<double>() - r[1].get<double>() != 104) continue;
+      found = true;
+      const int x0 = static_cast<int>(r[0].get<double>()) + 14;
+      const int y0 = static_cast<int>(r[1].get<double>()) + 14;
+      for (int y = y0; y < y0 + 22; ++y)
+        for (int x = x0; x < x0 + 22; ++x) {
+          const auto p = picture->at(x, y);
+          if (p[0] > p[2] + 100) ++warm;
+          if (p[2] > p[0] + 100) ++cool;
+        }
+    }
+    ASSERT_TRUE(found) << name;
+    EXPECT_GT(orange ? warm : cool, 10) << name << " warm " << warm << " cool " << cool;
+    EXPECT_EQ(orange ? cool : warm, 0) << name << " warm " << warm << " cool " << cool;
+  }
 
   click("GitHub");
   click("Developer");

@@ -277,6 +277,38 @@ TEST_F(FormatTextWindow, OnlyTheAddTextToolOffersTheLookOfTheNextBox) {
   }
 }
 
+// The add-text tool stays chosen on Home, where no document is on show: the editing page still
+// offers the look of the next box, and a look chosen there is the one the box gets back on the
+// document.
+TEST_F(FormatTextWindow, TheLookOfTheNextBoxIsOfferedWhileNoDocumentIsShown) {
+  start(one_paragraph());
+  settled();
+  open_edit_tools();
+  click("Text");
+  until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  click("Home");
+  until([](const json& s) { return s["home"] == true; });
+  until([&](const json&) {
+    const std::string shown = ok({"inspect"}).dump();
+    return shown.find("Click on the page to add text") != std::string::npos &&
+           shown.find("Font size") != std::string::npos;
+  });
+  EXPECT_FALSE(widget("Bold").value("selected", true));
+  click("Bold");
+  until([&](const json&) { return widget("Bold").value("selected", false); });
+  // The document's tab, at the top of the window (Home lists the file as a recent one too).
+  const json tabs = ok({"inspect", "query=" + file().filename().string()});
+  for (const json& w : tabs["widgets"]) {
+    const json r = w.value("rect", json::array({0, 0, 0, 0}));
+    if (r[1].get<double>() < 38) {
+      click_at((r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2);
+      break;
+    }
+  }
+  until([](const json& s) { return s["home"] == false; });
+  until([&](const json&) { return widget("Bold").value("selected", false); });
+}
+
 TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineTextEditGivesIt) {
   QUIRELET_REQUIRE_QPDF();
   start(one_paragraph());

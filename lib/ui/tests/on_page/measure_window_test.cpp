@@ -417,6 +417,44 @@ TEST_F(MeasureWindow, ADocumentThatForbidsCommentsTakesNoMeasurement) {
   EXPECT_EQ(apply[0].value("enabled", true), false) << apply.dump();
 }
 
+// The notice about the page's drawing is given once, when the page's snapping geometry is read:
+// a later notice (the scale a click could not read, the points still missing) stays while the
+// pointer moves on over the page.
+TEST_F(MeasureWindow, ALaterNoticeStaysOverTheNoticeAboutThePagesDrawing) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents [4 0 R 5 0 R] "
+      "/VP [<< /Type /Viewport /BBox [250 150 300 200] >>] >>");
+  pdf.add_stream("", "2 w 30 40 m 230 40 l 230 160 l S\n");
+  pdf.add_stream("/Filter /NoSuchDecode", "no filter reads this");
+  start_measuring(pdf.build("/Root 1 0 R"));
+  ok({"command", "id=measure.perimeter"});
+  locate_page();
+  move(100, 100);
+  EXPECT_EQ(measuring()["notice"], "Some page content couldn't be read; snapping uses the rest.");
+  struct Later {
+    const char* name;
+    double x, y;  // the click
+    bool enter;   // Enter after the click
+    const char* notice;
+  };
+  const Later cases[] = {
+      {"a viewport without a scale", 270, 180, false, "viewport has no measurement scale"},
+      {"one point of a perimeter", 100, 100, true, "This measurement needs at least 2 points."},
+  };
+  for (const Later& c : cases) {
+    SCOPED_TRACE(c.name);
+    click(c.x, c.y);
+    if (c.enter) ok({"key", "key=Enter"});
+    move(120, 90);
+    move(110, 80);
+    EXPECT_EQ(measuring()["notice"], c.notice);
+    ok({"key", "key=Escape"});
+  }
+}
+
 // A typed drawing scale stays when the page changes, unless the new page's viewport has a scale
 // of its own, which then fills the fields.
 TEST_F(MeasureWindow, ChangingPagesKeepsATypedScaleUnlessTheNewPageHasAViewportScale) {

@@ -214,5 +214,50 @@ TEST_F(PageLinkActions, ALayerLinkHidesItsLayerOnThePage) {
   EXPECT_GT(int(after[2]), 200);
 }
 
+// A link is followed when the pages are activated without the pointer (an accessibility click,
+// as a screen reader or the keyboard gives it) while the pointer rests on the link; resting
+// beside it, or with another tool in hand, the same activation follows nothing.
+TEST_F(PageLinkActions, ActivatingThePagesFollowsTheLinkUnderThePointer) {
+  const LinkCase links[] = {{"to page 3", "10 90 60 100", "<< /S /GoTo /D [7 0 R /Fit] >>"}};
+  start(link_pages(links));
+  if (IsSkipped() || HasFatalFailure()) return;
+  const auto activate = [&] {
+    std::string id;
+    const json shown = ok({"inspect", "query=Pages", "role=GenericContainer"});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == "Pages") id = w["id"].get<std::string>();
+    }
+    ASSERT_FALSE(id.empty()) << "the pages are no node of the tree";
+    ok({"click", "id=" + id});
+  };
+  struct Step {
+    const char* name;
+    double x, y;     // the pointer's place on page 1
+    bool highlight;  // the highlight tool in hand, else the select tool
+    int page;        // the page shown after the activation
+  };
+  const Step steps[] = {
+      {"beside the link", 150, 150, false, 1},
+      {"on the link with the highlight tool", 35, 95, true, 1},
+      {"on the link with the select tool", 35, 95, false, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ok({"set", "key=zoom", "value=100"});
+    ok({"set", "key=page", "value=1"});
+    (void)settled([](const json& s) { return s["page"] == 1 && s["zoom_percent"] == 100; });
+    if (step.highlight) {
+      ok({"command", "id=comment.highlight"});
+    } else {
+      ok({"click", "label=Select (V)"});
+    }
+    const auto where = at(step.x, step.y);
+    ok({"move", where[0], where[1]});
+    activate();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(settled([&](const json& s) { return s["page"] == step.page; })["page"], step.page);
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -1018,7 +1018,8 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
     const auto blue_near = [&](double x, double y) {
       for (int dy = -1; dy <= 1; ++dy) {
         const auto p = band.at(static_cast<int>(x), static_cast<int>(y) + dy);
-        if (std::abs(p[0] - 20) < 40 && std::abs(p[1] - 115) < 40 && std::abs(p[2] - 230) < 40) return true;
+        // The 1-point stroke is centred on the edge, so it may share its blue between two pixel rows.
+        if (p[2] > 200 && p[2] - p[0] > 60 && p[2] - p[1] > 25) return true;
       }
       return false;
     };
@@ -1044,6 +1045,35 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
 
 // The hand only moves the pages: the pages it reaches get their images but no text, until a
 // tool that works on text is chosen again.
+// The band that marquee zoom and the signature box draw while the button is held is stroked 1
+// point wide centred on its edge: half of the stroke lies outside the dragged rectangle.
+TEST_F(PageViewWindow, ADraggedBandIsStrokedCentredOnItsEdge) {
+  start(pages_pdf(1, 300, 200, [](std::size_t) { return std::string(); }));
+  if (IsSkipped() || HasFatalFailure()) return;
+  ok({"set", "key=zoom", "value=100"});
+  const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+  ASSERT_TRUE(page.is_array());
+  const double x0 = std::floor(page[0].get<double>()) + 40;
+  const double y0 = std::floor(page[1].get<double>()) + 40;
+  for (const char* tool : {"view.marquee_zoom", "sign.digital"}) {
+    SCOPED_TRACE(tool);
+    ok({"command", std::string("id=") + tool});
+    ok({"drag", "from=" + json({x0, y0}).dump(), "to=" + json({x0 + 120, y0 + 80}).dump(), "steps=4", "release=false"});
+    const auto shot = screenshot(std::string(tool) + ".png");
+    const int x = static_cast<int>(x0);
+    const int y = static_cast<int>(y0) + 40;
+    EXPECT_LT(int(shot.at(x - 1, y)[0]), 235) << "the pixel just outside the left edge holds half the stroke";
+    EXPECT_GT(int(shot.at(x - 1, y)[2]), 200);
+    EXPECT_GT(int(shot.at(x - 3, y)[0]), 250) << "the stroke reaches no further out";
+    EXPECT_LT(int(shot.at(x, y)[0]), 235) << "the pixel just inside holds the other half";
+    // Let go where the band ends and put the tool down.
+    ok({"click", "x=" + std::to_string(x0 + 120), "y=" + std::to_string(y0 + 80)});
+    ok({"key", "key=Escape"});
+    ok({"set", "key=zoom", "value=100"});
+    (void)settled([](const json& s) { return s["zoom_percent"] == 100 && s["tool"] == "select"; });
+  }
+}
+
 TEST_F(PageViewWindow, PagesReachedWithTheHandAreDrawnWithoutExtractingTheirText) {
   // Pages taller than the view: one or two are on screen at a time.
   start(pages_pdf(5, 600, 800, text_pages));

@@ -352,6 +352,24 @@ TEST_F(FillSignWindow, ADragWithAMarkToolPlacesNothingAndAClickPlacesTheMark) {
   EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true) << "the click placed no mark";
 }
 
+// Activated without the pointer (an accessibility click on the pages), the tool places its mark
+// where the pointer rests, as a click there does.
+TEST_F(FillSignWindow, ActivatingThePagesPlacesTheMarkUnderThePointer) {
+  start_fill_sign(0);
+  ok({"command", "id=sign.fill.check"});
+  const auto at = screen(60, 250);
+  ok({"move", "x=" + std::to_string(at[0]), "y=" + std::to_string(at[1])});
+  std::string pages;
+  const json shown = ok({"inspect", "query=Pages", "role=GenericContainer"});
+  for (const json& w : shown["widgets"]) {
+    if (w.value("label", "") == "Pages") pages = w["id"].get<std::string>();
+  }
+  ASSERT_FALSE(pages.empty()) << shown.dump();
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+  ok({"click", "id=" + pages});
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true) << "the activation placed no mark";
+}
+
 TEST_F(FillSignWindow, WithFlatteningOnSavingDrawsTheMarksIntoThePageAsAStepUndoTakesBack) {
   start_fill_sign(0);
   ok({"command", "id=sign.fill.check"});

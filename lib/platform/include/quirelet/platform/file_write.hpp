@@ -46,6 +46,21 @@ enum class ExistingFile { Replace, Keep };
 // - Control: ".{name}.{hex}.tmp", the form of the window's control file.
 enum class CopyName { Tool, Window, Control };
 
+// The window program's copies take their digits from SipHash-1-3 of the attempt number (0 to 15,
+// as eight little-endian bytes) under two keys each thread draws once from the system's random
+// source; every window write moves the first key on by one, so names differ between writes and
+// between attempts, and no system call is spent per name.
+struct CopyNameKeys {
+  std::uint64_t k0 = 0;
+  std::uint64_t k1 = 0;
+};
+
+// The keys this thread's next window write names its copies with.
+[[nodiscard]] CopyNameKeys next_window_copy_keys();
+
+// The 16 lower-case hexadecimal digits of the attempt `attempt` under `keys`.
+[[nodiscard]] std::string window_copy_digits(CopyNameKeys keys, std::uint64_t attempt);
+
 // The file name of the copy for `target` with the digits `hex`.
 [[nodiscard]] std::string copy_file_name(const std::filesystem::path& target, CopyName form, std::string_view hex);
 

@@ -29,7 +29,7 @@ namespace quirelet::automation {
 
 // The description up to its first sentence end, not counting the periods of "e.g." and "i.e.".
 [[nodiscard]] std::string_view first_sentence(std::string_view description);
-// Lower case for the letters of the common alphabets (Latin, Greek, Cyrillic).
+// Full Unicode lower case, the same in every process locale.
 [[nodiscard]] std::string unicode_lower(std::string_view text);
 
 // The catalogue tools that pass a category filter and contain every query word, one short

@@ -22,9 +22,10 @@
 namespace quirelet::automation {
 
 // A render document opened from one render-source buffer; current while that very buffer is
-// still the document's render source.
+// still the document's render source and its comments are still shown or hidden as they were.
 struct RenderCacheEntry {
   base::SharedBytes source;
+  bool hide_comments = false;
   render::RenderDocument document;
 };
 

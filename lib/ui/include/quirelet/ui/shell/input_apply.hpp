@@ -21,6 +21,9 @@ struct AppliedInput {
   std::vector<float> wheel_turns;            // each wheel event's vertical turn, in lines, in order
   std::vector<KeyPress> key_presses;         // each key that went down, in order
   Modifiers keys_held;                       // the modifier keys down after the events taken
+  // Keys the keyboard's repeat lets go of only to press them again in the next frame: held
+  // all along for whoever asks whether the key is down.
+  std::vector<int> repeating_keys;
 };
 
 // How many leading events of `events` one frame takes, given the buttons and keys `io` holds.

@@ -2,6 +2,7 @@
 // The window shell: one GLFW window with an OpenGL 3 painter, driven frame by frame. Sizes are
 // in points; a point is `pixels_per_point` framebuffer pixels (the system's content scale).
 // Dear ImGui works in points throughout: its display size is the framebuffer divided by ppp.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -100,6 +101,11 @@ class Context {
   [[nodiscard]] const std::vector<float>& wheel_turns() const noexcept { return wheel_turns_; }
   // The keys that went down in this frame, each with the modifiers down at its press.
   [[nodiscard]] const std::vector<KeyPress>& key_presses() const noexcept { return key_presses_; }
+  // Whether `key` is down in the user's hand although the toolkit sees it up in this frame: the
+  // keyboard's repeat gives every repeat as a release and a new press, one frame each.
+  [[nodiscard]] bool key_repeating(int key) const noexcept {
+    return std::ranges::find(repeating_keys_, key) != repeating_keys_.end();
+  }
 
   // The picture of this frame is taken after drawing and delivered to the next frame together
   // with `user_data`.
@@ -170,6 +176,7 @@ class Context {
   std::vector<std::uint64_t> access_clicks_;
   std::vector<float> wheel_turns_;
   std::vector<KeyPress> key_presses_;
+  std::vector<int> repeating_keys_;
   std::vector<std::uint64_t> screenshot_requests_;
   std::vector<std::pair<std::uint64_t, Image>> screenshots_;
   std::vector<std::string> dropped_files_;
