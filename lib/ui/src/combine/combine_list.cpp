@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <variant>
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/print/page_ranges.hpp"
@@ -15,13 +14,8 @@ namespace {
 PageSelection count_selected_pages(const std::string& text, std::uint64_t page_count) {
   if (base::trim_unicode_white_space(text).empty()) return page_count;
   auto pages = print::parse_page_ranges(page_count, text, {}, print::PageSubset::All, false);
-  // A text that names no page, such as ";", is the parser's answer that no page was found: the
-  // row tells it in its own words, where the parser's speaks of printing.
-  if ((!pages && std::holds_alternative<print::PrintError::NoPages>(pages.error().kind())) ||
-      (pages && pages->empty())) {
-    return std::unexpected(std::string(ui::tr("No pages selected")));
-  }
   if (!pages) return std::unexpected(pages.error().fmt());
+  if (pages->empty()) return std::unexpected(std::string(ui::tr("No pages selected")));
   return pages->size();
 }
 

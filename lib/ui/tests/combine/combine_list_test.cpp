@@ -310,7 +310,7 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
   EXPECT_EQ(combine_summary_text(list), "2 files \u00b7 3 pages \u00b7 2.1 KB");
   EXPECT_EQ(list.entries()[1].attention_rank(), 0);
   // Blank texts of any white space take every page; texts naming no page, whatever white space
-  // stands between their separators, say so in the row's words and not the printer's.
+  // stands between their separators, get the page parser's own answer.
   const std::pair<const char*, std::optional<std::uint64_t>> texts[] = {{" ;, ", std::nullopt},
                                                                         {";\u00a0", std::nullopt},
                                                                         {",\u2003;\t", std::nullopt},
@@ -323,7 +323,7 @@ TEST(CombineScreenTexts, BlockerSummaryAndTitles) {
       EXPECT_EQ(list.entries()[1].selected_pages(), *pages);
       EXPECT_EQ(combine_blocker(list), std::nullopt);
     } else {
-      EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: No pages selected");
+      EXPECT_EQ(combine_blocker(list), "Check the pages of b.PDF: there are no pages to print");
     }
   }
   // The answer for a text is kept until the text or the page count changes: the kept answer is
