@@ -67,6 +67,8 @@ struct InspectionContext {
   ByteStringMap<NamedDestination> named_destinations;
   // The same for names the tree does not hold (the catalog's /Dests, or nothing).
   mutable ByteStringMap<std::optional<Destination>> named_results;
+  // Each annotation a page's /Annots lists, with the first page that lists it; read on first use.
+  mutable std::optional<std::unordered_map<ObjectId, std::uint64_t, ObjectIdHash>> annotation_pages;
 };
 
 [[nodiscard]] InspectionContext build_inspection_context(const StructureSource& source);

@@ -49,19 +49,15 @@ std::optional<std::string> read_field_value(const StructureSource& source, const
   return std::nullopt;
 }
 
-// The page of a field found through the pages' /Annots, for widgets without a usable /P.
-std::optional<std::uint64_t> page_from_annots(const InspectionContext& context, const TolerantObject& field_value,
-                                              const pdf_reader::TolerantArray* kids) {
-  ObjectIdSet wanted;
-  if (const auto* id = std::get_if<ObjectId>(&field_value.value())) wanted.insert(*id);
-  if (kids != nullptr) {
-    for (const TolerantObject& kid : *kids) {
-      if (const auto* id = std::get_if<ObjectId>(&kid.value())) wanted.insert(*id);
-    }
-  }
-  if (wanted.empty()) return std::nullopt;
+const std::unordered_map<ObjectId, std::uint64_t, ObjectIdHash>& annotation_pages(const InspectionContext& context) {
+  if (context.annotation_pages) return *context.annotation_pages;
   const StructureSource& source = *context.source;
-  for (const auto& [page_id, index] : context.page_index) {
+  std::vector<std::pair<std::uint64_t, ObjectId>> pages;
+  pages.reserve(context.page_index.size());
+  for (const auto& [id, index] : context.page_index) pages.emplace_back(index, id);
+  std::ranges::sort(pages);
+  auto& map = context.annotation_pages.emplace();
+  for (const auto& [index, page_id] : pages) {
     const auto page = source.as_dictionary(page_id);
     if (!page) continue;
     const TolerantObject* annots_entry = lookup(**page, "Annots");
@@ -69,10 +65,38 @@ std::optional<std::uint64_t> page_from_annots(const InspectionContext& context, 
     const auto* annots = std::get_if<pdf_reader::TolerantArray>(&resolve_or_raw(source, *annots_entry).value());
     if (annots == nullptr) continue;
     for (const TolerantObject& annot : *annots) {
-      if (const auto* id = std::get_if<ObjectId>(&annot.value()); id && wanted.contains(*id)) return index;
+      if (const auto* id = std::get_if<ObjectId>(&annot.value())) map.try_emplace(*id, index);
     }
   }
-  return std::nullopt;
+  return map;
+}
+
+std::optional<std::uint64_t> listed_page(const InspectionContext& context, const TolerantObject* value) {
+  const auto* id = value != nullptr ? std::get_if<ObjectId>(&value->value()) : nullptr;
+  if (id == nullptr) return std::nullopt;
+  const auto& map = annotation_pages(context);
+  const auto found = map.find(*id);
+  return found == map.end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
+}
+
+// The page of a field's widget is the page whose /Annots lists it, as the form engine and the
+// page view see it: a /P copied along with the widget from another page, or simply wrong, would
+// put the field on a page that does not show it. /P serves only a field no page lists.
+std::optional<std::uint64_t> field_page(const InspectionContext& context, const TolerantObject& field_value,
+                                        const TolerantDictionary* widget, const TolerantObject* widget_value,
+                                        const pdf_reader::TolerantArray* kids) {
+  if (auto page = listed_page(context, widget_value)) return page;
+  std::optional<std::uint64_t> least = listed_page(context, &field_value);
+  if (kids != nullptr) {
+    for (const TolerantObject& kid : *kids) {
+      const auto page = listed_page(context, &kid);
+      if (page && (!least || *page < *least)) least = page;
+    }
+  }
+  if (least) return least;
+  if (widget == nullptr) return std::nullopt;
+  const TolerantObject* p = lookup(*widget, "P");
+  return p != nullptr ? page_index_of(context, *p) : std::nullopt;
 }
 
 }  // namespace
@@ -118,11 +142,12 @@ void walk_form_field(const InspectionContext& context, const TolerantObject& fie
   summary.kind = field_kind(own.field_type, own.flags);
   summary.value = read_field_value(source, *field, summary.kind);
   const TolerantDictionary* widget = field->has("Rect") ? field : nullptr;
-  if (widget == nullptr && kids != nullptr && !kids->empty()) widget = resolve_dictionary(source, kids->front());
-  if (widget != nullptr) {
-    if (const TolerantObject* p = lookup(*widget, "P")) summary.page_index = page_index_of(context, *p);
+  const TolerantObject* widget_value = widget != nullptr ? &field_value : nullptr;
+  if (widget == nullptr && kids != nullptr && !kids->empty()) {
+    widget = resolve_dictionary(source, kids->front());
+    widget_value = &kids->front();
   }
-  if (!summary.page_index) summary.page_index = page_from_annots(context, field_value, kids);
+  summary.page_index = field_page(context, field_value, widget, widget_value, kids);
   summary.has_actions = field->has("AA") || (widget != nullptr && (widget->has("AA") || widget->has("A")));
   if (widget != nullptr) {
     if (const TolerantObject* rect = lookup(*widget, "Rect")) summary.rect = read_rect(resolve_or_raw(source, *rect));

@@ -93,6 +93,26 @@ TEST(Fields, JoinsNamesAndInheritsTypeAndFlags) {
   EXPECT_TRUE(inspection.has_javascript);
 }
 
+TEST(Fields, AWidgetIsOnThePageThatListsItWhateverItsPageEntrySays) {
+  // Pages 3, 4, 5; every widget names page 3 in /P, as copies of a form's pages keep it. Page 5
+  // lists the radio's second kid only, and the last field no page lists.
+  DocumentSpec spec;
+  spec.pages = {"/Annots [6 0 R]", "/Annots [7 0 R 10 0 R]", "/Annots [9 0 R]"};
+  spec.catalog = "/AcroForm << /Fields [6 0 R 7 0 R 8 0 R 11 0 R] >>";
+  spec.objects = {"<< /T (first) /FT /Tx /Rect [0 0 1 1] /P 3 0 R >>",
+                  "<< /T (second) /FT /Tx /Rect [0 0 1 1] /P 3 0 R >>",
+                  "<< /T (radio) /FT /Btn /Ff 49152 /Kids [12 0 R 9 0 R] >>",
+                  "<< /Subtype /Widget /Rect [0 0 1 1] /P 3 0 R >>",
+                  "<< /Subtype /Widget /Rect [0 0 1 1] /P 3 0 R >>",
+                  "<< /T (unlisted) /FT /Tx /Rect [0 0 1 1] /P 4 0 R >>",
+                  "<< /Subtype /Widget /Rect [0 0 1 1] /P 3 0 R >>"};
+  const DocumentInspection inspection = inspect(build_document(spec));
+  std::vector<std::pair<std::string, std::optional<std::uint64_t>>> pages;
+  for (const FieldSummary& field : inspection.fields) pages.emplace_back(field.name, field.page_index);
+  EXPECT_EQ(pages, (std::vector<std::pair<std::string, std::optional<std::uint64_t>>>{
+                       {"first", 0}, {"second", 1}, {"radio", 2}, {"unlisted", 1}}));
+}
+
 TEST(Fields, DerivesKindsAndValues) {
   const struct {
     std::string_view name;
