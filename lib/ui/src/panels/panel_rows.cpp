@@ -113,13 +113,20 @@ std::vector<const render::FieldSummary*> fields_in_tab_order(std::span<const ren
   return out;
 }
 
-std::string short_field_value(std::string_view value) {
+std::string short_field_value(std::string_view text) {
+  // The row holds one line: a multi-line text's line breaks (CR LF, CR or LF) read as spaces, or
+  // its second line would run below the row.
+  std::string value;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    value += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+  }
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80) starts.push_back(i);
   }
-  if (starts.size() <= 18) return std::string(value);
-  return std::string(value.substr(0, starts[17])) + "…";
+  if (starts.size() <= 18) return value;
+  return value.substr(0, starts[17]) + "…";
 }
 
 std::string listed_field_value(const render::FieldSummary& field, std::span<const forms::FormField> model) {

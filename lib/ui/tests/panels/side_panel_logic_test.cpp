@@ -334,6 +334,8 @@ TEST(PanelRows, FieldsAreGroupedByPageInTabOrderWithShortValues) {
   EXPECT_EQ(short_field_value(std::string(18, 'a')), std::string(18, 'a'));
   EXPECT_EQ(short_field_value(std::string(19, 'a')), std::string(17, 'a') + "…");
   EXPECT_EQ(short_field_value("ééééééééééééééééééé"), "ééééééééééééééééé…");
+  EXPECT_EQ(short_field_value("first\r\nsecond\rthird"), "first second third");  // CR LF is one break
+  EXPECT_EQ(short_field_value("one\ntwo"), "one two");
 
   render::FieldSummary field;
   field.kind = render::FieldKind::CheckBox;
