@@ -23,6 +23,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -83,7 +84,11 @@ class Card {
  public:
   Card(ui::kit::Ui& ui, const HomeColours& c, float margin)
       : frame_(ui, {c.card_fill, c.card_border, 1, 12, margin, 0, {}}) {
+    // The width holder takes no line of its own: the content starts at the margin, not one item
+    // spacing under it.
+    const ImVec2 start = ImGui::GetCursorPos();
     ImGui::Dummy(ImVec2(std::max(0.0f, ImGui::GetContentRegionAvail().x - margin), 0));
+    ImGui::SetCursorPos(start);
   }
 
  private:
@@ -121,7 +126,7 @@ void help_links_row(ui::kit::Ui& ui, const ui::Palette& palette, std::optional<s
 void support_card(AreaContext& context, const HomeColours& c) {
   ui::kit::Ui& ui = context.ui();
   support_heading(ui, c);
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   std::optional<std::string_view> chosen;
   help_links_row(ui, context.palette(), chosen);
   if (chosen) (void)context.run_command(*chosen);
@@ -192,7 +197,7 @@ void recommended_tool_tiles(AreaContext& context, const HomeColours& c) {
 
 void recommended_tools_card(AreaContext& context, const HomeColours& c) {
   sized_label(context.ui(), tr("Recommended tools"), 15, c.text, kSemiboldFamily);
-  ImGui::Dummy(ImVec2(0, 10));
+  ui::kit::space_between(10);
   recommended_tool_tiles(context, c);
 }
 
@@ -322,7 +327,7 @@ void folder_footer(ui::kit::Ui& ui, const HomeColours& c, const FolderScan& scan
 
 // A line under a folder's header in place of its files: why there are none to show.
 void folder_note(ui::kit::Ui& ui, ImU32 colour, std::string_view text) {
-  ImGui::Dummy(ImVec2(0, 2));
+  ui::kit::space_between(2);
   sized_label(ui, text, kBodySize, colour);
 }
 
@@ -331,7 +336,7 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
   home.folders.refresh_folder_scans(now, home.settings.pinned_folders, context.ui_handle());
   FolderRequests requests;
   folders_header(context, c, requests.pin);
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   if (home.settings.pinned_folders.empty()) {
     sized_label(ui,
                 tr("Pin a folder to list its newest PDFs here, such as where your scanner or a synced cloud drive "
@@ -340,7 +345,7 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
   }
   for (const std::string& folder : home.settings.pinned_folders) {
     const ui::kit::IdGuard scope(folder.c_str());
-    ImGui::Dummy(ImVec2(0, 6));
+    ui::kit::space_between(6);
     folder_header(context, c, folder, requests);
     const FolderScan* scan = home.folders.find(folder);
     if (scan == nullptr) {
@@ -477,21 +482,21 @@ void HomeScreen(AreaContext& context, HomeState& home, const ui::Palette& palett
   ui::kit::Ui& ui = context.ui();
   sized_label(ui, tr("Welcome to Vellumor"), 24, c.text, kSemiboldFamily);
   sized_label(ui, tr("Read, edit, sign and automate PDF documents on your own computer."), 14, c.muted);
-  ImGui::Dummy(ImVec2(0, 14));
+  ui::kit::space_between(14);
   {
     const Card card(ui, c, 14);
     support_card(context, c);
   }
-  ImGui::Dummy(ImVec2(0, 22));
+  ui::kit::space_between(22);
   {
     const Card card(ui, c, 18);
     recommended_tools_card(context, c);
   }
-  ImGui::Dummy(ImVec2(0, 26));
+  ui::kit::space_between(26);
   folders_section(context, home, c, now);
-  ImGui::Dummy(ImVec2(0, 26));
+  ui::kit::space_between(26);
   recent_section(context, home, c);
-  ImGui::Dummy(ImVec2(0, 20));
+  ui::kit::space_between(20);
   ui::kit::section_heading(ui, "Privacy", context.palette());
   sized_label(ui,
               tr("Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service "

@@ -421,9 +421,16 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(state()["pinned_folders"], json::array());
   EXPECT_TRUE(labels().contains(
       "Pin a folder to list its newest PDFs here, such as where your scanner or a synced cloud drive saves them."));
+  // The pointer may rest on the row already, which then shows its remove button and path too.
   const json rows = ok({"inspect", "query=scan-3.pdf"});
-  ASSERT_EQ(rows["widgets"].size(), 1u) << rows.dump();
-  const json recent_row = rows["widgets"][0];
+  json recent_row;
+  for (const json& w : rows["widgets"]) {
+    if (w.value("label", "") == "scan-3.pdf") {
+      ASSERT_TRUE(recent_row.is_null()) << rows.dump();
+      recent_row = w;
+    }
+  }
+  ASSERT_FALSE(recent_row.is_null()) << rows.dump();
   const double cx = (recent_row["rect"][0].get<double>() + recent_row["rect"][2].get<double>()) / 2;
   const double cy = (recent_row["rect"][1].get<double>() + recent_row["rect"][3].get<double>()) / 2;
   ok({"move", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
@@ -461,6 +468,35 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(state()["recent"], json::array());
   command("file.clear_recent");
   EXPECT_EQ(state()["notice"], "No recent files");
+}
+
+// The home screen's stated spaces are the whole distance from one item's bottom to the next one's
+// top; where a card's edge lies between them its inner margin (14 for the support card, 18 for the
+// tools card) is part of the distance.
+TEST_F(HomeWindow, TheHomeScreenKeepsItsStatedSpacesBetweenItsItems) {
+  start();
+  EXPECT_EQ(state()["home"], true);
+  const std::string pin_note =
+      "Pin a folder to list its newest PDFs here, such as where your scanner or a synced cloud drive saves them.";
+  const struct {
+    std::string above, below;
+    double gap;
+  } cases[] = {
+      {"Read, edit, sign and automate PDF documents on your own computer.", "Vellumor logo", 14 + 14},
+      {"Help, news and new releases of Vellumor are on its website.", "Get support", 8},
+      {"Get support", "Recommended tools", 14 + 22 + 18},
+      {"Recommended tools", "Organize pages", 10},
+      {"Open file", "Pin a folder…", 18 + 26},
+      {"Pin a folder…", pin_note, 4},
+      {pin_note, "Recent", 26},
+  };
+  for (const auto& c : cases) {
+    // The last widget of a label is the home screen's: the title bar and the tools panel come first.
+    const json above = rect_and_role(c.above).first;
+    const json below = rect_and_role(c.below).first;
+    ASSERT_TRUE(above.is_array() && below.is_array()) << c.above << " / " << c.below;
+    EXPECT_NEAR(below[1].get<double>() - above[3].get<double>(), c.gap, 0.5) << c.above << " / " << c.below;
+  }
 }
 
 TEST_F(HomeWindow, HomeLeavesTabsAndTheCombineScreenAndARecentRowBringsItsTabBack) {
