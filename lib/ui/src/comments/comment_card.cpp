@@ -18,6 +18,7 @@
 #include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -66,7 +67,7 @@ void draw_status(ui::kit::Ui& ui, const CommentCardInput& in, float right) {
   if (!in.review_status) return;
   const auto badge = status_badge(*in.review_status);
   if (!badge) return;
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ui::kit::paint_icon(ui, at, ImVec2(at.x + 13, at.y + 13), badge->icon, 13, opaque(badge->rgb));
   ImGui::Dummy(ImVec2(15, 13));
@@ -78,7 +79,7 @@ void draw_status(ui::kit::Ui& ui, const CommentCardInput& in, float right) {
 void draw_replies(ui::kit::Ui& ui, const CommentCardInput& in, float right) {
   const ImU32 muted = ui::kit::color(in.palette.text_weak);
   for (const render::CommentSummary* reply : in.replies) {
-    ImGui::Dummy(ImVec2(0, 8));
+    ui::kit::space_between(8);
     const ImVec2 row = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(row.x + 12, row.y - 14), ImVec2(row.x + 12, row.y - 2),
                                         ui::kit::color(in.palette.border), 1.5F);
@@ -103,7 +104,7 @@ void draw_replies(ui::kit::Ui& ui, const CommentCardInput& in, float right) {
 }
 
 void draw_reply_field(ui::kit::Ui& ui, CommentCardInput& in, float right) {
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   ImGui::Indent(34);
   const std::string id = "comment-reply-" + std::to_string(in.key.page) + "-" + std::to_string(in.key.index);
   const ui::kit::IdGuard scope(id.c_str());

@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -52,7 +53,7 @@ void search_field(PanelFrame& frame, CommentsPanelState& state) {
   const bool focus = std::exchange(state.focus_search, false);
   (void)ui::kit::text_field(frame.ui, ui::tr("Comment search"), *state.search_text,
                             field_options(ui::tr("Search comments"), ImGui::GetContentRegionAvail().x, focus));
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
 }
 
 std::optional<Op> add_comment_field(PanelFrame& frame, CommentsPanelState& state, const CommentsArea& area) {
@@ -73,12 +74,13 @@ std::optional<Op> add_comment_field(PanelFrame& frame, CommentsPanelState& state
                                  annot::StickyNote{annot::NoteIcon::Note, {at[0], at[1]}}, text);
     state.new_comment_text.clear();
   }
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   return result;
 }
 
 void empty_state(PanelFrame& frame, bool can_edit) {
-  ImGui::Dummy(ImVec2(0, 30));
+  // Added to the space that the field above already left.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 30);
   const float avail = ImGui::GetContentRegionAvail().x;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImU32 muted = ui::kit::color(frame.palette.text_weak);
@@ -86,7 +88,7 @@ void empty_state(PanelFrame& frame, bool can_edit) {
   ui::kit::paint_icon(frame.ui, ImVec2(cx - 18, at.y), ImVec2(cx + 18, at.y + 36), "message-square-text", 36,
                       frame.palette.text_weak);
   ImGui::Dummy(ImVec2(avail, 36));
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   const auto centred = [&](std::string_view text, ImU32 colour) {
     const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
     if (width < avail) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2);
@@ -97,7 +99,8 @@ void empty_state(PanelFrame& frame, bool can_edit) {
 }
 
 void group_heading(PanelFrame& frame, const render::CommentSummary& c, const CommentGroup& group, CommentSortKey key) {
-  ImGui::Dummy(ImVec2(0, 6));
+  // Added to the space that the card or the field above already left.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 6);
   const ImU32 secondary = ui::kit::color(frame.palette.text_secondary);
   const auto& comments = frame.session.inspection.annotations;
   if (key == CommentSortKey::Page) {
@@ -115,7 +118,7 @@ void group_heading(PanelFrame& frame, const render::CommentSummary& c, const Com
     const std::string count = std::to_string(top_level_count(comments, c.page_index));
     ImGui::SameLine(std::max(0.0F, ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(count.c_str()).x - 4));
     wrapped_text(frame.ui, count, ui::kit::color(frame.palette.text_weak));
-    ImGui::Dummy(ImVec2(0, 2));
+    ui::kit::space_between(2);
     return;
   }
   const FontScope semibold(frame.ui, ui::kSemiboldFamily, 12.5F);
@@ -239,7 +242,7 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
       ImGui::SetScrollFromPosY(middle - ImGui::GetWindowPos().y, 0.5F);
     }
   }
-  ImGui::Dummy(ImVec2(0, 5));
+  ui::kit::space_between(5);
 
   if (click) {
     ui::kit::hover_text(frame.ui, *click, tip);

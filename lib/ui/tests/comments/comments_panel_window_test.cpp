@@ -822,6 +822,53 @@ TEST_F(CommentsPanelWindow, ACardsFrameKeepsTenPointsAroundWhatItHolds) {
   EXPECT_NEAR((*row)[1].get<double>() - (*card)[1].get<double>(), 10, 1) << *row << *card;
 }
 
+// The panel's stated spaces run from the foot of the item above to the top of the item below.
+TEST_F(CommentsPanelWindow, ThePanelsItemsStandTheirStatedSpacesApart) {
+  open(path("doc.pdf"));
+  // Cards are as tall as they were drawn on the frame before: read the panel once it stays put.
+  json shown = ok({"inspect", "limit=5000"})["widgets"];
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    json again = ok({"inspect", "limit=5000"})["widgets"];
+    if (again == shown) break;
+    shown = std::move(again);
+  }
+  // The rectangle of the first widget labelled `label` whose top lies at or below `from`.
+  const auto rect = [&](const std::string& label, double from = -1e9) -> std::optional<json> {
+    for (const json& w : shown) {
+      if (w.value("label", "") == label && w.contains("rect") && w["rect"][1].get<double>() >= from) return w["rect"];
+    }
+    return std::nullopt;
+  };
+  struct Gap {
+    const char* above;
+    const char* below;
+    double points;
+    // A row whose icon stands taller than its text ends at the icon's foot.
+    double icon = 0;
+  };
+  const Gap gaps[] = {
+      // The field's 8 points, then the heading's own 6.
+      {"Add a comment", "Page 1", 14},
+      {"Page 1", "Note by Alice: First note", 2, 14},
+      {"Note by Alice: First note", "Rectangle by Bob: Box here", 5},
+      // The card's 5 points, then the heading's 6.
+      {"Rectangle by Bob: Box here", "Page 2", 11},
+      // Inside the note's card: its text, its review state, its first reply's author.
+      {"First note", "Accepted", 4},
+      {"Accepted", "Bob", 8, 13},
+  };
+  for (const Gap& gap : gaps) {
+    SCOPED_TRACE(std::string(gap.above) + " / " + gap.below);
+    const auto above = rect(gap.above);
+    ASSERT_TRUE(above.has_value());
+    const double foot = std::max((*above)[3].get<double>(), (*above)[1].get<double>() + gap.icon);
+    const auto below = rect(gap.below, foot - 0.5);
+    ASSERT_TRUE(below.has_value());
+    EXPECT_NEAR((*below)[1].get<double>() - foot, gap.points, 0.5) << *above << *below;
+  }
+}
+
 TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {
   open(path("doc.pdf"));
   click("More options");
