@@ -117,7 +117,7 @@ bool ScriptsArea::run_command(const engine::CommandSpec& command) {
 
 void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   dialog_heading(app_.ui(), "JavaScript Console");
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   if (app_.engine().javascript_off) {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
     ui::kit::label(app_.ui(), tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
@@ -155,7 +155,7 @@ void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette&
 
 void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
   dialog_heading(app_.ui(), "Document JavaScripts");
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   script_name_row(app_.ui(), state_.script_name);
   ui::kit::space_between(4);
   std::vector<forms::DocumentScript> scripts;

@@ -343,7 +343,7 @@ TEST_F(DialogFramesWindow, DialogsOfTheUsualWidthKeepItAndStartTheirBodyUnderThe
       {"page.extract", "Extract pages", true, {{"", 8}, {"Extract", 12}}},
       {"redact.sanitize", "Sanitize document", false, {{"", 8}, {"Sanitize", 12}}},
       {"redact.search", "Find text and redact", false, {{"", 8}, {"Patterns", 6}, {"Mark all", 12}}},
-      {"tools.js_console", "JavaScript Console", false, {{"Console input", 6}, {"Run", 8}}},
+      {"tools.js_console", "JavaScript Console", false, {{"", 6}, {"Console input", 6}, {"Run", 8}}},
   };
   for (const Case& c : dialogs) {
     SCOPED_TRACE(c.id);
