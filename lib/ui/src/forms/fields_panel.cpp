@@ -17,6 +17,7 @@
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -124,7 +125,7 @@ void form_fields_panel(PanelFrame& frame) {
     const render::FieldSummary& field = *ordered[i];
     if (!group || *group != field.page_index) {
       group = field.page_index;
-      ImGui::Dummy(ImVec2(0, 4));
+      ui::kit::space_between(4);
       const ui::kit::StyleColorGuard heading(ImGuiCol_Text, colour(frame.palette.text_secondary));
       // The heading face arrives a frame after it is first asked for.
       ImFont* face = ui::theme::semibold_font(frame.ui.context(), 12.5F);

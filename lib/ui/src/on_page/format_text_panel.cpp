@@ -14,6 +14,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -168,7 +169,7 @@ bool horizontal_scale_row(const TabContext& tab, double& scale) {
 
 // A line under the edit section divides it from the tool's commands below it.
 void section_end() {
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   ImGui::Separator();
 }
 

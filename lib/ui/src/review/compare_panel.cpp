@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -68,7 +69,7 @@ void draw_compare_panel(PanelFrame& frame, CompareState& area) {
   }
   const CompareResults& results = *area.compare_result;
   compare_legend(frame, results);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   // Kept without text differences too: "Clear" is what takes the marked visual differences away.
   if (ui::kit::button(frame.ui, ui::tr("Mark as comments")).clicked) {
     area.action = CompareAction{CompareAction::Kind::MarkAsComments, 0};

@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -25,7 +26,7 @@ ui::kit::Response redact_all_button(ui::kit::Ui& ui, const ui::Palette& palette,
 }  // namespace
 
 std::optional<std::string_view> redaction_mark_row(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t marks) {
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   const float top = ImGui::GetCursorPosY();
   if (marks > 0) {
     // One plural entry rather than a "1 mark" and a "{n} marks" text: Czech, Russian and

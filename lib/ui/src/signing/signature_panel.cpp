@@ -16,6 +16,7 @@
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -88,7 +89,7 @@ void signature_row_body(PanelFrame& frame, const sign::SignatureReport& report) 
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, muted_colour(frame.palette));
     for (const std::string& sentence : report.sentences) ui::kit::label(frame.ui, "• " + sentence);
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   {
     const FontScope heading(frame.ui, ui::kSemiboldFamily, 12);
     ui::kit::label(frame.ui, tr("Signature Details"));
@@ -114,7 +115,7 @@ void signature_row_body(PanelFrame& frame, const sign::SignatureReport& report) 
       detail_line(frame.ui, "Field", report.field_name);
     }
   }
-  ImGui::Dummy(ImVec2(0, 4));
+  ui::kit::space_between(4);
   ImGui::EndGroup();
   if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
       ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax())) {
@@ -145,7 +146,7 @@ bool signature_row_header(PanelFrame& frame, const std::string& key, bool expand
 
 void signature_panel_empty(PanelFrame& frame) {
   (void)ui::kit::icon(frame.ui, ui::kit::icon_image("signature", 32, frame.palette.icon));
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   const ui::kit::StyleColorGuard text(ImGuiCol_Text, muted_colour(frame.palette));
   ui::kit::label(frame.ui, tr("This document has no signatures."));
 }
@@ -156,7 +157,7 @@ void draw_signatures(PanelFrame& frame) {
   if (ui::kit::text_pill_button(frame.ui, tr("Validate all"), false, frame.palette, {true, "validate_all"}).clicked) {
     frame.area.signature_action = signature_action::ValidateAll{};
   }
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   const auto ordered = ordered_signatures(*frame.session.features.signatures);
   if (ordered.empty()) return signature_panel_empty(frame);
   auto& expanded = frame.area.expanded_signatures;

@@ -212,6 +212,9 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
         }
       }
       EXPECT_GT(inked, 20) << "no icon above the empty panel's text";
+      // 6 points under the header's button, the icon, 6 points, the text.
+      const json button = widgets("Validate all").at(0)["rect"];
+      EXPECT_NEAR(text[1].get<double>() - button[3].get<double>(), 6 + 32 + 6, 0.5) << button << text;
     }
   }
   // The commands open their panels too.
