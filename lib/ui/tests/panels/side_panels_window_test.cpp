@@ -326,6 +326,34 @@ TEST_F(SidePanelsWindow, ThePanelsAroundThePagesKeepTheirInnerMargins) {
   }
 }
 
+// An empty panel says so 6 points under its header, 40 more, the 36-point icon and 8 points
+// lower: each stated space is the whole distance, with no item spacing added to it.
+TEST_F(SidePanelsWindow, AnEmptyPanelsMessageStandsItsStatedSpacesUnderTheHeader) {
+  start(2);
+  const struct {
+    std::string panel, message;
+  } cases[] = {
+      {"Attachments", "This document has no attachments."},
+      {"Bookmarks", "This document has no bookmarks."},
+      {"Layers", "This document has no layers."},
+      {"Form fields", "This document has no form fields."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.panel);
+    click(c.panel);
+    json close, message;
+    bool inside = false;
+    const json all = ok({"inspect", "limit=5000"})["widgets"];
+    for (const json& w : all) {
+      if (w["depth"].get<int>() == 1) inside = w.value("label", "") == "right_panel";
+      if (inside && w.value("label", "") == "Close") close = w["rect"];
+      if (inside && w.value("label", "") == c.message) message = w["rect"];
+    }
+    ASSERT_TRUE(close.is_array() && message.is_array());
+    EXPECT_NEAR(message[1].get<double>() - close[3].get<double>(), 6 + 40 + 36 + 8, 0.5);
+  }
+}
+
 // The side panel header's buttons run from the right edge leftwards in the order they are
 // listed: Close at the edge, then the panel's own ones. The leftmost bookmark button, pressed
 // with the pointer, is the one that adds a bookmark.
@@ -706,6 +734,67 @@ TEST_F(SidePanelsWindow, BookmarksOfADocumentThatForbidsPageChangesCannotBeChang
   ok({"key", "key=Escape"});
   ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
   EXPECT_EQ(panels()["renaming"], nullptr);
+}
+
+// A one-page form copied three times by qpdf: the widgets of every copy keep /P on the first
+// page. The Fields panel puts each copy under the page that shows it, a click on a copy's row
+// goes to that page, and a value of two lines stays on one line inside its row.
+TEST_F(SidePanelsWindow, FieldsListUnderThePageThatShowsThemAndValuesKeepToTheirRow) {
+  QUIRELET_REQUIRE_QPDF();
+  testing::PdfBuilder form;
+  form.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R] >> >>");
+  form.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  form.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R 5 0 R] >>");
+  form.add("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [20 120 200 150] /P 3 0 R /V (Ann) >>");
+  form.add(
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 4096 /T (note) /Rect [20 40 200 100] /P 3 0 R "
+      "/V (one\\ntwo) >>");
+  const testing::QpdfRun copied =
+      testing::run_qpdf("--pages . 1 . 1 . 1 --", testing::byte_vector(form.build("/Root 1 0 R")));
+  ASSERT_EQ(copied.exit_code, 0) << copied.messages;
+  start_with(testing::text_of(copied.output));
+  auto person = RealInput::open(server_->display());
+  ASSERT_TRUE(person.has_value()) << person.error();
+  const auto [rail_x, rail_y] = centre("Form fields");
+  ASSERT_TRUE(person->click(rail_x, rail_y).has_value());
+  panels_when([](const json& p) { return p["side_panel"] == "Fields"; });
+
+  // The headings and names in the order the panel lists them, each text once.
+  const std::vector<std::string> wanted = {"Page 1", "name",   "note",   "Page 2", "name+1",
+                                           "note+1", "Page 3", "name+2", "note+2"};
+  std::vector<std::string> listed;
+  const json all = ok({"inspect"})["widgets"];
+  for (const json& w : all) {
+    const std::string label = w.value("label", "");
+    if (std::ranges::find(wanted, label) != wanted.end() && std::ranges::find(listed, label) == listed.end())
+      listed.push_back(label);
+  }
+  EXPECT_EQ(listed, wanted);
+
+  // The first copy's value lies inside its field's row, on one line.
+  const auto rect_of = [&](const std::string& label, bool clickable) {
+    for (const json& w : widgets(label)) {
+      if (w.value("label", "") == label && w.value("clickable", false) == clickable && w.contains("rect"))
+        return w["rect"];
+    }
+    return json();
+  };
+  const json row = rect_of("note", true);
+  const json value = rect_of("one two", false);
+  ASSERT_TRUE(row.is_array()) << "no row for note";
+  ASSERT_TRUE(value.is_array()) << "the two-line value is not shown as one line";
+  EXPECT_GE(value[1].get<double>(), row[1].get<double>());
+  EXPECT_LE(value[3].get<double>(), row[3].get<double>());
+
+  const auto [x, y] = centre("name+2");
+  ASSERT_TRUE(person->click(x, y).has_value());
+  json flash;
+  for (int i = 0; i < 200 && !flash.is_object(); ++i) {
+    flash = ok({"state"})["active"]["target_flash"];
+    if (!flash.is_object()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(flash.is_object()) << "choosing the field showed nothing";
+  EXPECT_EQ(flash["page"], 3);
 }
 
 // A bookmark title too long for the panel wraps onto more lines and its row grows to hold them;
