@@ -12,7 +12,6 @@
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/label_grid.hpp"
-#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -77,7 +76,7 @@ void DocumentDialogsArea::draw_page_boxes_dialog(DialogOutcome& outcome, const u
     const ui::kit::FittedScroll body("page-boxes-body", std::max(room, 1.0F), width);
     page_boxes_dialog_body(form, page, count, palette);
   }
-  ui::kit::space_before_end_row(12);
+  ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer = dialog_button_row(app_.ui(), "OK", true, width, palette);
   if (answer.confirmed) outcome.page_boxes = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
@@ -170,7 +169,7 @@ void DocumentDialogsArea::page_boxes_dialog_body(PageBoxForm& form, std::uint64_
     }
     ImGui::EndTable();
   }
-  ui::kit::space_between(16);
+  ImGui::Dummy(ImVec2(0, 16));
   if (page < forms_.box_records.size()) {
     draw_preview(app_.ui(), forms_.box_records[page], form, page + 1, palette);
   }
