@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
@@ -67,11 +68,11 @@ void accessibility_not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11y
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ui::kit::paint_icon(ui, at, ImVec2(at.x + 32, at.y + 32), "accessibility", 32, palette.text_weak);
   ImGui::Dummy(ImVec2(32, 32));
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   const std::string_view message = tr("This document hasn't been checked yet.");
   centred(ImGui::CalcTextSize(message.data(), message.data() + message.size()).x);
   tinted_label(ui, message, palette.text_secondary);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   const std::string_view start = tr("Check for accessibility");
   centred(ui::kit::text_pill_button_width(ui, start));
   if (ui::kit::text_pill_button(ui, start, true, palette).clicked)
@@ -97,7 +98,7 @@ void accessibility_result_header(ui::kit::Ui& ui, const ui::Palette& palette, A1
   ImGui::AlignTextToFramePadding();
   tinted_label(ui, issue_count_text(failed), palette.text_secondary);
   accessibility_header_buttons(ui, palette, area);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
 }
 
 // True when the chevron or the label was clicked.

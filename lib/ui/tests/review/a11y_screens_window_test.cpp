@@ -326,6 +326,12 @@ TEST_F(A11yScreensWindow, IssueListSkipsFixesAndSavesTheToolsReport) {
   ASSERT_EQ(status_of(results, "title"), "failed");
   const std::uint64_t failed = tool["failed"];
   EXPECT_EQ(labelled(std::to_string(failed) + " issues").size(), 1u);
+  // The header row's buttons stand 6 points above the first category's row.
+  {
+    const json again = labelled("Check again").at(0)["rect"];
+    const json chevron = labelled("Collapse").at(0)["rect"];
+    EXPECT_NEAR(chevron[1].get<double>() - again[3].get<double>(), 6, 0.5) << again << chevron;
+  }
 
   // Skip Rule: the row reads Skipped at once, and Check again keeps it so.
   right_click("Tagged PDF - Failed");
