@@ -60,7 +60,9 @@ std::expected<void, std::string> CreateDocumentsArea::clipboard_content_to_pdf(c
     if (!file) {
       made = std::unexpected(file.error());
     } else {
-      made = as_text(app_.engine().create_document_from_images({std::move(*file)}));
+      // The clipboard's picture has no resolution of its own, so its page is one point per
+      // pixel; a JPEG or BMP handed over as its file would bring the resolution it was saved with.
+      made = as_text(app_.engine().create_image_pdf({std::move(*file)}, 72.0));
     }
   } else {
     made = as_text(engine::create_text_document(app_.engine().clock, "Clipboard", content.text));

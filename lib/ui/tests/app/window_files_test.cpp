@@ -548,6 +548,25 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   save_as(clip);
   expect_clean_pdf(clip);
   EXPECT_NE(testing::run_program({"/usr/bin/pdfinfo", clip.string()}).output.find("50 x 20 pts"), std::string::npos);
+  // A JPEG on the clipboard is pixels too: the 25 dpi its file was saved with does not size the page.
+  const fs::path photo = write_jpeg("clip.jpg");
+  {
+    std::fstream jfif(photo, std::ios::binary | std::ios::in | std::ios::out);
+    jfif.seekp(13);
+    jfif.write("\x01\x00\x19\x00\x19", 5);  // resolution unit: dots per inch, 25 by 25
+  }
+  put =
+      ui::testing::run_program("/usr/bin/xclip", {"-selection", "clipboard", "-t", "image/jpeg", "-i", photo.string()},
+                               env, {}, std::chrono::seconds(10));
+  ASSERT_TRUE(put.has_value()) << put.error();
+  command("create.clipboard");
+  docs = documents_when(4);
+  EXPECT_EQ(docs[3]["name"], "Clipboard.pdf");
+  const fs::path clip_photo = scratch_.path() / "clip-photo.pdf";
+  save_as(clip_photo);
+  expect_clean_pdf(clip_photo);
+  const std::string photo_info = testing::run_program({"/usr/bin/pdfinfo", clip_photo.string()}).output;
+  EXPECT_NE(photo_info.find("96 x 64 pts"), std::string::npos) << photo_info;
 }
 
 // Every way the window makes a document gives one that exists only in memory: a new document
