@@ -559,8 +559,9 @@ void App::use_read_files(PickPurpose purpose, std::vector<PickedFile> files) {
       return;
     }
     case PickPurpose::ReplacePages:
-      // The dialog takes one replacement file; any further files are left out.
-      replace_pages_from_file(std::move(files.front().name), std::move(files.front().bytes));
+      // Each file is tried in turn, so one that is no PDF does not hide the others; the last one
+      // that can be used is the one the dialog offers.
+      for (PickedFile& file : files) replace_pages_from_file(std::move(file.name), std::move(file.bytes));
       return;
     case PickPurpose::RecognizeText: choose_searchable_folder(std::move(files)); return;
     case PickPurpose::CreatePdf: create_pdf_from_files(std::move(files)); return;
