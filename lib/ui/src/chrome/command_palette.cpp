@@ -14,6 +14,7 @@
 #include "quirelet/ui/kit/font_scope.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -127,7 +128,7 @@ void command_palette_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::str
       }
       if (r.clicked) chosen = &row;
     }
-    ImGui::Dummy(ImVec2(kWidth, 2));
+    ui::kit::space_between(2);
   }
   if (chosen != nullptr) target = PaletteTarget{chosen->tool_id, chosen->command_id};
 }

@@ -208,6 +208,46 @@ TEST_F(CommandPaletteWindow, EnterChoosesTheTopRowAndNothingWhenNoRowMatches) {
   EXPECT_EQ(after["chrome"]["theme"], "Dark");
 }
 
+// The popup ends 2 points under its last row (or its "no match" line), then its 12-point margin:
+// the toolkit's item spacing is not added to that space.
+TEST_F(CommandPaletteWindow, ThePopupEndsTwoPointsUnderItsLastLineInsideItsMargin) {
+  start_quiet();
+  if (IsSkipped()) return;
+  auto input = RealInput::open(server_->display());
+  ASSERT_TRUE(input.has_value()) << input.error();
+  open_palette_with(*input);
+  const struct {
+    std::string query, last_line;
+  } cases[] = {{"dark gray", "Dark gray"}, {"qqzzxxj", "No matching tools"}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 12; ++i) ok({"key", "key=Backspace"});
+    ok({"type", "text=" + c.query});
+    state_when([&](const json& s) { return s["chrome"]["palette_query"] == c.query; }, c.query.c_str());
+    std::optional<json> popup, line;
+    for (int i = 0; i < 100 && !line; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      popup = widget_rect("palette");
+      line = widget_rect(c.last_line, "palette");
+    }
+    ASSERT_TRUE(popup && line) << c.query;
+    // The line asked for is the popup's last one.
+    double lowest = 0;
+    int inside = -1;
+    const json widgets = ok({"inspect"})["widgets"];
+    for (const json& w : widgets) {
+      const int depth = w.value("depth", 0);
+      if (inside >= 0 && depth <= inside) inside = -1;
+      if (inside < 0 && w.value("label", "") == "palette") {
+        inside = depth;
+      } else if (inside >= 0 && w.contains("rect") && w.value("role", "") != "Tooltip") {
+        lowest = std::max(lowest, w["rect"][3].get<double>());
+      }
+    }
+    EXPECT_EQ(lowest, (*line)[3].get<double>()) << c.query;
+    EXPECT_NEAR((*popup)[3].get<double>() - (*line)[3].get<double>(), 2 + 12, 0.5) << c.query;
+  }
+}
+
 // Typing into the search field, one key at a time, leaves the palette and its field where they
 // were: the field never grows past the palette nor the palette past the window.
 TEST_F(CommandPaletteWindow, TheSearchFieldKeepsItsWidthWhileTheQueryIsTyped) {
