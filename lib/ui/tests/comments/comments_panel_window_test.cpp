@@ -823,7 +823,7 @@ TEST_F(CommentsPanelWindow, ACardsFrameKeepsTenPointsAroundWhatItHolds) {
 }
 
 // The panel's stated spaces run from the foot of the item above to the top of the item below.
-TEST_F(CommentsPanelWindow, ThePanelsItemsStandTheirStatedSpacesApart) {
+TEST_F(CommentsPanelWindow, ThePanelsItemsKeepTheirStatedSpacesBetweenThem) {
   open(path("doc.pdf"));
   // Cards are as tall as they were drawn on the frame before: read the panel once it stays put.
   json shown = ok({"inspect", "limit=5000"})["widgets"];
