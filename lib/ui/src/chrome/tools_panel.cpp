@@ -18,6 +18,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/shared_widgets.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -169,7 +170,7 @@ HeaderClicks panel_header_contents(ui::kit::Ui& ui, const ui::Palette& palette, 
 // The header row and 6 points below it.
 HeaderClicks tools_panel_header(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view title, bool show_back) {
   const HeaderClicks clicks = panel_header_contents(ui, palette, title, show_back);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
   return clicks;
 }
 

@@ -15,6 +15,7 @@
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/spacing.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/line_breaks.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -100,7 +101,7 @@ void side_panel_header(PanelFrame& frame, SidePanel panel) {
   ImGui::SetCursorPosY(row_top);
   ImGui::Dummy(ImVec2(0, kHeaderRow));
   side_panel_header_buttons(frame, panel);
-  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::space_between(6);
 }
 
 // The bookmark options menu's contents: each entry asks the tree to open that many levels.
@@ -188,7 +189,7 @@ void empty_state_contents(ui::kit::Ui& ui, const ui::Palette& palette, std::stri
   const float room = ImGui::GetContentRegionAvail().x;
   if (kIcon < room) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (room - kIcon) / 2);
   (void)ui::kit::icon(ui, ui::kit::icon_image(icon, kIcon, palette.text_weak));
-  ImGui::Dummy(ImVec2(0, 8));
+  ui::kit::space_between(8);
   const ui::kit::StyleColorGuard text(ImGuiCol_Text, colour(palette.text_secondary));
   const std::string_view shown = ui::tr(message);
   const auto measure = [](std::string_view piece) {
@@ -220,7 +221,8 @@ void bookmark_search_field(ui::kit::Ui& ui, const ui::Palette& palette, std::str
 }
 
 void panel_empty_state(PanelFrame& frame, std::string_view icon, std::string_view message) {
-  ImGui::Dummy(ImVec2(0, 40));
+  // The state opens the panel's scroll area, so no item stands above this space to add its spacing.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 40);
   empty_state_contents(frame.ui, frame.palette, icon, message);
 }
 

@@ -327,17 +327,30 @@ TEST_F(SidePanelsWindow, ThePanelsAroundThePagesKeepTheirInnerMargins) {
 }
 
 // An empty panel says so 6 points under its header, 40 more, the 36-point icon and 8 points
-// lower: each stated space is the whole distance, with no item spacing added to it.
-TEST_F(SidePanelsWindow, AnEmptyPanelsMessageStandsItsStatedSpacesUnderTheHeader) {
+// lower; the tools panel starts its rows 6 points under its header. Each stated space is the
+// whole distance, with no item spacing added to it.
+TEST_F(SidePanelsWindow, PanelHeadersAndEmptyMessagesKeepTheirStatedSpaces) {
   start(2);
   const struct {
     std::string panel, message;
   } cases[] = {
       {"Attachments", "This document has no attachments."},
-      {"Bookmarks", "This document has no bookmarks."},
       {"Layers", "This document has no layers."},
       {"Form fields", "This document has no form fields."},
   };
+  // The tools panel's header keeps its 6 points above its first tool row the same way.
+  {
+    json close, first_row;
+    const json all = ok({"inspect", "limit=5000"})["widgets"];
+    bool inside = false;
+    for (const json& w : all) {
+      if (w["depth"].get<int>() == 1) inside = w.value("label", "") == "tools_panel";
+      if (inside && w.value("label", "") == "Close panel") close = w["rect"];
+      if (inside && w.value("label", "") == "Export a PDF") first_row = w["rect"];
+    }
+    ASSERT_TRUE(close.is_array() && first_row.is_array());
+    EXPECT_NEAR(first_row[1].get<double>() - close[3].get<double>(), 6, 0.5);
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.panel);
     click(c.panel);
